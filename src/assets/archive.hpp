@@ -1,0 +1,55 @@
+// Reading the game's two-level encrypted archives. "source.zip" holds one
+// inner archive per kind of content; each member of an archive is sealed with
+// the password of the archive key that serves it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/media.hpp"
+
+typedef struct zip zip_t;
+
+namespace osk {
+
+class ArchiveReader {
+public:
+    // An archive in a file, whose members open with the password of `key`.
+    static std::shared_ptr<ArchiveReader> open_file(const std::string& path, const std::string& key);
+    // An archive held in memory (an inner archive read from its outer member).
+    static std::shared_ptr<ArchiveReader> open_memory(Bytes bytes, const std::string& name,
+                                                      const std::string& key);
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    // A member read whole, with the password derived afresh for this opening.
+    // Missing members, rejected passwords and failed integrity checks throw.
+    Bytes read(const std::string& member) const;
+    // The same with an explicit password (the builder's checks use this).
+    Bytes read(const std::string& member, const std::string& password) const;
+
+    const std::string& name() const { return name_; }
+    const std::string& key() const { return key_; }
+
+private:
+    ArchiveReader(zip_t* za, std::shared_ptr<Bytes> buffer, std::string name, std::string key);
+    zip_t* za_;
+    std::shared_ptr<Bytes> buffer_;  // the bytes an in-memory archive reads from
+    std::string name_;
+    std::string key_;
+};
+
+// The outer archive, opened once at start-up in the working folder.
+void open_all_sources(const std::string& path = "source.zip");
+ArchiveReader& all_sources();
+bool all_sources_open();
+
+// Opens the inner archive of a key ("data", "mapchip", ...).
+std::shared_ptr<ArchiveReader> open_inner(const std::string& key);
+// A member of the inner archive of `key`, read through `dir_rd` when given,
+// else through the inner archive opened for this call only.
+Bytes read_member(const std::string& key, const std::string& name, const ArchiveReader* dir_rd = nullptr);
+
+}  // namespace osk

@@ -1,0 +1,298 @@
+#include "core/media.hpp"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "core/error.hpp"
+
+namespace osk {
+
+namespace {
+
+bool g_running = false;
+bool g_audio = false;
+SDL_Window* g_window = nullptr;
+std::unordered_set<SDL_Keycode> g_held;
+
+std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+}  // namespace
+
+Surface own(SDL_Surface* s) {
+    return Surface(s, [](SDL_Surface* p) {
+        // After the media layer ends, the process reclaims what is left.
+        if (p && g_running) SDL_FreeSurface(p);
+    });
+}
+
+namespace media {
+
+void start() {
+    if (g_running) return;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw MediaError(sdl_error("SDL_Init"));
+    if (TTF_Init() != 0) throw MediaError(sdl_error("TTF_Init"));
+    IMG_Init(IMG_INIT_PNG);
+    g_running = true;
+    g_audio = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+            Mix_Init(MIX_INIT_MP3);
+            Mix_AllocateChannels(16);
+            g_audio = true;
+        } else {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    g_held.clear();
+}
+
+void end() {
+    if (!g_running) return;
+    if (g_audio) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    g_audio = false;
+    if (g_window) SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+    g_running = false;
+}
+
+bool running() { return g_running; }
+bool audio_open() { return g_audio; }
+
+SDL_Surface* open_window(int width, int height, const std::string& caption) {
+    if (!g_running) throw MediaError("open_window: the media layer is not started");
+    if (!g_window) {
+        g_window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                    width, height, 0);
+        if (!g_window) throw MediaError(sdl_error("SDL_CreateWindow"));
+    } else {
+        SDL_SetWindowTitle(g_window, caption.c_str());
+        SDL_SetWindowSize(g_window, width, height);
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(g_window);
+    if (!s) throw MediaError(sdl_error("SDL_GetWindowSurface"));
+    return s;
+}
+
+void set_icon(const Surface& icon) {
+    if (g_window && icon) SDL_SetWindowIcon(g_window, icon.get());
+}
+
+SDL_Surface* screen() {
+    if (!g_window) throw MediaError("no window is open");
+    SDL_Surface* s = SDL_GetWindowSurface(g_window);
+    if (!s) throw MediaError(sdl_error("SDL_GetWindowSurface"));
+    return s;
+}
+
+SDL_Window* window() { return g_window; }
+
+void present() {
+    if (g_window) SDL_UpdateWindowSurface(g_window);
+}
+
+bool poll_event(SDL_Event& event) {
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN) {
+            if (event.key.repeat != 0) continue;
+            g_held.insert(event.key.keysym.sym);
+        } else if (event.type == SDL_KEYUP) {
+            g_held.erase(event.key.keysym.sym);
+        }
+        return true;
+    }
+    return false;
+}
+
+void push_event(const SDL_Event& event) {
+    SDL_Event e = event;
+    if (SDL_PushEvent(&e) < 0) throw MediaError(sdl_error("SDL_PushEvent"));
+}
+
+void push_key(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    push_event(e);
+}
+
+bool key_held(SDL_Keycode key) { return g_held.count(key) != 0; }
+bool shift_held() { return key_held(SDLK_LSHIFT) || key_held(SDLK_RSHIFT); }
+bool ctrl_held() { return key_held(SDLK_LCTRL) || key_held(SDLK_RCTRL); }
+void release_all_keys() { g_held.clear(); }
+
+void quit() {
+    end();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+}  // namespace media
+
+Surface blank_surface(int width, int height) {
+    SDL_Surface* scr = media::screen();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, scr->format->BitsPerPixel,
+                                                    scr->format->format);
+    if (!s) throw MediaError(sdl_error("SDL_CreateRGBSurfaceWithFormat"));
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    return own(s);
+}
+
+void blit(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
+    if (!dst || !src) return;
+    SDL_Rect d{x, y, 0, 0};
+    if (SDL_BlitSurface(src, nullptr, dst, &d) != 0) throw MediaError(sdl_error("SDL_BlitSurface"));
+}
+
+void blit(SDL_Surface* dst, SDL_Surface* src, int x, int y, const Rectangle& area) {
+    if (!dst || !src) return;
+    SDL_Rect a{area.left, area.top, area.width, area.height};
+    SDL_Rect d{x, y, 0, 0};
+    if (SDL_BlitSurface(src, &a, dst, &d) != 0) throw MediaError(sdl_error("SDL_BlitSurface"));
+}
+
+void fill(SDL_Surface* s, Color c) { SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.r, c.g, c.b)); }
+
+void fill_rect(SDL_Surface* s, Color c, const Rectangle& r) {
+    if (r.width <= 0 || r.height <= 0) return;
+    SDL_Rect rr{r.left, r.top, r.width, r.height};
+    SDL_FillRect(s, &rr, SDL_MapRGB(s->format, c.r, c.g, c.b));
+}
+
+Color get_at(SDL_Surface* s, int x, int y) {
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h)
+        throw RangeError("get_at: (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the surface");
+    if (SDL_LockSurface(s) != 0) throw MediaError(sdl_error("SDL_LockSurface"));
+    const int bpp = s->format->BytesPerPixel;
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * bpp;
+    uint32_t v = 0;
+    switch (bpp) {
+        case 1: v = *p; break;
+        case 2: v = *reinterpret_cast<const uint16_t*>(p); break;
+        case 3:
+            v = SDL_BYTEORDER == SDL_BIG_ENDIAN ? (p[0] << 16 | p[1] << 8 | p[2]) : (p[0] | p[1] << 8 | p[2] << 16);
+            break;
+        default: v = *reinterpret_cast<const uint32_t*>(p); break;
+    }
+    SDL_UnlockSurface(s);
+    Color c;
+    SDL_GetRGB(v, s->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+void set_colorkey(SDL_Surface* s, Color c) {
+    SDL_SetColorKey(s, SDL_TRUE, SDL_MapRGB(s->format, c.r, c.g, c.b));
+    SDL_SetSurfaceRLE(s, 1);
+}
+
+bool has_colorkey(SDL_Surface* s) { return SDL_HasColorKey(s) == SDL_TRUE; }
+
+void set_alpha(SDL_Surface* s, double alpha) {
+    double a = std::clamp(alpha, 0.0, 255.0);
+    if (std::isnan(alpha)) a = 255.0;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(s, static_cast<uint8_t>(std::lround(a)));
+}
+
+Surface convert_display(SDL_Surface* s) {
+    SDL_Surface* c = SDL_ConvertSurface(s, media::screen()->format, 0);
+    if (!c) throw MediaError(sdl_error("SDL_ConvertSurface"));
+    return own(c);
+}
+
+Surface decode_image(const Bytes& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (!s) throw ImageDecodeError(IMG_GetError());
+    return own(s);
+}
+
+Font::Font(std::shared_ptr<const Bytes> bytes, int size) : bytes_(std::move(bytes)) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
+    if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
+    font_ = TTF_OpenFontRW(rw, 1, size);
+    if (!font_) throw MediaError(sdl_error("TTF_OpenFontRW"));
+}
+
+Font::~Font() {
+    if (font_ && g_running) TTF_CloseFont(font_);
+}
+
+Surface Font::render(const std::string& text, Color c) const {
+    if (text.empty()) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font_, text.c_str(), SDL_Color{c.r, c.g, c.b, 255});
+    if (!s) throw MediaError(sdl_error("TTF_RenderUTF8_Blended"));
+    return own(s);
+}
+
+Sound::Sound(const Bytes& bytes) {
+    if (!g_audio) return;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
+    chunk_ = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk_) throw MediaError(sdl_error("Mix_LoadWAV_RW"));
+}
+
+Sound::~Sound() {
+    if (chunk_ && g_running && g_audio) Mix_FreeChunk(chunk_);
+}
+
+void Sound::set_volume(double v) {
+    volume_ = std::clamp(v, 0.0, 1.0);
+    if (chunk_) Mix_VolumeChunk(chunk_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+}
+
+void Sound::play() {
+    if (chunk_) Mix_PlayChannel(-1, chunk_, 0);  // no free channel: not heard
+}
+
+int Sound::playing_channels() const {
+    if (!chunk_) return 0;
+    int n = 0;
+    int channels = Mix_AllocateChannels(-1);
+    for (int c = 0; c < channels; ++c)
+        if (Mix_Playing(c) && Mix_GetChunk(c) == chunk_) ++n;
+    return n;
+}
+
+Music::Music(std::shared_ptr<const Bytes> bytes) : bytes_(std::move(bytes)) {
+    if (!g_audio) return;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
+    if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
+    music_ = Mix_LoadMUS_RW(rw, 1);
+    if (!music_) throw MediaError(sdl_error("Mix_LoadMUS_RW"));
+}
+
+Music::~Music() {
+    // Freeing stops the music first when it is the one playing.
+    if (music_ && g_running && g_audio) Mix_FreeMusic(music_);
+}
+
+void Music::play_loop() {
+    if (music_) Mix_PlayMusic(music_, -1);
+}
+
+void Music::stop() {
+    if (g_audio) Mix_HaltMusic();
+}
+
+}  // namespace osk

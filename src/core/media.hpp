@@ -1,0 +1,131 @@
+// The thin layer over SDL2, SDL2_image, SDL2_ttf and SDL2_mixer that the game
+// draws, plays and reads keys through. Surfaces, fonts, sounds and music are
+// owned handles; fonts and music keep the bytes they stream from alive.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/rect.hpp"
+
+typedef struct _TTF_Font TTF_Font;
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace osk {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Color {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Color&) const = default;
+};
+
+// A surface owned by everything that holds it.
+using Surface = std::shared_ptr<SDL_Surface>;
+// Takes ownership of a surface SDL made (null stays null).
+Surface own(SDL_Surface* s);
+
+namespace media {
+
+// Starts video, fonts and images; opens audio apart, and where no audio
+// device opens the game goes on silently.
+void start();
+// Shuts everything down. Handles released afterwards are left to the process.
+void end();
+bool running();
+bool audio_open();
+
+// Opens the game's window and gives its surface: the screen.
+SDL_Surface* open_window(int width, int height, const std::string& caption);
+void set_icon(const Surface& icon);
+SDL_Surface* screen();
+SDL_Window* window();
+void present();
+
+// Next event, with repeated key-downs of a held key dropped (one event per
+// press). Key events also update the held-key table below.
+bool poll_event(SDL_Event& event);
+// Puts an event on the queue, as if the player had made it.
+void push_event(const SDL_Event& event);
+void push_key(SDL_Keycode key, bool down);
+// Held keys and modifiers as the events delivered so far leave them.
+bool key_held(SDL_Keycode key);
+bool shift_held();
+bool ctrl_held();
+void release_all_keys();
+
+// Ends the process on the player's request: shuts the media layer down and
+// exits with status 0 without running static destructors.
+[[noreturn]] void quit();
+
+}  // namespace media
+
+// Surfaces.
+Surface blank_surface(int width, int height);  // screen format, black
+void blit(SDL_Surface* dst, SDL_Surface* src, int x, int y);
+void blit(SDL_Surface* dst, SDL_Surface* src, int x, int y, const Rectangle& area);
+void fill(SDL_Surface* s, Color c);
+void fill_rect(SDL_Surface* s, Color c, const Rectangle& r);
+Color get_at(SDL_Surface* s, int x, int y);
+void set_colorkey(SDL_Surface* s, Color c);  // with run-length acceleration
+bool has_colorkey(SDL_Surface* s);
+void set_alpha(SDL_Surface* s, double alpha);  // clamped to 0..255, rounded
+Surface convert_display(SDL_Surface* s);       // a copy in the screen's format
+// Decodes a picture held in memory; a rejection throws ImageDecodeError with
+// the decoder's text.
+Surface decode_image(const Bytes& bytes);
+
+class Font {
+public:
+    // Opens a TrueType font from its bytes, which it keeps while open.
+    Font(std::shared_ptr<const Bytes> bytes, int size);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    // The text antialiased on a transparent background; null for "".
+    Surface render(const std::string& text, Color c) const;
+    TTF_Font* handle() const { return font_; }
+
+private:
+    std::shared_ptr<const Bytes> bytes_;
+    TTF_Font* font_ = nullptr;
+};
+
+class Sound {
+public:
+    // Decodes a sound file held in memory (silent when there is no audio).
+    explicit Sound(const Bytes& bytes);
+    ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+    void set_volume(double v);  // 0 to 1
+    double volume() const { return volume_; }
+    void play();                // once, on a free channel
+    int playing_channels() const;
+
+private:
+    Mix_Chunk* chunk_ = nullptr;
+    double volume_ = 1.0;
+};
+
+class Music {
+public:
+    // An MP3 held in memory; the bytes live as long as the music.
+    explicit Music(std::shared_ptr<const Bytes> bytes);
+    ~Music();
+    Music(const Music&) = delete;
+    Music& operator=(const Music&) = delete;
+    void play_loop();
+    static void stop();
+
+private:
+    std::shared_ptr<const Bytes> bytes_;
+    Mix_Music* music_ = nullptr;
+};
+
+}  // namespace osk

@@ -1,0 +1,21 @@
+// Oskelvane: the program's entry. Everything the game shows or plays comes
+// from "source.zip" in the working folder.
+#include <cstdio>
+#include <exception>
+
+#include "assets/archive.hpp"
+#include "core/error.hpp"
+
+int main() {
+    try {
+        osk::open_all_sources("source.zip");
+        return 0;
+    } catch (const osk::ImageDecodeError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (const osk::GameError& e) {
+        std::fprintf(stderr, "%s: %s\n", e.kind().c_str(), e.what());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+    }
+    return 1;
+}

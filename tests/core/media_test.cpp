@@ -1,0 +1,116 @@
+#include "core/media.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/clock.hpp"
+#include "core/error.hpp"
+#include "core/random.hpp"
+
+namespace osk {
+namespace {
+
+void drain() {
+    SDL_Event e;
+    while (media::poll_event(e)) {
+    }
+}
+
+TEST(Input, HeldKeysFollowEventsAndRepeatsAreDropped) {
+    drain();
+    media::release_all_keys();
+    media::push_key(SDLK_z, true);
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.keysym.sym = SDLK_z;
+    repeat.key.repeat = 1;
+    media::push_event(repeat);
+    media::push_key(SDLK_LCTRL, true);
+    std::vector<SDL_Keycode> downs;
+    SDL_Event e;
+    while (media::poll_event(e))
+        if (e.type == SDL_KEYDOWN) downs.push_back(e.key.keysym.sym);
+    EXPECT_EQ(downs, (std::vector<SDL_Keycode>{SDLK_z, SDLK_LCTRL}));
+    EXPECT_TRUE(media::key_held(SDLK_z));
+    EXPECT_TRUE(media::ctrl_held());
+    EXPECT_FALSE(media::shift_held());
+    media::push_key(SDLK_z, false);
+    media::push_key(SDLK_RSHIFT, true);
+    drain();
+    EXPECT_FALSE(media::key_held(SDLK_z));
+    EXPECT_TRUE(media::shift_held());
+    media::release_all_keys();
+}
+
+TEST(Surfaces, AlphaIsClampedAndBlitsHonourKeyAndAlphaTogether) {
+    Surface dst = blank_surface(4, 1);
+    Surface src = blank_surface(4, 1);
+    fill(src.get(), Color{200, 100, 0});
+    fill_rect(src.get(), Color{0, 0, 0}, Rectangle(0, 0, 1, 1));
+    set_colorkey(src.get(), Color{0, 0, 0});
+    fill(dst.get(), Color{0, 0, 200});
+    set_alpha(src.get(), 127.6);  // real alphas round
+    blit(dst.get(), src.get(), 0, 0);
+    EXPECT_EQ(get_at(dst.get(), 0, 0), (Color{0, 0, 200}));  // keyed
+    Color half = get_at(dst.get(), 1, 0);
+    EXPECT_NEAR(half.r, 100, 2);
+    EXPECT_NEAR(half.b, 100, 2);
+    uint8_t a = 0;
+    set_alpha(src.get(), 900);
+    SDL_GetSurfaceAlphaMod(src.get(), &a);
+    EXPECT_EQ(a, 255);
+    set_alpha(src.get(), -3);
+    SDL_GetSurfaceAlphaMod(src.get(), &a);
+    EXPECT_EQ(a, 0);
+    EXPECT_THROW(get_at(dst.get(), 4, 0), RangeError);
+}
+
+TEST(Sound, PlaysOnTheDummyDeviceAndCountsItsChannels) {
+    ASSERT_TRUE(media::audio_open());
+    // A tiny WAV: 16-bit mono silence.
+    std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0, 2, 0, 16, 0,
+                                'd', 'a', 't', 'a', 0, 0x40, 0, 0};
+    wav.resize(wav.size() + 0x4000, 0);
+    uint32_t riff = static_cast<uint32_t>(wav.size() - 8);
+    for (int i = 0; i < 4; ++i) wav[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+    Sound s(wav);
+    s.set_volume(0.2);
+    EXPECT_DOUBLE_EQ(s.volume(), 0.2);
+    EXPECT_EQ(s.playing_channels(), 0);
+    s.play();
+    s.play();
+    EXPECT_EQ(s.playing_channels(), 2);
+    EXPECT_THROW(Sound(std::vector<uint8_t>{1, 2, 3}), MediaError);
+}
+
+TEST(Random, RangesAndSeeds) {
+    Random a(42), b(42);
+    for (int i = 0; i < 200; ++i) {
+        int v = a.randint(-2, 3);
+        EXPECT_EQ(v, b.randint(-2, 3));
+        EXPECT_GE(v, -2);
+        EXPECT_LE(v, 3);
+        double r = a.random();
+        b.random();
+        EXPECT_GE(r, 0.0);
+        EXPECT_LT(r, 1.0);
+        double u = a.uniform(4.0, 6.0);
+        b.uniform(4.0, 6.0);
+        EXPECT_GE(u, 4.0);
+        EXPECT_LT(u, 6.0);
+    }
+    EXPECT_EQ(a.randint(5, 5), 5);
+    EXPECT_THROW(a.randint(3, 2), RangeError);
+}
+
+TEST(FrameClock, HoldsTheLoopToTheRate) {
+    FrameClock clock;
+    const uint64_t start = SDL_GetTicks64();
+    for (int i = 0; i < 6; ++i) clock.wait_frame(60);
+    EXPECT_GE(SDL_GetTicks64() - start, 95u);  // six frames of 16.7 ms
+    EXPECT_GT(clock.frame_rate(), 30.0);  // loose: a busy machine may sleep long
+    EXPECT_LT(clock.frame_rate(), 61.0);
+}
+
+}  // namespace
+}  // namespace osk

@@ -1,0 +1,64 @@
+// Helpers the tests share: temporary folders, fixture archives, pictures
+// made in memory and running the game's program.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/media.hpp"
+#include "packer.hpp"
+
+namespace osk::test {
+
+// A fresh folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // Writes a file below the folder, making folders as needed.
+    void write(const std::string& relative, const std::vector<unsigned char>& bytes) const;
+    void write(const std::string& relative, const std::string& text) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// A fixture world: files under <root>/<archive key>/, packed into source.zip
+// in the same folder and opened as the game's outer archive.
+class FixtureArchive {
+public:
+    FixtureArchive();
+    void add(const std::string& key, const std::string& member, const std::vector<unsigned char>& bytes);
+    void add(const std::string& key, const std::string& member, const std::string& text);
+    // Packs what was added and opens it as all_sources.
+    void open();
+    std::filesystem::path zip_path() const { return dir_ / "source.zip"; }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+};
+
+// A PNG of w by h whose pixels `paint` gives (RGBA).
+std::vector<unsigned char> png(int w, int h, const std::function<SDL_Color(int x, int y)>& paint);
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out, err;
+};
+// Runs a program with arguments in a working folder, with the given
+// environment additions, and collects what it printed.
+RunResult run(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+              const std::vector<std::string>& env = {});
+
+std::vector<std::string> lines_of(const std::string& text);
+
+}  // namespace osk::test
