@@ -1,0 +1,11 @@
+// The player: the one figure the keys steer, on the town maps and in the dungeon.
+#pragma once
+
+#include "actors/character.hpp"
+
+namespace osk {
+
+// Shares the figures' sheet registry and starts from the figures' defaults.
+class Player : public Character {};
+
+}  // namespace osk

@@ -1,0 +1,41 @@
+// The line convention of the game's text files: LF-separated lines, trailing
+// ASCII white space stripped, strict UTF-8, comma-separated fields; and the
+// strict number parsers their fields go through.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/media.hpp"
+
+namespace osk {
+
+// The lines of a member, numbered from 1 in messages. `file` names the member
+// in errors. A final line feed ends the last line and adds no empty one.
+std::vector<std::string> text_lines(const Bytes& bytes, const std::string& file);
+// Splits at every comma; no quoting, no trimming.
+std::vector<std::string> split_fields(const std::string& line);
+
+// One row of a table: its fields, and where it came from for errors.
+struct Row {
+    std::string file;
+    int line = 0;
+    std::vector<std::string> fields;
+
+    // Field i as text; a row with fewer fields is an error.
+    const std::string& text(std::size_t i) const;
+    // Field i as a decimal integer (sign, digits, blanks around).
+    int integer(std::size_t i) const;
+    // Field i as a decimal real (sign, digits, fraction, exponent, blanks around).
+    double real(std::size_t i) const;
+    // "file line N" for messages.
+    std::string where() const;
+};
+
+std::vector<Row> table_rows(const Bytes& bytes, const std::string& file);
+
+// Strict parsers; false when the text is not such a number.
+bool parse_integer(const std::string& text, long long& out);
+bool parse_real(const std::string& text, double& out);
+
+}  // namespace osk

@@ -1,0 +1,132 @@
+#include "assets/tables.hpp"
+
+#include <memory>
+
+#include "actors/character.hpp"
+#include "assets/archive.hpp"
+#include "assets/image.hpp"
+#include "assets/lines.hpp"
+#include "combat/abnormal.hpp"
+#include "combat/trans_effect.hpp"
+#include "core/defs.hpp"
+#include "core/error.hpp"
+#include "core/globals.hpp"
+#include "dungeon/dungeon.hpp"
+#include "field/map.hpp"
+#include "ui/window.hpp"
+
+namespace osk {
+
+namespace {
+
+std::vector<Row> read_table(const ArchiveReader& dir_rd, const std::string& table) {
+    return table_rows(dir_rd.read(table), table);
+}
+
+}  // namespace
+
+void load_sounds(const ArchiveReader& dir_rd) {
+    const auto rows = read_table(dir_rd, "sound.dat");
+    const auto se = open_inner("se");
+    for (const Row& row : rows) {
+        const std::string& name = row.text(0);
+        const std::string& member = row.text(1);
+        auto sound = std::make_shared<Sound>(se->read(member));
+        sounds()[name] = sound;
+        sound->set_volume(0.2);
+    }
+}
+
+void load_charachips(const ArchiveReader& dir_rd) {
+    const auto rows = read_table(dir_rd, "charachip.dat");
+    const auto chips = open_inner("charachip");
+    for (const Row& row : rows) {
+        row.integer(0);  // must be a number; its value is not used
+        const std::string& name = row.text(1);
+        Surface sheet = load_image("charachip", name + ".png", ColorKey::none(), chips.get());
+        Character::images[name] = split_image(sheet.get());
+    }
+    for (const std::string name : {"human", "dragon"}) {
+        Surface sheet = load_image("charachip", name + ".png", ColorKey::none(), chips.get());
+        Character::images[name] = free_split_image(sheet.get(), 256, 128, GS);
+    }
+}
+
+void load_mapchips(const ArchiveReader& dir_rd) {
+    const auto rows = read_table(dir_rd, "mapchip.dat");
+    const auto chips = open_inner("mapchip");
+    for (const Row& row : rows) {
+        row.integer(0);  // the chip number is the line's position
+        const std::string& name = row.text(1);
+        const int movable = row.integer(2);
+        const int transparent = row.integer(3);
+        Map::images.push_back(load_image("mapchip", name + ".png",
+                                         transparent == 0 ? ColorKey::none() : ColorKey::top_left(), chips.get()));
+        Map::movable_type.push_back(movable);
+    }
+}
+
+void load_items(const ArchiveReader& dir_rd) {
+    for (const Row& row : read_table(dir_rd, "item.dat")) {
+        const std::string& kind = row.text(0);
+        ItemEntry entry;
+        entry.mapchip = row.integer(1);
+        const std::string& name = row.text(2);
+        entry.status = {row.integer(3), row.real(4)};
+        entry.explain = row.text(5);
+        auto catalogue = Map::items.find(kind);
+        if (catalogue == Map::items.end())
+            throw DataError(row.where() + ": kind \"" + kind + "\" is neither FOOD nor DOLL");
+        catalogue->second[name] = entry;
+    }
+}
+
+void load_dungeon(const ArchiveReader& dir_rd) {
+    for (const Row& row : read_table(dir_rd, "dungeon.dat")) {
+        const std::string& name = row.text(0);
+        DungeonConsts c;
+        c.turing = row.real(1);
+        c.floor = row.integer(2);
+        c.wall = row.integer(3);
+        c.min_flame = row.integer(4);
+        c.max_flame = row.integer(5);
+        Dungeon::consts[name] = c;
+    }
+}
+
+void load_charaimages(const ArchiveReader& dir_rd) {
+    // The whole line is the portrait's name, commas included.
+    const auto lines = text_lines(dir_rd.read("charaimages.dat"), "charaimages.dat");
+    const auto portraits = open_inner("charaimage");
+    for (const std::string& name : lines)
+        CharacterWindow::images[name] =
+            load_image("charaimage", name + ".png", ColorKey::top_left(), portraits.get());
+}
+
+void load_effects(const ArchiveReader& dir_rd) {
+    const auto rows = read_table(dir_rd, "effect.dat");
+    const auto effects = open_inner("effect");
+    for (const Row& row : rows) {
+        row.integer(0);  // the overlay's number is the line's position
+        TransEffect::images.push_back(load_image("effect", row.text(1) + ".png", ColorKey::none(), effects.get()));
+    }
+}
+
+void load_abnormal(const ArchiveReader* anime_rd) {
+    struct Sheets {
+        int key;
+        const char* make;
+        const char* add;
+    };
+    static const Sheets sheets[] = {
+        {POISON, "poison.png", "poisoned.png"}, {BLIND, "blind.png", "blinded.png"},
+        {BIND, "bind.png", "magic_receive.png"}, {HOST, "host.png", "hosted.png"},
+        {COLD, "cold.png", "colded.png"},        {CURSE, "curse.png", "cursed.png"},
+    };
+    for (const auto& s : sheets) {
+        MakeAbnormal::images[s.key] = split_image(load_image("animation", s.make, ColorKey::none(), anime_rd).get());
+        AddAbnormal::images[s.key] = split_image(load_image("animation", s.add, ColorKey::none(), anime_rd).get());
+    }
+}
+
+}  // namespace osk

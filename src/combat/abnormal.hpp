@@ -1,0 +1,48 @@
+// Status attacks and the conditions they inflict.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "combat/trans_effect.hpp"
+#include "core/defs.hpp"
+#include "core/sprite.hpp"
+
+namespace osk {
+
+class Player;
+
+// Condition key -> 16 frames; an empty list until the sheets are loaded.
+using ConditionSheets = std::map<int, std::vector<Surface>>;
+
+inline ConditionSheets empty_condition_sheets() {
+    return {{POISON, {}}, {BLIND, {}}, {BIND, {}}, {HOST, {}}, {COLD, {}}, {CURSE, {}}};
+}
+
+// An enemy's status attack, with the player's timed dodge.
+class MakeAbnormal {
+public:
+    // The animation shown on the player while the attack comes.
+    static inline ConditionSheets images = empty_condition_sheets();
+
+    std::vector<Surface> one_images;       // frames of the condition under way
+    std::optional<int> condition;          // the condition key under way
+    std::shared_ptr<Player> receive;       // the player attacked
+    bool avoid = false;
+    bool hit = false;
+    int flame = 0;
+    int avdflame = 16;     // length of the dodge window, in frames
+    int max_flame = 20;    // length of the whole attack, in frames
+    std::shared_ptr<TransEffect> effect;   // overlay of the dodge window
+};
+
+// The animation of a condition taking hold on a character.
+class AddAbnormal : public Sprite {
+public:
+    static inline SpriteGroup* containers = nullptr;
+    static inline ConditionSheets images = empty_condition_sheets();
+};
+
+}  // namespace osk

@@ -1,0 +1,30 @@
+// Using or eating an item in the dungeon.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/media.hpp"
+
+namespace osk {
+
+class Item;
+
+class ItemEffect {
+public:
+    // The three strips of the sequence.
+    static constexpr int USING = 0;    // using an item
+    static constexpr int EATING = 1;   // eating a food
+    static constexpr int ACTING = 2;   // the after-glow of eating
+
+    // Strip -> its 16 frames; one table for the class, filled when the
+    // sequence object is made.
+    static inline std::map<int, std::vector<Surface>> images{{USING, {}}, {EATING, {}}, {ACTING, {}}};
+
+    // The selected item of the item, equipment, underfoot and shop menus.
+    std::shared_ptr<Item> item;
+    int flame = 0;   // frame counter of the running strip
+};
+
+}  // namespace osk

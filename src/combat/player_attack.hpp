@@ -1,0 +1,39 @@
+// The player's attacks: the normal swing and the special attack.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "actors/character.hpp"
+#include "core/defs.hpp"
+#include "core/media.hpp"
+
+namespace osk {
+
+// Attack frames by the form (or item) they belong to.
+using AttackSheets = std::map<int, std::vector<Surface>>;
+
+class PlayerNomalAttack {
+public:
+    // HUMAN: the punch, RYU: the bite; one table for the class, filled when
+    // the attack object is made.
+    static inline AttackSheets images{{HUMAN, {}}, {RYU, {}}};
+
+    int flame = 0;           // frame counter of the swing
+    Occupant chara;          // what stood in front when the swing began
+    bool iswall = false;     // the dragon's swing faces a breakable wall
+};
+
+class PlayerSpecialAttack {
+public:
+    // HUMAN and RYU: the special attack of each form; EQUIPMENT: the attack
+    // of a used item. One table for the class, filled when the attack object is made.
+    static inline AttackSheets images{{HUMAN, {}}, {RYU, {}}, {EQUIPMENT, {}}};
+
+    int flame = 0;
+    bool receive = false;         // an enemy has been engaged
+    std::optional<int> atcptn;    // the form, or the used item's status key
+};
+
+}  // namespace osk

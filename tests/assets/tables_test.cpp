@@ -1,0 +1,211 @@
+#include "assets/tables.hpp"
+
+#include <gtest/gtest.h>
+
+#include "actors/character.hpp"
+#include "assets/archive.hpp"
+#include "combat/abnormal.hpp"
+#include "combat/trans_effect.hpp"
+#include "core/error.hpp"
+#include "core/globals.hpp"
+#include "dungeon/dungeon.hpp"
+#include "field/map.hpp"
+#include "support.hpp"
+#include "ui/window.hpp"
+
+namespace osk {
+namespace {
+
+void clear_registries() {
+    sounds().clear();
+    Character::images.clear();
+    Map::images.clear();
+    Map::movable_type.clear();
+    Map::items = ItemCatalogue{{"FOOD", {}}, {"DOLL", {}}};
+    Dungeon::consts.clear();
+    CharacterWindow::images.clear();
+    TransEffect::images.clear();
+    MakeAbnormal::images = empty_condition_sheets();
+    AddAbnormal::images = empty_condition_sheets();
+}
+
+// A 16-bit mono WAV of n silent samples.
+std::vector<unsigned char> wav(int n) {
+    std::vector<unsigned char> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                    1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
+    uint32_t data = static_cast<uint32_t>(2 * n), riff = data + 36;
+    for (int i = 0; i < 4; ++i) w.push_back(static_cast<unsigned char>(data >> (8 * i)));
+    for (int i = 0; i < 4; ++i) w[4 + i] = static_cast<unsigned char>(riff >> (8 * i));
+    w.resize(w.size() + data, 0);
+    return w;
+}
+
+SDL_Color solid(uint8_t r, uint8_t g, uint8_t b) { return SDL_Color{r, g, b, 255}; }
+
+class TablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clear_registries();
+        auto chip = [](uint8_t shade) {
+            return test::png(32, 32, [shade](int x, int y) {
+                return (x < 4 && y < 4) ? solid(255, 0, 255) : solid(shade, shade, 0);
+            });
+        };
+        auto sheet = [](int w, int h) {
+            return test::png(w, h, [](int x, int y) { return solid(uint8_t(x), uint8_t(y), 7); });
+        };
+        world.add("data", "sound.dat", "pi,pi.wav\nstep,step.wav\npi,pi2.wav\n");
+        world.add("se", "pi.wav", wav(100));
+        world.add("se", "pi2.wav", wav(200));
+        world.add("se", "step.wav", wav(50));
+        world.add("data", "charachip.dat", "1,elder\n2,slime\r\n3,elder\n");
+        world.add("charachip", "elder.png", sheet(128, 128));
+        world.add("charachip", "slime.png", sheet(128, 128));
+        world.add("charachip", "human.png", sheet(128, 256));
+        world.add("charachip", "dragon.png", sheet(128, 256));
+        world.add("data", "mapchip.dat", "9,grass,1,0\n9,rock,0,1\n9,sand,2,0\n");
+        world.add("mapchip", "grass.png", chip(10));
+        world.add("mapchip", "rock.png", chip(20));
+        world.add("mapchip", "sand.png", chip(30));
+        world.add("data", "item.dat",
+                  "FOOD,21,姫りんご,0,15,おなかが少しだけ回復する\n"
+                  "DOLL,30,姫りんご,2, 1.5 ,ちからが上がる,ように見える\n"
+                  "FOOD,21,姫りんご,0,30,あとの行が勝つ\n");
+        world.add("data", "dungeon.dat", "roguelike,0.45,40,41,20,40\ncave,0.44,42,43,12,30\nroguelike,0.46,1,2,3,4\n");
+        world.add("data", "charaimages.dat", "player1\n  elder, the wise\n");
+        world.add("charaimage", "player1.png", chip(40));
+        world.add("charaimage", "  elder, the wise.png", chip(50));
+        world.add("data", "effect.dat", "5,flash\n5,flash\n0,dark\n");
+        world.add("effect", "flash.png", sheet(480, 480));
+        world.add("effect", "dark.png", sheet(480, 480));
+        for (const char* n : {"poison", "blind", "bind", "host", "cold", "curse", "poisoned", "blinded",
+                              "magic_receive", "hosted", "colded", "cursed"})
+            world.add("animation", std::string(n) + ".png", sheet(128, 128));
+        world.open();
+        data = open_inner("data");
+    }
+    void TearDown() override { clear_registries(); }
+    test::FixtureArchive world;
+    std::shared_ptr<ArchiveReader> data;
+};
+
+TEST_F(TablesTest, SoundsByNameLaterLinesReplace) {
+    load_sounds(*data);
+    ASSERT_EQ(sounds().size(), 2u);
+    EXPECT_DOUBLE_EQ(sound("pi").volume(), 0.2);
+    EXPECT_DOUBLE_EQ(sound("step").volume(), 0.2);
+    EXPECT_THROW(sound("missing"), DataError);
+}
+
+TEST_F(TablesTest, CharacterSheetsAndThePlayersTwo) {
+    load_charachips(*data);
+    ASSERT_EQ(Character::images.size(), 4u);
+    EXPECT_EQ(Character::images.at("elder").size(), 16u);
+    EXPECT_EQ(Character::images.at("slime").size(), 16u);  // CRLF line
+    EXPECT_EQ(Character::images.at("human").size(), 32u);
+    EXPECT_EQ(Character::images.at("dragon").size(), 32u);
+    // Cell 5 of a 16-cell sheet starts at (32, 32).
+    EXPECT_EQ(get_at(Character::images.at("elder")[5].get(), 1, 2), (Color{33, 34, 7}));
+    // Row 7 of the player's sheet: cell 28 starts at (0, 224).
+    EXPECT_EQ(get_at(Character::images.at("human")[28].get(), 1, 1), (Color{1, 225, 7}));
+}
+
+TEST_F(TablesTest, MapChipsByLinePosition) {
+    load_mapchips(*data);
+    ASSERT_EQ(Map::images.size(), 3u);
+    EXPECT_EQ(Map::movable_type, (std::vector<int>{1, 0, 2}));
+    EXPECT_FALSE(has_colorkey(Map::images[0].get()));
+    EXPECT_TRUE(has_colorkey(Map::images[1].get()));
+    EXPECT_EQ(get_at(Map::images[2].get(), 10, 10), (Color{30, 30, 0}));
+}
+
+TEST_F(TablesTest, ItemsDungeonsPortraitsAndOverlays) {
+    load_dungeon(*data);
+    load_items(*data);
+    load_charaimages(*data);
+    load_effects(*data);
+    const auto& food = Map::items.at("FOOD").at("姫りんご");
+    EXPECT_EQ(food.status, (std::pair<int, double>{0, 30}));
+    const auto& doll = Map::items.at("DOLL").at("姫りんご");  // one name under both kinds
+    EXPECT_EQ(doll.mapchip, 30);
+    EXPECT_EQ(doll.status, (std::pair<int, double>{2, 1.5}));
+    EXPECT_EQ(doll.explain, "ちからが上がる");  // ends at its first comma
+    EXPECT_EQ(Map::items.size(), 2u);
+    ASSERT_EQ(Dungeon::consts.size(), 2u);
+    EXPECT_EQ(Dungeon::consts.at("roguelike").floor, 1);
+    EXPECT_DOUBLE_EQ(Dungeon::consts.at("cave").turing, 0.44);
+    EXPECT_EQ(Dungeon::consts.at("cave").max_flame, 30);
+    EXPECT_EQ(CharacterWindow::images.size(), 2u);
+    EXPECT_EQ(CharacterWindow::images.count("  elder, the wise"), 1u);
+    EXPECT_TRUE(has_colorkey(CharacterWindow::images.at("player1").get()));
+    ASSERT_EQ(TransEffect::images.size(), 3u);  // one picture twice: two overlays
+    EXPECT_NE(TransEffect::images[0], TransEffect::images[1]);
+    EXPECT_FALSE(has_colorkey(TransEffect::images[2].get()));
+}
+
+TEST_F(TablesTest, ConditionSheetsWithAndWithoutAReader) {
+    load_abnormal();
+    ASSERT_EQ(MakeAbnormal::images.size(), 6u);
+    for (int key : {POISON, BLIND, BIND, HOST, COLD, CURSE}) {
+        EXPECT_EQ(MakeAbnormal::images.at(key).size(), 16u);
+        EXPECT_EQ(AddAbnormal::images.at(key).size(), 16u);
+    }
+    auto anime = open_inner("animation");
+    load_abnormal(anime.get());
+    EXPECT_EQ(AddAbnormal::images.at(BIND).size(), 16u);
+}
+
+TEST(TablesErrors, EachFailureEndsLoading) {
+    struct Case {
+        const char* name;
+        std::string table, text;
+        std::function<void(const ArchiveReader&)> load;
+    };
+    const std::vector<Case> cases = {
+        {"a blank line", "sound.dat", "pi,pi.wav\n\n", load_sounds},
+        {"too few fields", "mapchip.dat", "0,grass,1\n", load_mapchips},
+        {"a bad integer", "charachip.dat", "1a,elder\n", load_charachips},
+        {"a kind with a blank", "item.dat", "FOOD ,21,x,0,15,e\n", load_items},
+        {"a lower-case kind", "item.dat", "food,21,x,0,15,e\n", load_items},
+        {"a bad real", "dungeon.dat", "cave,0.4.5,1,2,3,4\n", load_dungeon},
+        {"an empty portrait line", "charaimages.dat", "\n", load_charaimages},
+        {"a missing picture", "effect.dat", "0,nothing\n", load_effects},
+        {"a missing sound", "sound.dat", "pi,gone.wav\n", load_sounds},
+        {"bad UTF-8", "item.dat", "FOOD,21,\xFF,0,15,e\n", load_items},
+    };
+    for (const auto& c : cases) {
+        clear_registries();
+        test::FixtureArchive world;
+        world.add("data", c.table, c.text);
+        world.add("se", "pi.wav", wav(10));
+        world.add("charachip", "human.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
+        world.add("charachip", "dragon.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
+        world.open();
+        auto data = open_inner("data");
+        EXPECT_THROW(c.load(*data), GameError) << c.name;
+    }
+    // A missing table too.
+    EXPECT_THROW(load_dungeon(*open_inner("data")), ArchiveError);
+    clear_registries();
+}
+
+TEST(TablesErrors, EmptyTablesLeaveRegistriesEmpty) {
+    clear_registries();
+    test::FixtureArchive world;
+    for (const char* t : {"sound.dat", "charachip.dat", "mapchip.dat"}) world.add("data", t, std::string());
+    world.add("charachip", "human.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
+    world.add("charachip", "dragon.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
+    world.open();
+    auto data = open_inner("data");
+    load_sounds(*data);
+    load_charachips(*data);
+    load_mapchips(*data);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_EQ(Character::images.size(), 2u);  // only "human" and "dragon"
+    EXPECT_TRUE(Map::images.empty());
+    EXPECT_TRUE(Map::movable_type.empty());
+    clear_registries();
+}
+
+}  // namespace
+}  // namespace osk
