@@ -1,0 +1,116 @@
+// The sample world that the build packs into source.zip loads completely
+// through every start-up loader and holds what the game's code relies on.
+#include <gtest/gtest.h>
+
+#include "actors/character.hpp"
+#include "assets/archive.hpp"
+#include "assets/image.hpp"
+#include "assets/tables.hpp"
+#include "combat/abnormal.hpp"
+#include "combat/trans_effect.hpp"
+#include "core/defs.hpp"
+#include "core/globals.hpp"
+#include "dungeon/dungeon.hpp"
+#include "field/map.hpp"
+#include "ui/window.hpp"
+
+namespace osk {
+namespace {
+
+class SampleWorld : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        open_all_sources(OSK_SOURCE_ZIP);
+        auto data = open_inner("data");
+        load_sounds(*data);
+        load_charachips(*data);
+        load_mapchips(*data);
+        load_dungeon(*data);
+        load_items(*data);
+        load_charaimages(*data);
+        load_effects(*data);
+        auto anime = open_inner("animation");
+        load_abnormal(anime.get());
+    }
+};
+
+TEST_F(SampleWorld, EverySoundTheGamePlays) {
+    for (const char* name :
+         {"pi", "step", "pickup", "put", "hunger", "damage", "damage1", "damage2", "damage3", "miss", "attack",
+          "special_attack", "bite", "receive", "defense", "quick_attack", "linear_attack", "set_trap", "trigger",
+          "add_buff", "add_abnormal", "poison", "blind", "bind", "cold", "curse", "blinded", "binded", "colded",
+          "cursed", "powerup", "powerdown", "eating", "using"})
+        EXPECT_EQ(sounds().count(name), 1u) << name;
+}
+
+TEST_F(SampleWorld, ChipsRowsAndSheetsTheCodeNames) {
+    ASSERT_GE(Map::images.size(), 48u);
+    ASSERT_EQ(Map::images.size(), Map::movable_type.size());
+    ASSERT_LE(Map::images.size(), 256u);  // map files store one byte a cell
+    for (int chip : {3, 5, 7, 20, 21, 41}) EXPECT_TRUE(has_colorkey(Map::images[chip].get())) << chip;
+    const auto& food = Map::items.at("FOOD");
+    ASSERT_EQ(food.count("花粉荷"), 1u);
+    ASSERT_EQ(food.count("姫りんご"), 1u);
+    EXPECT_EQ(food.at("花粉荷").mapchip, 20);
+    EXPECT_EQ(food.at("姫りんご").mapchip, 21);
+    EXPECT_GE(food.size() + Map::items.at("DOLL").size(), 12u);
+    for (const auto& [kind, catalogue] : Map::items)
+        for (const auto& [name, item] : catalogue) {
+            EXPECT_LT(static_cast<std::size_t>(item.mapchip), Map::images.size()) << name;
+            EXPECT_TRUE(is_status_key(item.status.first)) << name;
+            EXPECT_FALSE(item.explain.empty()) << name;
+        }
+    ASSERT_EQ(Dungeon::consts.count("roguelike"), 1u);
+    for (const auto& [name, d] : Dungeon::consts) {
+        EXPECT_LT(static_cast<std::size_t>(d.floor), Map::images.size()) << name;
+        EXPECT_LT(static_cast<std::size_t>(d.wall), Map::images.size()) << name;
+        EXPECT_NE(Map::movable_type[d.floor], 0) << name;
+        EXPECT_EQ(Map::movable_type[d.wall], 0) << name;
+        EXPECT_LE(d.min_flame + 10, d.max_flame) << name;
+        EXPECT_LE(d.max_flame, 76) << name;
+        EXPECT_GT(d.turing, 0.3) << name;
+    }
+    EXPECT_EQ(CharacterWindow::images.count("player1"), 1u);
+    EXPECT_GE(TransEffect::images.size(), 8u);
+    for (const auto& overlay : TransEffect::images) {
+        EXPECT_EQ(overlay->w, 480);
+        EXPECT_EQ(overlay->h, 480);
+    }
+    EXPECT_EQ(Character::images.at("human").size(), 32u);
+    EXPECT_EQ(Character::images.at("dragon").size(), 32u);
+    EXPECT_GE(Character::images.size(), 2u + 6u + 10u);
+    for (const auto& [key, frames] : MakeAbnormal::images) EXPECT_EQ(frames.size(), 16u) << key;
+    for (const auto& [key, frames] : AddAbnormal::images) EXPECT_EQ(frames.size(), 16u) << key;
+}
+
+TEST_F(SampleWorld, PicturesOtherPartsLoadByName) {
+    struct Picture {
+        const char* dir;
+        const char* file;
+        int w, h;
+    };
+    for (const auto& p : std::vector<Picture>{{"data", "title.png", 750, 600},
+                                              {"data", "oskelvane.png", 0, 0},
+                                              {"data", "cursor2.png", 0, 0},
+                                              {"data", "bullet.png", 0, 0},
+                                              {"mapchip", "money.png", 32, 32},
+                                              {"animation", "magic_attack.png", 128, 128},
+                                              {"animation", "magic_receive.png", 128, 128},
+                                              {"animation", "damage.png", 128, 128},
+                                              {"animation", "miss.png", 128, 128},
+                                              {"animation", "punch.png", 128, 128},
+                                              {"animation", "bite.png", 128, 128},
+                                              {"animation", "special_attack.png", 1920, 1920},
+                                              {"animation", "special_attack2.png", 1920, 1920},
+                                              {"animation", "item_attack.png", 1920, 1920}}) {
+        Surface s = load_image(p.dir, p.file);
+        if (p.w) {
+            EXPECT_EQ(s->w, p.w) << p.file;
+            EXPECT_EQ(s->h, p.h) << p.file;
+        }
+    }
+    EXPECT_GT(read_member("data", "ipag.ttf").size(), 1000000u);
+}
+
+}  // namespace
+}  // namespace osk
