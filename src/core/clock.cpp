@@ -11,18 +11,24 @@ constexpr std::size_t kAveraged = 10;
 FrameClock::FrameClock() : last_(SDL_GetPerformanceCounter()) {}
 
 void FrameClock::wait_frame(int fps) {
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double target = fps > 0 ? 1.0 / fps : 0.0;
-    auto elapsed = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq; };
-    double e = elapsed();
-    // Sleep most of the way, then spin the last millisecond for precision.
-    if (target - e > 0.002) SDL_Delay(static_cast<uint32_t>((target - e - 0.001) * 1000.0));
-    while ((e = elapsed()) < target) {
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t period = fps > 0 ? freq / static_cast<uint64_t>(fps) : 0;
+    const uint64_t start = last_;
+    // Frames are timed from the previous frame's due time, so the small
+    // oversleeps of SDL_Delay do not add up; a frame that ran late by more
+    // than a whole period starts the count afresh (no catch-up).
+    const uint64_t due = start + period;
+    // Sleep, never spin: the processor stays idle between frames.
+    for (uint64_t now = SDL_GetPerformanceCounter(); now < due; now = SDL_GetPerformanceCounter()) {
+        const double left_ms = static_cast<double>(due - now) * 1000.0 / static_cast<double>(freq);
+        SDL_Delay(left_ms >= 2.0 ? static_cast<uint32_t>(left_ms) : 1u);
     }
     const uint64_t now = SDL_GetPerformanceCounter();
-    lengths_.push_back(static_cast<double>(now - last_) / freq);
+    last_ = now - due < period ? due : now;
+    lengths_.push_back(static_cast<double>(now - previous_) / static_cast<double>(freq));
+    if (previous_ == 0) lengths_.pop_back();
     if (lengths_.size() > kAveraged) lengths_.pop_front();
-    last_ = now;
+    previous_ = now;
 }
 
 double FrameClock::frame_rate() const {

@@ -44,7 +44,10 @@ class Trap : public Event {};
 class Object : public Event {};
 
 // An item, lying on a cell or carried.
-class Item : public Event {};
+class Item : public Event {
+public:
+    std::string name;  // as the game shows it
+};
 
 // An edible item.
 class Food : public Item {};

@@ -1,7 +1,9 @@
-// The fixed menus and the item lists.
+// The fixed menus and the item lists. They draw and keep their cursor; the
+// key handlers move it, read it and show and hide the windows.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/window.hpp"
@@ -9,19 +11,45 @@
 namespace osk {
 
 class Item;
+class MessageEngine;
 
 class CommandWindow : public Window {
 public:
     static constexpr int LINE_HEIGHT = 8;   // added to the font's row height
+
+    CommandWindow(const Rectangle& rect, std::vector<std::string> cmd_list, const MessageEngine* msg_engine);
+    void draw(SDL_Surface* screen, const Player& player) override;
+    // ini 1 puts the cursor on the first entry; a cursor left on the last
+    // entry (the closing one) comes back to the first.
+    void show(int ini = 0);
+
+    Rectangle text_rect;
+    std::vector<std::string> COMMAND;
+    int command = 0;
+    const MessageEngine* msg_engine;
+    Surface cursor;
 };
 
-// The bag, or a shop's goods.
+// The bag, or a shop's goods: item names, then "もどる".
 class ItemCommandWindow : public Window {
 public:
     static constexpr int LINE_HEIGHT = 8;
+    static constexpr Color EQUIPPED{255, 150, 100};
+    static inline const std::string BACK = "もどる";
+
+    ItemCommandWindow(const Rectangle& rect, const MessageEngine* msg_engine, bool mine = true);
+    void draw(SDL_Surface* screen, const Player& player) override;
+    // Recounts the items; a cursor on "もどる" or below comes back to the first row.
+    void show();
 
     // Each window holds its own list: the shop's goods are never in the bag.
     std::vector<std::shared_ptr<Item>> item_stock;
+    Rectangle text_rect;
+    int command = 0;
+    int max_command = 0;   // the number of items: the row of "もどる"
+    bool mine;
+    const MessageEngine* msg_engine;
+    Surface cursor;
 };
 
 }  // namespace osk

@@ -1,12 +1,30 @@
 // The text engine: the game's font and the drawing of strings.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/media.hpp"
+
 namespace osk {
 
 class MessageEngine {
 public:
     static constexpr int FONT_WIDTH = 16;    // point size, and the width of a text column
     static constexpr int FONT_HEIGHT = 22;   // height of a text row
+
+    // Opens "ipag.ttf" of the data archive at FONT_WIDTH.
+    MessageEngine();
+
+    // Reads the font once; the font keeps its bytes while it is open.
+    static std::unique_ptr<Font> load_font(int size);
+
+    // One line of text, antialiased, on a transparent background; "" draws nothing.
+    void draw_string(SDL_Surface* screen, std::pair<int, int> pos, const std::string& str,
+                     Color color = Color{255, 255, 255}) const;
+
+    std::unique_ptr<Font> myfont;
 };
 
 }  // namespace osk

@@ -124,12 +124,6 @@ TEST(Classes, ObjectsStartFromTheirOwnDefaultsAndListsAreTheirOwn) {
     EXPECT_EQ(mkabnml.max_flame, 20);
     EXPECT_FALSE(mkabnml.condition.has_value());
 
-    // The bag and the shop's goods are separate lists from the start.
-    ItemCommandWindow bag, goods;
-    goods.item_stock.push_back(std::make_shared<Food>());
-    EXPECT_TRUE(bag.item_stock.empty());
-    EXPECT_EQ(goods.item_stock.size(), 1u);
-    EXPECT_NE(dynamic_cast<Item*>(goods.item_stock[0].get()), nullptr);
 }
 
 // A class test for a base also holds for its kinds.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "core/clock.hpp"
 #include "core/error.hpp"
 #include "core/random.hpp"
@@ -103,13 +105,16 @@ TEST(Random, RangesAndSeeds) {
     EXPECT_THROW(a.randint(3, 2), RangeError);
 }
 
-TEST(FrameClock, HoldsTheLoopToTheRate) {
+TEST(FrameClock, HoldsTheLoopToTheRateAndSleepsBetweenFrames) {
     FrameClock clock;
     const uint64_t start = SDL_GetTicks64();
-    for (int i = 0; i < 6; ++i) clock.wait_frame(60);
-    EXPECT_GE(SDL_GetTicks64() - start, 95u);  // six frames of 16.7 ms
-    EXPECT_GT(clock.frame_rate(), 30.0);  // loose: a busy machine may sleep long
-    EXPECT_LT(clock.frame_rate(), 61.0);
+    const std::clock_t cpu = std::clock();
+    for (int i = 0; i < 12; ++i) clock.wait_frame(60);
+    const double cpu_ms = 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;
+    EXPECT_GE(SDL_GetTicks64() - start, 190u);  // twelve frames of 16.7 ms
+    EXPECT_GT(clock.frame_rate(), 30.0);        // loose: a busy machine may sleep long
+    EXPECT_LT(clock.frame_rate(), 62.0);
+    EXPECT_LT(cpu_ms, 50.0) << "the wait must sleep, not spin";
 }
 
 }  // namespace

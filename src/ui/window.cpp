@@ -1,0 +1,26 @@
+#include "ui/window.hpp"
+
+#include "actors/player.hpp"
+#include "core/lookup.hpp"
+
+namespace osk {
+
+Window::Window(const Rectangle& r) : rect(r), inner_rect(r.inflated(-2 * EDGE_WIDTH, -2 * EDGE_WIDTH)) {}
+
+void Window::draw(SDL_Surface* screen, const Player& player) {
+    if (!is_visible) return;
+    const bool danger = player.status.at(HP) < 30 || player.status.at(STOMACH) <= 0;
+    fill_rect(screen, danger ? DANGER : FRAME, rect);
+    fill_rect(screen, Color{0, 0, 0}, inner_rect);
+}
+
+CharacterWindow::CharacterWindow(const Rectangle& r) : Window(r), image(lookup(images, std::string("player1"), "portrait")) {}
+
+void CharacterWindow::draw(SDL_Surface* screen, const Player&) {
+    if (!is_visible) return;
+    fill_rect(screen, FRAME, rect);
+    fill_rect(screen, INTERIOR, inner_rect);
+    if (image) blit(screen, image.get(), rect.left + EDGE_WIDTH, rect.top + EDGE_WIDTH);
+}
+
+}  // namespace osk

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include "actors/player.hpp"
+#include "assets/archive.hpp"
+#include "assets/image.hpp"
+#include "field/event.hpp"
+#include "ui/command_window.hpp"
+#include "ui/message_engine.hpp"
+#include "ui/message_window.hpp"
+#include "ui/title.hpp"
+#include "ui/window.hpp"
+
+namespace osk {
+namespace {
+
+// Draws with the sample world's font and pictures.
+class WindowsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        open_all_sources(OSK_SOURCE_ZIP);
+        engine = new MessageEngine();
+    }
+    static void TearDownTestSuite() {
+        delete engine;
+        engine = nullptr;
+    }
+    void SetUp() override {
+        screen = blank_surface(750, 600);
+        player.status[HP] = 100;
+        player.status[STOMACH] = 100;
+    }
+    // Whether any pixel of the area has exactly this colour.
+    bool shows(const Rectangle& area, Color c) const {
+        for (int y = area.top; y < area.bottom(); ++y)
+            for (int x = area.left; x < area.right(); ++x)
+                if (get_at(screen.get(), x, y) == c) return true;
+        return false;
+    }
+    // Whether anything but black was drawn in the area.
+    bool drawn(const Rectangle& area) const {
+        for (int y = area.top; y < area.bottom(); ++y)
+            for (int x = area.left; x < area.right(); ++x)
+                if (get_at(screen.get(), x, y) != Color{0, 0, 0}) return true;
+        return false;
+    }
+    static inline MessageEngine* engine = nullptr;
+    Surface screen;
+    Player player;
+};
+
+constexpr Color WHITE{255, 255, 255}, BLACK{0, 0, 0};
+
+TEST_F(WindowsTest, FrameTurnsRedWhenThePlayerIsInDanger) {
+    struct Case {
+        double hp, stomach;
+        Color frame;
+    };
+    Window w(Rectangle(10, 10, 100, 50));
+    EXPECT_EQ(w.inner_rect, Rectangle(14, 14, 92, 42));
+    for (const auto& c : {Case{30, 1, Window::FRAME}, Case{29.5, 50, Window::DANGER},
+                          Case{100, 0, Window::DANGER}, Case{100, -3, Window::DANGER}, Case{100, 0.1, Window::FRAME}}) {
+        player.status[HP] = c.hp;
+        player.status[STOMACH] = c.stomach;
+        fill(screen.get(), Color{9, 9, 9});
+        w.hide();
+        w.draw(screen.get(), player);
+        EXPECT_EQ(get_at(screen.get(), 10, 10), (Color{9, 9, 9})) << "hidden draws nothing";
+        w.show();
+        w.draw(screen.get(), player);
+        EXPECT_EQ(get_at(screen.get(), 13, 59), c.frame) << c.hp << " " << c.stomach;
+        EXPECT_EQ(get_at(screen.get(), 14, 14), BLACK);
+        EXPECT_EQ(get_at(screen.get(), 110, 60), (Color{9, 9, 9}));  // right and bottom are one past
+    }
+}
+
+TEST_F(WindowsTest, PortraitWindowKeepsItsFrameAndIsNotClipped) {
+    Surface portrait = blank_surface(120, 120);
+    fill(portrait.get(), Color{200, 10, 10});
+    CharacterWindow::images["player1"] = portrait;
+    CharacterWindow w(Rectangle(0, 0, 100, 100));
+    w.show();
+    player.status[HP] = 1;
+    w.draw(screen.get(), player);
+    EXPECT_EQ(get_at(screen.get(), 0, 0), Window::FRAME);
+    EXPECT_EQ(get_at(screen.get(), 4, 4), (Color{200, 10, 10}));
+    EXPECT_EQ(get_at(screen.get(), 123, 123), (Color{200, 10, 10}));  // past the window
+    CharacterWindow::images.erase("player1");
+    EXPECT_THROW(CharacterWindow(Rectangle(0, 0, 10, 10)), DataError);
+}
+
+TEST_F(WindowsTest, MenuCursorRules) {
+    CommandWindow menu(Rectangle(0, 0, 200, 150), {"はい", "いいえ", "やめる"}, engine);
+    menu.show(1);
+    EXPECT_EQ(menu.command, 0);
+    menu.command = 1;
+    menu.show();
+    EXPECT_EQ(menu.command, 1);  // any other position stays
+    menu.command = 2;
+    menu.show();
+    EXPECT_EQ(menu.command, 0);  // left through its last entry: back to the first
+    CommandWindow single(Rectangle(0, 0, 100, 80), {"もどる"}, engine);
+    single.show();
+    EXPECT_EQ(single.command, 0);
+    // Entries at (tx + 16, ty + 30 i) and the cursor at (tx, ty + 30 command).
+    menu.command = 1;
+    fill(screen.get(), Color{0, 0, 0});
+    menu.is_visible = true;
+    player.status[HP] = 100;
+    menu.draw(screen.get(), player);
+    fill_rect(screen.get(), Color{0, 0, 0}, Rectangle(0, 0, 200, 4));  // the frame is not the cursor
+    EXPECT_TRUE(shows(Rectangle(36, 20, 40, 22), WHITE));
+    EXPECT_TRUE(shows(Rectangle(36, 80, 60, 22), WHITE));
+    EXPECT_FALSE(drawn(Rectangle(20, 20, 16, 16)));   // no cursor on row 0
+    EXPECT_TRUE(drawn(Rectangle(20, 50, 16, 16)));    // the cursor on row 1
+}
+
+TEST_F(WindowsTest, ItemListsShowNamesThenBackAndMarkTheEquippedItem) {
+    ItemCommandWindow bag(Rectangle(0, 0, 300, 400), engine);
+    ItemCommandWindow goods(Rectangle(300, 0, 300, 400), engine, false);
+    // An empty list shows only "もどる", with the cursor on it.
+    bag.command = 3;
+    bag.show();
+    EXPECT_EQ(bag.command, 0);
+    EXPECT_EQ(bag.max_command, 0);
+    bag.draw(screen.get(), player);
+    EXPECT_TRUE(shows(Rectangle(36, 20, 48, 22), WHITE));
+    EXPECT_FALSE(shows(Rectangle(36, 50, 48, 22), WHITE));
+    // Two items of the equipped item's name are both marked, in the bag only.
+    auto doll = std::make_shared<Doll>();
+    doll->name = "わら人形";
+    auto twin = std::make_shared<Doll>();
+    twin->name = "わら人形";
+    auto apple = std::make_shared<Food>();
+    apple->name = "姫りんご";
+    bag.item_stock = {doll, twin, apple};
+    goods.item_stock = {doll, apple};
+    EXPECT_EQ(bag.item_stock.size(), 3u);
+    player.status.equipment = twin;
+    fill(screen.get(), BLACK);
+    bag.draw(screen.get(), player);
+    goods.draw(screen.get(), player);  // hidden: nothing
+    goods.show();
+    goods.draw(screen.get(), player);
+    EXPECT_EQ(bag.max_command, 3);
+    EXPECT_TRUE(shows(Rectangle(36, 20, 80, 22), ItemCommandWindow::EQUIPPED));
+    EXPECT_TRUE(shows(Rectangle(36, 50, 80, 22), ItemCommandWindow::EQUIPPED));
+    EXPECT_FALSE(shows(Rectangle(36, 80, 80, 22), ItemCommandWindow::EQUIPPED));
+    EXPECT_TRUE(shows(Rectangle(36, 110, 48, 22), WHITE));   // "もどる" below the items
+    EXPECT_FALSE(shows(Rectangle(336, 20, 200, 60), ItemCommandWindow::EQUIPPED));
+    // A cursor on an item stays when the list is shown again.
+    bag.command = 2;
+    bag.show();
+    EXPECT_EQ(bag.command, 2);
+    // Nothing equipped: every name white.
+    player.status.equipment = nullptr;
+    fill(screen.get(), BLACK);
+    bag.draw(screen.get(), player);
+    EXPECT_FALSE(shows(Rectangle(36, 20, 200, 100), ItemCommandWindow::EQUIPPED));
+}
+
+TEST_F(WindowsTest, MessageWindowDrawsItsPageCellByCell) {
+    MessageWindow msgwnd(Rectangle(0, 480, 480, 120), engine);
+    msgwnd.set("あい/う%え");
+    msgwnd.draw(screen.get(), player);
+    EXPECT_TRUE(shows(Rectangle(20, 500, 16, 22), WHITE));   // あ
+    EXPECT_TRUE(shows(Rectangle(36, 500, 16, 22), WHITE));   // い
+    EXPECT_FALSE(shows(Rectangle(52, 500, 16, 22), WHITE));  // the "/" is never drawn
+    EXPECT_TRUE(shows(Rectangle(20, 530, 16, 22), WHITE));   // う on the second line
+    fill(screen.get(), BLACK);
+    msgwnd.next();
+    msgwnd.draw(screen.get(), player);
+    EXPECT_TRUE(shows(Rectangle(20, 500, 16, 22), WHITE));   // え on page 1
+    EXPECT_FALSE(shows(Rectangle(20, 530, 16, 22), WHITE));
+}
+
+TEST_F(WindowsTest, TitleScreen) {
+    Title title(engine);
+    EXPECT_EQ(title.menu, Title::START);
+    Surface picture = load_image("data", "title.png");
+    fill(screen.get(), Color{1, 2, 3});
+    title.draw(screen.get());
+    EXPECT_EQ(get_at(screen.get(), 5, 590), get_at(picture.get(), 5, 590));
+    EXPECT_EQ(get_at(screen.get(), 700, 300), get_at(picture.get(), 700, 300));
+    // The logo covers part of the picture at (120, 50); its key colour lets the picture through.
+    const int lw = title.title_name_img->w, lh = title.title_name_img->h;
+    EXPECT_EQ(get_at(screen.get(), 120, 50), get_at(picture.get(), 120, 50));
+    int changed = 0;
+    for (int y = 50; y < 50 + lh; y += 3)
+        for (int x = 120; x < 120 + lw; x += 3) changed += get_at(screen.get(), x, y) != get_at(picture.get(), x, y);
+    EXPECT_GT(changed, (lw / 3) * (lh / 3) / 10);
+    // The entries in white and the cursor 20 pixels to the left of the chosen one.
+    EXPECT_TRUE(shows(Rectangle(260, 240, 64, 22), WHITE));
+    EXPECT_TRUE(shows(Rectangle(260, 280, 48, 22), WHITE));
+    auto region_is_picture = [&](int x0, int y0) {
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = x0; x < x0 + 16; ++x)
+                if (get_at(screen.get(), x, y) != get_at(picture.get(), x, y)) return false;
+        return true;
+    };
+    EXPECT_FALSE(region_is_picture(240, 240));
+    EXPECT_TRUE(region_is_picture(240, 280));
+    IMG_SavePNG(screen.get(), "title_screen.png");  // for a look by eye
+    title.menu = Title::EXIT;
+    title.draw(screen.get());
+    EXPECT_TRUE(region_is_picture(240, 240));
+    EXPECT_FALSE(region_is_picture(240, 280));
+}
+
+}  // namespace
+}  // namespace osk
