@@ -11,7 +11,7 @@ PACKAGES=(
   libzip-dev zipcmp zipmerge ziptool
   fonts-ipafont-gothic
   googletest libgtest-dev
-  xvfb xauth
+  xvfb xauth xdotool imagemagick
 )
 
 say() { printf '==> %s\n' "$*"; }

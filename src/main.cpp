@@ -5,11 +5,13 @@
 
 #include "assets/archive.hpp"
 #include "core/error.hpp"
+#include "game/main.hpp"
 
 int main() {
     try {
         osk::open_all_sources("source.zip");
-        return 0;
+        osk::Main game;
+        game.mainloop();
     } catch (const osk::ImageDecodeError& e) {
         std::fprintf(stderr, "%s\n", e.what());
     } catch (const osk::GameError& e) {

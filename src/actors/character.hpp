@@ -1,40 +1,77 @@
-// An animated figure that steps from cell to cell.
+// An animated figure that stands on a cell and slides to the next one.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "core/defs.hpp"
 #include "core/media.hpp"
+#include "core/rect.hpp"
 
 namespace osk {
 
 class Character;
 class Event;
+class Map;
 
 // What stands on a cell: a character, a map object, or nothing.
 using Occupant = std::variant<std::monostate, std::shared_ptr<Character>, std::shared_ptr<Event>>;
 
 class Character {
 public:
-    Character() = default;
-    virtual ~Character() = default;
-
     // Sheet name -> its cells: 16 for a table sheet, 32 for "human" and "dragon".
     static inline std::map<std::string, std::vector<Surface>> images;
+
+    Character(const std::string& name, std::pair<int, int> pos, int dir, int movetype,
+              std::optional<std::string> message);
+    virtual ~Character() = default;
+
+    // One frame of a townsperson: slide, wander now and then, animate.
+    virtual void update(Map& map);
+    void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+    void set_pos(int x, int y, int dir);
+    // Faces another figure (any with cells x and y).
+    void turn_direction(const Character& receive);
+    // Starts a slide along the facing (sign 0) or against it.
+    void attack_action(int sign);
+    // The event-file line that would make this character.
+    std::string text_form() const;
 
     // Per-object defaults, kept across the return to the title.
     int speed = 4;        // pixels per frame of a step
     int animcycle = 24;   // frames per walk image
-    int frame = 0;        // animation counter
+    int frame = 0;        // animation counter (kept modulo 96)
     int stopflame = 0;    // frames stood still
+
+    std::string name;
+    Surface image;
+    int x = 0, y = 0;
+    Rectangle rect;
+    int vx = 0, vy = 0;
+    bool moving = false;
+    int direction = DOWN;
+    int movetype = STOP;
+    std::optional<std::string> message;
 
 protected:
     // For kinds of figure that animate at another pace from the start.
     explicit Character(int start_animcycle) : animcycle(start_animcycle) {}
+    // Sets the members a constructor sets, in its order.
+    void init(const std::string& name, std::pair<int, int> pos, int dir, int movetype,
+              std::optional<std::string> message);
+    // The frames of `name`; a name the sheets lack is an error.
+    const std::vector<Surface>& frames() const;
+    // The picture for a facing and animation step. A 16-cell sheet has rows
+    // for the facings 0 to 3 only; the right-hand facings show the mirrored
+    // row of the left-hand ones, and up shows the down row.
+    Surface frame_image(int dir, int step) const;
+    // frame += 1 and the image of the current facing and counter.
+    void animate();
 };
 
 }  // namespace osk

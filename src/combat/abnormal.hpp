@@ -1,6 +1,10 @@
 // Status attacks and the conditions they inflict.
 #pragma once
 
+#include "core/rect.hpp"
+
+#include <utility>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +15,8 @@
 #include "core/sprite.hpp"
 
 namespace osk {
+
+class MessageWindow;
 
 class Player;
 
@@ -24,6 +30,14 @@ inline ConditionSheets empty_condition_sheets() {
 // An enemy's status attack, with the player's timed dodge.
 class MakeAbnormal {
 public:
+    explicit MakeAbnormal(MessageWindow& msgwnd);
+    void update(std::pair<int, int> offset);
+    void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+
+    MessageWindow* msgwnd = nullptr;
+    Surface image;
+    Rectangle rect;
+
     // The animation shown on the player while the attack comes.
     static inline ConditionSheets images = empty_condition_sheets();
 

@@ -1,6 +1,10 @@
 // Using or eating an item in the dungeon.
 #pragma once
 
+#include "core/rect.hpp"
+
+#include <utility>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -9,10 +13,24 @@
 
 namespace osk {
 
+class MessageWindow;
+class Player;
+class PlayerSpecialAttack;
+
 class Item;
 
 class ItemEffect {
 public:
+    ItemEffect(Player& player, MessageWindow& msgwnd, PlayerSpecialAttack& psa);
+    void update();
+    void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+
+    Player* player = nullptr;
+    MessageWindow* msgwnd = nullptr;
+    PlayerSpecialAttack* psa = nullptr;
+    Surface image;
+    Rectangle rect;
+
     // The three strips of the sequence.
     static constexpr int USING = 0;    // using an item
     static constexpr int EATING = 1;   // eating a food

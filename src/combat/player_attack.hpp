@@ -1,6 +1,10 @@
 // The player's attacks: the normal swing and the special attack.
 #pragma once
 
+#include "core/rect.hpp"
+
+#include <utility>
+
 #include <map>
 #include <optional>
 #include <vector>
@@ -11,11 +15,30 @@
 
 namespace osk {
 
+class Damage;
+class Dungeon;
+class MessageWindow;
+class Player;
+class ReceiveAvoid;
+class Waiting;
+
 // Attack frames by the form (or item) they belong to.
 using AttackSheets = std::map<int, std::vector<Surface>>;
 
 class PlayerNomalAttack {
 public:
+    PlayerNomalAttack(Player& player, Dungeon& map, MessageWindow& msgwnd, Damage& damage, Waiting& waiting);
+    void update(std::pair<int, int> offset);
+    void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+
+    Player* player = nullptr;
+    Dungeon* map = nullptr;
+    MessageWindow* msgwnd = nullptr;
+    Damage* damage = nullptr;
+    Waiting* waiting = nullptr;
+    Surface image;
+    Rectangle rect;
+
     // HUMAN: the punch, RYU: the bite; one table for the class, filled when
     // the attack object is made.
     static inline AttackSheets images{{HUMAN, {}}, {RYU, {}}};
@@ -27,6 +50,19 @@ public:
 
 class PlayerSpecialAttack {
 public:
+    PlayerSpecialAttack(Player& player, Dungeon& map, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid, Damage& damage,
+                        Waiting& waiting);
+    void update(std::pair<int, int> offset);
+    void draw(SDL_Surface* screen) const;
+
+    Player* player = nullptr;
+    Dungeon* map = nullptr;
+    MessageWindow* msgwnd = nullptr;
+    ReceiveAvoid* rcvavoid = nullptr;
+    Damage* damage = nullptr;
+    Waiting* waiting = nullptr;
+    Surface image;
+
     // HUMAN and RYU: the special attack of each form; EQUIPMENT: the attack
     // of a used item. One table for the class, filled when the attack object is made.
     static inline AttackSheets images{{HUMAN, {}}, {RYU, {}}, {EQUIPMENT, {}}};

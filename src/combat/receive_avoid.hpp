@@ -2,16 +2,34 @@
 // counter it.
 #pragma once
 
+#include "core/rect.hpp"
+
+#include <vector>
+
+#include <utility>
+
 #include <memory>
 
 #include "combat/trans_effect.hpp"
 
 namespace osk {
 
+class Damage;
+class Dungeon;
+class MessageWindow;
+
 class Player;
 
 class ReceiveAvoid {
 public:
+    ReceiveAvoid();
+    void update(Damage& damage, MessageWindow& msgwnd, Dungeon& map, std::pair<int, int> offset);
+    void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+
+    std::vector<Surface> images;   // "magic_receive.png"
+    Surface image;
+    Rectangle rect;
+
     // The player under attack, named on the class whenever an attack starts.
     static inline std::shared_ptr<Player> receive;
 

@@ -1,14 +1,33 @@
 // The change between the human and the dragon form, and the revival.
 #pragma once
 
+#include "core/rect.hpp"
+
+#include <vector>
+
+#include <utility>
+
 #include <memory>
 
 #include "combat/trans_effect.hpp"
 
 namespace osk {
 
+class MessageWindow;
+class Player;
+
 class Transform {
 public:
+    Transform(Player& player, MessageWindow& msgwnd);
+    void update();
+    void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+
+    Player* player = nullptr;
+    MessageWindow* msgwnd = nullptr;
+    std::vector<Surface> images;   // "magic_attack.png"
+    Surface image;
+    Rectangle rect;
+
     // The overlay started on the sequence's first frame; none until then.
     std::shared_ptr<TransEffect> effect;
 };

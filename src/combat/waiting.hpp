@@ -3,8 +3,17 @@
 
 namespace osk {
 
+class EnemyTechnique;
+class Player;
+
 class Waiting {
 public:
+    Waiting(EnemyTechnique& e, Player& player);
+    void update();
+
+    EnemyTechnique* e = nullptr;
+    Player* player = nullptr;
+
     int flame = 0;
     bool waitflag = false;   // a wait has been asked for
 };

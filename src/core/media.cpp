@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
 #include "core/error.hpp"
@@ -136,6 +137,7 @@ void push_key(SDL_Keycode key, bool down) {
 bool key_held(SDL_Keycode key) { return g_held.count(key) != 0; }
 bool shift_held() { return key_held(SDLK_LSHIFT) || key_held(SDLK_RSHIFT); }
 bool ctrl_held() { return key_held(SDLK_LCTRL) || key_held(SDLK_RCTRL); }
+Modifiers modifiers() { return Modifiers{shift_held(), ctrl_held()}; }
 void release_all_keys() { g_held.clear(); }
 
 void quit() {
@@ -216,6 +218,26 @@ Surface convert_display(SDL_Surface* s) {
     SDL_Surface* c = SDL_ConvertSurface(s, media::screen()->format, 0);
     if (!c) throw MediaError(sdl_error("SDL_ConvertSurface"));
     return own(c);
+}
+
+Surface mirror_surface(SDL_Surface* s) {
+    SDL_Surface* m = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, s->format->BitsPerPixel, s->format->format);
+    if (!m) throw MediaError(sdl_error("SDL_CreateRGBSurfaceWithFormat"));
+    Surface out = own(m);
+    if (SDL_LockSurface(s) != 0) throw MediaError(sdl_error("SDL_LockSurface"));
+    const int bpp = s->format->BytesPerPixel;
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* src = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        uint8_t* dst = static_cast<uint8_t*>(m->pixels) + y * m->pitch;
+        for (int x = 0; x < s->w; ++x) std::memcpy(dst + (s->w - 1 - x) * bpp, src + x * bpp, static_cast<std::size_t>(bpp));
+    }
+    SDL_UnlockSurface(s);
+    uint32_t key = 0;
+    if (SDL_GetColorKey(s, &key) == 0) {
+        SDL_SetColorKey(m, SDL_TRUE, key);
+        SDL_SetSurfaceRLE(m, 1);
+    }
+    return out;
 }
 
 Surface decode_image(const Bytes& bytes) {

@@ -57,6 +57,12 @@ void push_key(SDL_Keycode key, bool down);
 bool key_held(SDL_Keycode key);
 bool shift_held();
 bool ctrl_held();
+// The Shift and Ctrl state, either side.
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+};
+Modifiers modifiers();
 void release_all_keys();
 
 // Ends the process on the player's request: shuts the media layer down and
@@ -76,6 +82,8 @@ void set_colorkey(SDL_Surface* s, Color c);  // with run-length acceleration
 bool has_colorkey(SDL_Surface* s);
 void set_alpha(SDL_Surface* s, double alpha);  // clamped to 0..255, rounded
 Surface convert_display(SDL_Surface* s);       // a copy in the screen's format
+// A left-right mirrored copy, with the same colour key.
+Surface mirror_surface(SDL_Surface* s);
 // Decodes a picture held in memory; a rejection throws ImageDecodeError with
 // the decoder's text.
 Surface decode_image(const Bytes& bytes);

@@ -2,11 +2,16 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "field/map.hpp"
 
 namespace osk {
+
+class TransEffect;
+class Window;
 
 // One row of the dungeon table.
 struct DungeonConsts {
@@ -20,6 +25,21 @@ struct DungeonConsts {
 class Dungeon : public Map {
 public:
     static inline std::map<std::string, DungeonConsts> consts;
+
+    explicit Dungeon(const std::string& name);
+    // The constructor's initialisation, run again on this object.
+    void reset(const std::string& name);
+
+    void update(Map& next_world, Window& wnd, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq,
+                std::pair<int, int> offset);
+    void draw(SDL_Surface* screen, std::pair<int, int> offset, SpriteGroup& effects) override;
+
+    DungeonConsts teisuu;
+    int floor = 0;
+    bool rogue = true;
+    std::vector<std::shared_ptr<Character>> exist_charas;
+    std::shared_ptr<TransEffect> effect;
+    int msg_flame = 0;
 };
 
 }  // namespace osk

@@ -3,8 +3,19 @@
 
 namespace osk {
 
+class Map;
+class MessageWindow;
+class Player;
+
 class StoryWaiting {
 public:
+    StoryWaiting(Player& player, MessageWindow& msgwnd);
+    // `map` is the world the story runs in, `next_world` the other one.
+    void update(Map& map, Map& next_world);
+
+    Player* player = nullptr;
+    MessageWindow* msgwnd = nullptr;
+
     int flame = 0;
 };
 

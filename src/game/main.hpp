@@ -1,10 +1,122 @@
-// The game controller: it starts the media layer, loads every registry, builds
-// the long-lived objects and runs the frame loop. The controller keeps no data
-// on the class itself; everything it holds lives in its one object.
+// The game controller: it owns every long-lived object of the game, runs the
+// frame loop at 60 frames a second and dispatches each frame's update,
+// drawing and input on the game state.
 #pragma once
+
+#include <memory>
+
+#include "actors/player.hpp"
+#include "combat/abnormal.hpp"
+#include "combat/damage.hpp"
+#include "combat/enemy_technique.hpp"
+#include "combat/item_effect.hpp"
+#include "combat/player_attack.hpp"
+#include "combat/receive_avoid.hpp"
+#include "combat/transform.hpp"
+#include "combat/trigger_trap.hpp"
+#include "combat/waiting.hpp"
+#include "core/clock.hpp"
+#include "core/media.hpp"
+#include "core/sprite.hpp"
+#include "dungeon/dungeon.hpp"
+#include "field/map.hpp"
+#include "field/story_waiting.hpp"
+#include "ui/command_window.hpp"
+#include "ui/message_engine.hpp"
+#include "ui/message_window.hpp"
+#include "ui/title.hpp"
+#include "ui/window.hpp"
 
 namespace osk {
 
-class Main {};
+class Main {
+public:
+    // Starts the media layer, opens the window, loads everything and builds
+    // every object; the game then stands on the title screen. `mainloop`
+    // runs it.
+    Main();
+    Main(const Main&) = delete;
+    Main& operator=(const Main&) = delete;
+
+    // The endless frame loop.
+    [[noreturn]] void mainloop();
+    // One pass of the loop after the clock's tick: update, render, present,
+    // then the pending events.
+    void frame(FrameClock& clock);
+
+    void update();
+    void render(FrameClock& clock);
+    void check_event();
+    void escape_handler();
+    void title_handler(const SDL_Event& event);
+    void pause_handler(const SDL_Event& event);
+    void trigger_handler(const SDL_Event& event);
+    // The return to the title: on a key-down of "z", or at once when `clear`.
+    void game_over_handler(const SDL_Event* event, bool clear = false);
+
+    // The keys of the field, the dungeon, the menus and the shops.
+    void field_handler(const SDL_Event& event);
+    void cmd_handler(const SDL_Event& event);
+    void talk_handler(const SDL_Event& event);
+    void shop_first_handler(const SDL_Event& event);
+    void products_handler(const SDL_Event& event);
+    void shop_second_handler(const SDL_Event& event);
+    void shop_third_handler(const SDL_Event& event);
+    void move_select_handler(const SDL_Event& event);
+    void dgn_mv_slct_handler(const SDL_Event& event);
+    void dungeon_field_handler(const SDL_Event& event, media::Modifiers mods);
+    void blind_state_handler(const SDL_Event& event);
+    void dungeon_cmd_handler(const SDL_Event& event);
+    void item_cmd_handler(const SDL_Event& event);
+    void item_select_handler(const SDL_Event& event);
+    void field_equip_handler(const SDL_Event& event);
+    void foot_cmd_handler(const SDL_Event& event);
+    void exchange_item_handler(const SDL_Event& event);
+
+    // The camera offset: the player's pixel position less 224 on each axis.
+    static std::pair<int, int> calc_offset(const Player& player);
+    void show_info(FrameClock& clock);
+    void draw_outwnd(FrameClock& clock);
+    // The frame rate as the status panel writes it: "59.88", "60.0".
+    static std::string fps_text(double rate);
+
+    SDL_Surface* screen = nullptr;
+    SpriteGroup all, bullets, effects;
+    Window wnd, wnd2;
+    std::unique_ptr<CharacterWindow> chrwnd, chrwnd2;
+    std::unique_ptr<MessageEngine> msg_engine;
+    std::unique_ptr<MessageWindow> msgwnd;
+    std::unique_ptr<CommandWindow> cmdwnd, dgncmdwnd;
+    std::unique_ptr<ItemCommandWindow> itemcmdwnd;
+    std::unique_ptr<CommandWindow> itemslctwnd, slctcmdwnd, shopcmdwnd;
+    std::unique_ptr<ItemCommandWindow> procmdwnd;
+    std::unique_ptr<CommandWindow> footcmdwnd;
+    std::unique_ptr<Map> map;
+    std::unique_ptr<Dungeon> dungeon;
+    std::shared_ptr<Player> player;
+    std::unique_ptr<Damage> damage;
+    std::unique_ptr<ReceiveAvoid> rcvavoid;
+    std::unique_ptr<TriggerTrap> trgrtrp;
+    std::unique_ptr<MakeAbnormal> mkabnml;
+    std::unique_ptr<EnemyTechnique> enemytcnq;
+    std::unique_ptr<Waiting> waiting;
+    std::unique_ptr<StoryWaiting> stwait;
+    std::unique_ptr<PlayerNomalAttack> pna;
+    std::unique_ptr<PlayerSpecialAttack> psa;
+    std::unique_ptr<ItemEffect> itemeffect;
+    std::unique_ptr<Transform> transform;
+    std::unique_ptr<Title> title;
+
+private:
+    // Builds the members in their order, before the loop starts.
+    void construct();
+    void load_assets();
+    void field_view();
+    void dungeon_view();
+    void dungeon_step();
+};
+
+// Ends the process on the player's request, with exit status 0.
+[[noreturn]] void end_program();
 
 }  // namespace osk

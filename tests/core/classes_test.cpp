@@ -104,13 +104,18 @@ TEST(Classes, RegistriesStartEmptyWithTheirFixedKeys) {
     EXPECT_TRUE(at_start.keyed_lists_empty);
 }
 
-TEST(Classes, ObjectsStartFromTheirOwnDefaultsAndListsAreTheirOwn) {
+TEST(Classes, ObjectsStartFromTheirOwnDefaults) {
+    // A stand-in sheet, removed again at the end.
+    std::vector<Surface> cells;
+    for (int i = 0; i < 16; ++i) cells.push_back(blank_surface(32, 32));
+    Character::images["probe"] = cells;
+    MakeAbnormal::images[POISON] = cells;
+
     // Enemies animate at 5; every other figure at 24; all step at 4.
-    Character plain;
-    Player player;
+    Character plain("probe", {1, 2}, LEFT, STOP, std::string("やあ"));
     Enemy enemy;
     EXPECT_EQ(plain.animcycle, 24);
-    EXPECT_EQ(player.animcycle, 24);
+    EXPECT_EQ(plain.speed, 4);
     EXPECT_EQ(enemy.animcycle, 5);
     EXPECT_EQ(enemy.speed, 4);
     EXPECT_EQ(enemy.next_pos, (std::pair<int, int>{0, 0}));
@@ -119,11 +124,15 @@ TEST(Classes, ObjectsStartFromTheirOwnDefaultsAndListsAreTheirOwn) {
     Enemy other;
     enemy.speed = 8;
     EXPECT_EQ(other.speed, 4);
-    MakeAbnormal mkabnml;
+    MessageWindow msgwnd(Rectangle(0, 480, 480, 120), nullptr);
+    MakeAbnormal mkabnml(msgwnd);
     EXPECT_EQ(mkabnml.avdflame, 16);
     EXPECT_EQ(mkabnml.max_flame, 20);
     EXPECT_FALSE(mkabnml.condition.has_value());
+    EXPECT_EQ(mkabnml.image, cells[0]);
 
+    Character::images.erase("probe");
+    MakeAbnormal::images[POISON].clear();
 }
 
 // A class test for a base also holds for its kinds.

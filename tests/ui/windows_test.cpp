@@ -5,6 +5,8 @@
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
 #include "assets/image.hpp"
+#include "assets/tables.hpp"
+#include "field/map.hpp"
 #include "field/event.hpp"
 #include "ui/command_window.hpp"
 #include "ui/message_engine.hpp"
@@ -20,16 +22,32 @@ class WindowsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         open_all_sources(OSK_SOURCE_ZIP);
+        auto data = open_inner("data");
+        load_charachips(*data);
+        load_charaimages(*data);
         engine = new MessageEngine();
+        bag = new ItemCommandWindow(Rectangle(140, 16, 168, 370), engine);
+        shop = new ItemCommandWindow(Rectangle(140, 16, 168, 450), engine, false);
+        portrait = new CharacterWindow(Rectangle(10, 346, 128, 128));
+        town = new Map("field", *shop);
+        world_player = new Player("human", {14, 10}, DOWN, *town, *bag, *portrait, *portrait);
     }
     static void TearDownTestSuite() {
+        delete world_player;
+        delete town;
+        delete portrait;
+        delete shop;
+        delete bag;
         delete engine;
         engine = nullptr;
     }
+    static inline ItemCommandWindow *bag = nullptr, *shop = nullptr;
+    static inline CharacterWindow* portrait = nullptr;
+    static inline Map* town = nullptr;
+    static inline Player* world_player = nullptr;
     void SetUp() override {
         screen = blank_surface(750, 600);
-        player.status[HP] = 100;
-        player.status[STOMACH] = 100;
+        player.status = Status{{HP, 100}, {STOMACH, 100}};
     }
     // Whether any pixel of the area has exactly this colour.
     bool shows(const Rectangle& area, Color c) const {
@@ -47,7 +65,7 @@ protected:
     }
     static inline MessageEngine* engine = nullptr;
     Surface screen;
-    Player player;
+    Player& player = *world_player;
 };
 
 constexpr Color WHITE{255, 255, 255}, BLACK{0, 0, 0};
@@ -76,9 +94,10 @@ TEST_F(WindowsTest, FrameTurnsRedWhenThePlayerIsInDanger) {
 }
 
 TEST_F(WindowsTest, PortraitWindowKeepsItsFrameAndIsNotClipped) {
-    Surface portrait = blank_surface(120, 120);
-    fill(portrait.get(), Color{200, 10, 10});
-    CharacterWindow::images["player1"] = portrait;
+    Surface picture = blank_surface(120, 120);
+    fill(picture.get(), Color{200, 10, 10});
+    const Surface player1 = CharacterWindow::images["player1"];
+    CharacterWindow::images["player1"] = picture;
     CharacterWindow w(Rectangle(0, 0, 100, 100));
     w.show();
     player.status[HP] = 1;
@@ -88,6 +107,7 @@ TEST_F(WindowsTest, PortraitWindowKeepsItsFrameAndIsNotClipped) {
     EXPECT_EQ(get_at(screen.get(), 123, 123), (Color{200, 10, 10}));  // past the window
     CharacterWindow::images.erase("player1");
     EXPECT_THROW(CharacterWindow(Rectangle(0, 0, 10, 10)), DataError);
+    CharacterWindow::images["player1"] = player1;
 }
 
 TEST_F(WindowsTest, MenuCursorRules) {

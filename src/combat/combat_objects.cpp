@@ -1,0 +1,141 @@
+// The long-lived combat and effect objects: what they load when they are
+// made. Their frame-by-frame sequences belong to the dungeon's fights.
+#include "assets/image.hpp"
+#include "combat/abnormal.hpp"
+#include "combat/damage.hpp"
+#include "combat/enemy_technique.hpp"
+#include "combat/item_effect.hpp"
+#include "combat/player_attack.hpp"
+#include "combat/receive_avoid.hpp"
+#include "combat/trans_effect.hpp"
+#include "combat/transform.hpp"
+#include "combat/trigger_trap.hpp"
+#include "combat/waiting.hpp"
+#include "core/globals.hpp"
+#include "core/lookup.hpp"
+#include "field/story_waiting.hpp"
+
+namespace osk {
+
+namespace {
+
+std::vector<Surface> sheet(const char* file, ColorKey key = ColorKey::none()) {
+    return split_image(load_image("animation", file, key).get());
+}
+
+std::vector<Surface> full_view_sheet(const char* file, ColorKey key = ColorKey::none()) {
+    return free_split_image(load_image("animation", file, key).get(), 1920, 1920, 480);
+}
+
+void draw_at(SDL_Surface* screen, const Surface& image, const Rectangle& rect, std::pair<int, int> offset) {
+    if (image) blit(screen, image.get(), rect.left - offset.first, rect.top - offset.second);
+}
+
+}  // namespace
+
+TransEffect::TransEffect(int id, double t) : trans(t) {
+    image = lookup_index(images, id, "overlay");
+    rect = Rectangle::of(image.get());
+    set_alpha(image.get(), trans);
+}
+
+void TransEffect::update() {
+    if (game_state == DUNGEON_CREATE)
+        kill();
+    else
+        set_alpha(image.get(), trans);
+}
+
+Damage::Damage() : images(sheet("damage.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
+void Damage::update(Dungeon&, Window&, MessageWindow&) {}
+void Damage::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
+
+ReceiveAvoid::ReceiveAvoid()
+    : images(sheet("magic_receive.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
+void ReceiveAvoid::update(Damage&, MessageWindow&, Dungeon&, std::pair<int, int>) {}
+void ReceiveAvoid::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
+    draw_at(screen, image, rect, offset);
+}
+
+TriggerTrap::TriggerTrap()
+    : images(sheet("magic_receive.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
+void TriggerTrap::update(Damage&, MessageWindow&) {}
+void TriggerTrap::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
+    draw_at(screen, image, rect, offset);
+}
+
+MakeAbnormal::MakeAbnormal(MessageWindow& m)
+    : msgwnd(&m), image(lookup_index(lookup(images, POISON, "condition sheet"), 0, "poison frame")),
+      rect(Rectangle::of(image.get())) {}
+void MakeAbnormal::update(std::pair<int, int>) {}
+void MakeAbnormal::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
+    draw_at(screen, image, rect, offset);
+}
+
+EnemyTechnique::EnemyTechnique(Dungeon& m, Player& p, Damage& d, MessageWindow& w, ReceiveAvoid& r, TriggerTrap& t,
+                               MakeAbnormal& a) {
+    reset(m, p, d, w, r, t, a);
+}
+
+void EnemyTechnique::reset(Dungeon& m, Player& p, Damage& d, MessageWindow& w, ReceiveAvoid& r, TriggerTrap& t,
+                           MakeAbnormal& a) {
+    map = &m;
+    player = &p;
+    damage = &d;
+    msgwnd = &w;
+    rcvavoid = &r;
+    trgrtrp = &t;
+    mkabnml = &a;
+    trgr_flag = false;
+}
+
+void EnemyTechnique::update(std::pair<int, int>) {}
+
+Waiting::Waiting(EnemyTechnique& technique, Player& p) : e(&technique), player(&p) {}
+void Waiting::update() {}
+
+StoryWaiting::StoryWaiting(Player& p, MessageWindow& m) : player(&p), msgwnd(&m) {}
+void StoryWaiting::update(Map&, Map&) {}
+
+PlayerNomalAttack::PlayerNomalAttack(Player& p, Dungeon& m, MessageWindow& w, Damage& d, Waiting& wt)
+    : player(&p), map(&m), msgwnd(&w), damage(&d), waiting(&wt) {
+    images[HUMAN] = sheet("punch.png");
+    images[RYU] = sheet("bite.png");
+    image = images[HUMAN].at(0);
+    rect = Rectangle::of(image.get());
+}
+void PlayerNomalAttack::update(std::pair<int, int>) {}
+void PlayerNomalAttack::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
+    draw_at(screen, image, rect, offset);
+}
+
+PlayerSpecialAttack::PlayerSpecialAttack(Player& p, Dungeon& m, MessageWindow& w, ReceiveAvoid& r, Damage& d,
+                                         Waiting& wt)
+    : player(&p), map(&m), msgwnd(&w), rcvavoid(&r), damage(&d), waiting(&wt) {
+    images[HUMAN] = full_view_sheet("special_attack.png");
+    images[RYU] = full_view_sheet("special_attack2.png", ColorKey::top_left());
+    images[EQUIPMENT] = full_view_sheet("item_attack.png");
+    image = images[HUMAN].at(0);
+}
+void PlayerSpecialAttack::update(std::pair<int, int>) {}
+void PlayerSpecialAttack::draw(SDL_Surface* screen) const {
+    if (image) blit(screen, image.get(), 0, 0);
+}
+
+ItemEffect::ItemEffect(Player& p, MessageWindow& w, PlayerSpecialAttack& s) : player(&p), msgwnd(&w), psa(&s) {
+    images[USING] = sheet("magic_attack.png");
+    images[EATING] = sheet("magic_attack.png");
+    images[ACTING] = sheet("magic_receive.png");
+    image = images[USING].at(0);
+    rect = Rectangle::of(image.get());
+}
+void ItemEffect::update() {}
+void ItemEffect::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
+
+Transform::Transform(Player& p, MessageWindow& w)
+    : player(&p), msgwnd(&w), images(sheet("magic_attack.png")), image(images.at(0)),
+      rect(Rectangle::of(image.get())) {}
+void Transform::update() {}
+void Transform::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
+
+}  // namespace osk

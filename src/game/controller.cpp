@@ -1,0 +1,123 @@
+#include <SDL_mixer.h>
+
+#include "assets/archive.hpp"
+#include "assets/image.hpp"
+#include "assets/tables.hpp"
+#include "combat/animation.hpp"
+#include "combat/enemy_attack.hpp"
+#include "core/globals.hpp"
+#include "field/event.hpp"
+#include "game/main.hpp"
+
+namespace osk {
+
+namespace {
+
+const Rectangle kMessagePanel(0, 480, 480, 120);
+
+}  // namespace
+
+Main::Main() : wnd(kMessagePanel), wnd2(Rectangle(480, 0, 270, 600)) { construct(); }
+
+void Main::construct() {
+    media::start();
+    screen = media::open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
+    media::set_icon(load_image("mapchip", "money.png"));
+    load_assets();
+
+    AttackMotion::containers = &all;
+    EnemyAvoid::containers = &all;
+    Counter::containers = &all;
+    SetTrap::containers = &all;
+    NomalAttack::containers = &all;
+    Animation::containers = &all;
+    AttackAnimation::containers = &all;
+    AddBuff::containers = &all;
+    AddAbnormal::containers = &all;
+    LinearAttack::containers = &bullets;
+    TransEffect::containers = &effects;
+
+    wnd.show();
+    wnd2.show();
+    chrwnd = std::make_unique<CharacterWindow>(Rectangle(10, 346, 128, 128));
+    chrwnd2 = std::make_unique<CharacterWindow>(Rectangle(342, 346, 128, 128));
+    msg_engine = std::make_unique<MessageEngine>();
+    const MessageEngine* e = msg_engine.get();
+    msgwnd = std::make_unique<MessageWindow>(kMessagePanel, e);
+    cmdwnd = std::make_unique<CommandWindow>(Rectangle(16, 16, 120, 88), std::vector<std::string>{"もちもの", "とじる"}, e);
+    dgncmdwnd = std::make_unique<CommandWindow>(Rectangle(16, 16, 120, 125),
+                                                std::vector<std::string>{"もちもの", "あしもと", "とじる"}, e);
+    itemcmdwnd = std::make_unique<ItemCommandWindow>(Rectangle(140, 16, 168, 370), e);
+    itemslctwnd = std::make_unique<CommandWindow>(Rectangle(312, 16, 120, 148),
+                                                  std::vector<std::string>{"使う", "装備", "置く", "とじる"}, e);
+    slctcmdwnd = std::make_unique<CommandWindow>(Rectangle(16, 32, 120, 88), std::vector<std::string>{"はい", "いいえ"}, e);
+    shopcmdwnd = std::make_unique<CommandWindow>(Rectangle(16, 32, 120, 125),
+                                                 std::vector<std::string>{"買い物", "売却", "とじる"}, e);
+    procmdwnd = std::make_unique<ItemCommandWindow>(Rectangle(140, 16, 168, 450), e, false);
+    footcmdwnd = std::make_unique<CommandWindow>(Rectangle(16, 32, 120, 125),
+                                                 std::vector<std::string>{"使う", "拾う", "とじる"}, e);
+
+    map = std::make_unique<Map>("field", *procmdwnd);
+    dungeon = std::make_unique<Dungeon>("roguelike");
+    player = std::make_shared<Player>("human", std::pair<int, int>{14, 10}, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
+    damage = std::make_unique<Damage>();
+    rcvavoid = std::make_unique<ReceiveAvoid>();
+    trgrtrp = std::make_unique<TriggerTrap>();
+    mkabnml = std::make_unique<MakeAbnormal>(*msgwnd);
+    enemytcnq = std::make_unique<EnemyTechnique>(*dungeon, *player, *damage, *msgwnd, *rcvavoid, *trgrtrp, *mkabnml);
+    waiting = std::make_unique<Waiting>(*enemytcnq, *player);
+    stwait = std::make_unique<StoryWaiting>(*player, *msgwnd);
+    pna = std::make_unique<PlayerNomalAttack>(*player, *dungeon, *msgwnd, *damage, *waiting);
+    psa = std::make_unique<PlayerSpecialAttack>(*player, *dungeon, *msgwnd, *rcvavoid, *damage, *waiting);
+    itemeffect = std::make_unique<ItemEffect>(*player, *msgwnd, *psa);
+    transform = std::make_unique<Transform>(*player, *msgwnd);
+    title = std::make_unique<Title>(e);
+
+    game_state = TITLE;
+    game_story = 0;
+    before_state = 0;
+}
+
+void Main::load_assets() {
+    {
+        const auto data = open_inner("data");
+        load_sounds(*data);
+        load_charachips(*data);
+        load_mapchips(*data);
+        load_dungeon(*data);
+        load_items(*data);
+        load_charaimages(*data);
+        load_effects(*data);
+        LinearAttack::images.push_back(load_image("data", "bullet.png", ColorKey::none(), data.get()));
+    }
+    const auto anime = open_inner("animation");
+    load_abnormal(anime.get());
+    auto cells = [&](const char* file) {
+        return split_image(load_image("animation", file, ColorKey::none(), anime.get()).get());
+    };
+    AttackAnimation::images = cells("magic_attack.png");
+    AttackMotion::images = cells("magic_attack.png");
+    SetTrap::images = cells("magic_attack.png");
+    Counter::images = cells("damage.png");
+    EnemyAvoid::images = cells("miss.png");
+    AddBuff::images = cells("magic_receive.png");
+}
+
+void Main::mainloop() {
+    FrameClock clock;
+    for (;;) {
+        clock.wait_frame(60);
+        frame(clock);
+    }
+}
+
+void Main::frame(FrameClock& clock) {
+    update();
+    render(clock);
+    media::present();
+    check_event();
+}
+
+void end_program() { media::quit(); }
+
+}  // namespace osk

@@ -1,0 +1,124 @@
+// The event dispatch, the three ways the program ends, Escape, the title
+// menu, the pause keys, the trap-dodge key and the return to the title.
+#include <SDL_mixer.h>
+
+#include "core/globals.hpp"
+#include "field/event.hpp"
+#include "game/main.hpp"
+
+namespace osk {
+
+namespace {
+
+bool key_down(const SDL_Event& e, SDL_Keycode k) { return e.type == SDL_KEYDOWN && e.key.keysym.sym == k; }
+
+}  // namespace
+
+void Main::check_event() {
+    const media::Modifiers mods = media::modifiers();
+    // The events pending now; those that arrive meanwhile wait for the next frame.
+    std::vector<SDL_Event> batch;
+    SDL_PumpEvents();
+    for (SDL_Event e; media::poll_event(e);) batch.push_back(e);
+    for (const SDL_Event& event : batch) {
+        if (event.type == SDL_QUIT) end_program();
+        if (key_down(event, SDLK_ESCAPE)) escape_handler();
+        switch (game_state) {
+            case TITLE: title_handler(event); break;
+            case FIELD: field_handler(event); break;
+            case COMMAND: cmd_handler(event); break;
+            case TALK:
+            case DUNGEON_TALK: talk_handler(event); break;
+            case SHOP_FIRST: shop_first_handler(event); break;
+            case SHOP_PRODUCTS: products_handler(event); break;
+            case SHOP_SECOND: shop_second_handler(event); break;
+            case SHOP_THIRD: shop_third_handler(event); break;
+            case MOVE_SELECT: move_select_handler(event); break;
+            case DUNGEON_MOVE_SELECT: dgn_mv_slct_handler(event); break;
+            case DUNGEON_FIELD:
+            case DUNGEON_MESSAGE: dungeon_field_handler(event, mods); break;
+            case BLIND_STATE: blind_state_handler(event); break;
+            case DUNGEON_COMMAND: dungeon_cmd_handler(event); break;
+            case ITEM_STOCK:
+            case ITEM_COMMAND:
+            case SELL_ITEMS: item_cmd_handler(event); break;
+            case ITEM_SELECT: item_select_handler(event); break;
+            case FIELD_EQUIP: field_equip_handler(event); break;
+            case FOOT_COMMAND: foot_cmd_handler(event); break;
+            case EXCHANGE_ITEM: exchange_item_handler(event); break;
+            case TRIGGER: trigger_handler(event); break;
+            case PAUSE: pause_handler(event); break;
+            case GAME_OVER: game_over_handler(&event); break;
+            default: break;  // no handler: the event is dropped
+        }
+    }
+}
+
+void Main::escape_handler() {
+    if (game_state == TITLE) end_program();
+    if ((game_state == FIELD || game_state == DUNGEON_FIELD || game_state == DUNGEON_MESSAGE ||
+         game_state == BLIND_STATE) &&
+        !player->moving) {
+        sound("pi").play();
+        before_state = game_state;
+        game_state = PAUSE;
+    } else if (game_state == PAUSE) {
+        sound("pi").play();
+        game_state = before_state;
+    }
+}
+
+void Main::title_handler(const SDL_Event& event) {
+    if (key_down(event, SDLK_UP)) {
+        title->menu -= 1;
+        if (title->menu < 0) title->menu = 1;
+    } else if (key_down(event, SDLK_DOWN)) {
+        title->menu += 1;
+        if (title->menu > 1) title->menu = 0;
+    }
+    if (key_down(event, SDLK_SPACE) || key_down(event, SDLK_z)) {
+        sound("pi").play();
+        if (title->menu == Title::START) {
+            game_state = FIELD_CREATE;
+            map->create("field1");
+            map->add_chara(player);
+        } else if (title->menu == Title::EXIT) {
+            end_program();
+        }
+    }
+}
+
+void Main::pause_handler(const SDL_Event& event) {
+    if (key_down(event, SDLK_z)) {
+        sound("pi").play();
+        game_state = GAME_CLEAR;
+    } else if (key_down(event, SDLK_x)) {
+        sound("pi").play();
+        game_state = before_state;
+    }
+}
+
+void Main::trigger_handler(const SDL_Event& event) {
+    if (key_down(event, SDLK_z)) trgrtrp->avoid = true;
+}
+
+void Main::game_over_handler(const SDL_Event* event, bool clear) {
+    if (!clear && !(event && key_down(*event, SDLK_z))) return;
+    Music::stop();
+    msgwnd->hide();
+    if (dungeon->effect) dungeon->effect->kill();
+    player->reset("human", {14, 10}, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
+    map->reset("field", *procmdwnd);
+    dungeon->reset("roguelike");
+    enemytcnq->reset(*dungeon, *player, *damage, *msgwnd, *rcvavoid, *trgrtrp, *mkabnml);
+    all.empty();
+    bullets.empty();
+    effects.empty();
+    itemcmdwnd->item_stock = {};
+    // Story commands left over from the run before must not run in the next.
+    TalkEvent::texts.clear();
+    game_state = TITLE;
+    game_story = 0;
+}
+
+}  // namespace osk

@@ -1,0 +1,302 @@
+#include "game/main.hpp"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include "assets/archive.hpp"
+#include "combat/animation.hpp"
+#include "combat/enemy_attack.hpp"
+#include "core/globals.hpp"
+#include "field/event.hpp"
+
+namespace osk {
+namespace {
+
+// One controller for the whole suite, built from the sample world.
+class Controller : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        open_all_sources(OSK_SOURCE_ZIP);
+        game = new Main();
+    }
+    static void TearDownTestSuite() {
+        delete game;
+        game = nullptr;
+    }
+    void SetUp() override {
+        drain();
+        media::release_all_keys();
+        game_state = TITLE;
+        game_story = 0;
+        game->title->menu = Title::START;
+        game->player->moving = false;
+        Mix_HaltChannel(-1);
+    }
+    static void drain() {
+        SDL_Event e;
+        while (media::poll_event(e)) {
+        }
+    }
+    static void key(SDL_Keycode k) {
+        media::push_key(k, true);
+        media::push_key(k, false);
+    }
+    // Whether any pixel of the area is exactly this colour.
+    static bool shows(const Rectangle& area, Color c) {
+        for (int y = area.top; y < area.bottom(); ++y)
+            for (int x = area.left; x < area.right(); ++x)
+                if (get_at(game->screen, x, y) == c) return true;
+        return false;
+    }
+    static bool all_black(const Rectangle& area) {
+        for (int y = area.top; y < area.bottom(); ++y)
+            for (int x = area.left; x < area.right(); ++x)
+                if (get_at(game->screen, x, y) != Color{0, 0, 0}) return false;
+        return true;
+    }
+    static inline Main* game = nullptr;
+    FrameClock clock;
+};
+
+constexpr Color WHITE{255, 255, 255};
+
+TEST_F(Controller, ConstructionLeavesTheGameOnTheTitle) {
+    EXPECT_EQ(before_state, 0);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(media::window(), &w, &h);
+    EXPECT_EQ(w, 750);
+    EXPECT_EQ(h, 600);
+    EXPECT_STREQ(SDL_GetWindowTitle(media::window()), "Oskelvane");
+    EXPECT_TRUE(game->wnd.is_visible);
+    EXPECT_TRUE(game->wnd2.is_visible);
+    for (const Window* w : std::initializer_list<const Window*>{
+             game->chrwnd.get(), game->chrwnd2.get(), game->msgwnd.get(), game->cmdwnd.get(),
+             game->dgncmdwnd.get(), game->itemcmdwnd.get(), game->itemslctwnd.get(), game->slctcmdwnd.get(),
+             game->shopcmdwnd.get(), game->procmdwnd.get(), game->footcmdwnd.get()})
+        EXPECT_FALSE(w->is_visible);
+    EXPECT_EQ(game->all.size() + game->bullets.size() + game->effects.size(), 0u);
+    EXPECT_EQ(LinearAttack::images.size(), 1u);
+    for (const auto* cells : {&AttackAnimation::images, &AttackMotion::images, &SetTrap::images, &Counter::images,
+                              &EnemyAvoid::images, &AddBuff::images})
+        EXPECT_EQ(cells->size(), 16u);
+    // Three separate cuts of one sheet.
+    EXPECT_NE(AttackAnimation::images[0], AttackMotion::images[0]);
+    EXPECT_NE(AttackMotion::images[0], SetTrap::images[0]);
+    EXPECT_EQ(AttackMotion::containers, &game->all);
+    EXPECT_EQ(LinearAttack::containers, &game->bullets);
+    EXPECT_EQ(TransEffect::containers, &game->effects);
+    EXPECT_EQ(game->player->x, 14);
+    EXPECT_EQ(game->player->y, 10);
+    EXPECT_EQ(game->player->status.at(MONEY), 500);
+    EXPECT_EQ(game->map->name, "field");
+    EXPECT_NE(game->itemcmdwnd.get(), game->procmdwnd.get());
+}
+
+TEST_F(Controller, EveryStateRunsAFrame) {
+    for (int state = 0; state < GAME_STATE_COUNT; ++state) {
+        game_state = state;
+        EXPECT_NO_THROW(game->frame(clock)) << "state " << state;
+    }
+    // A frame in GAME_CLEAR returns to the title, and the same frame shows it.
+    game_state = GAME_CLEAR;
+    fill(game->screen, Color{0, 0, 0});
+    game->frame(clock);
+    EXPECT_EQ(game_state, TITLE);
+    EXPECT_FALSE(all_black(Rectangle(0, 0, 750, 600)));
+    // A state that is no state matches no branch.
+    game_state = 99;
+    EXPECT_NO_THROW(game->frame(clock));
+}
+
+TEST_F(Controller, TitleMenuWrapsAndStartsANewGame) {
+    key(SDLK_UP);
+    game->check_event();
+    EXPECT_EQ(game->title->menu, Title::EXIT);
+    key(SDLK_UP);
+    game->check_event();
+    EXPECT_EQ(game->title->menu, Title::START);
+    key(SDLK_DOWN);
+    key(SDLK_DOWN);
+    game->check_event();
+    EXPECT_EQ(game->title->menu, Title::START);
+    // Space, then another key: the second goes to a state without a handler.
+    key(SDLK_SPACE);
+    key(SDLK_DOWN);
+    game->check_event();
+    EXPECT_EQ(game_state, FIELD_CREATE);
+    EXPECT_EQ(game->title->menu, Title::START);
+    EXPECT_EQ(game->map->name, "field1");
+    ASSERT_FALSE(game->map->charas.empty());
+    EXPECT_EQ(game->map->charas.front(), game->player);
+    EXPECT_EQ(sound("pi").playing_channels(), 1);
+}
+
+TEST_F(Controller, EscapePausesOnlyAStandingPlayerAndResumes) {
+    game_state = FIELD;
+    key(SDLK_ESCAPE);
+    key(SDLK_ESCAPE);
+    game->check_event();
+    EXPECT_EQ(game_state, FIELD);
+    EXPECT_EQ(before_state, FIELD);
+    EXPECT_EQ(sound("pi").playing_channels(), 2);
+    // While the player steps, Escape does nothing.
+    game->player->moving = true;
+    key(SDLK_ESCAPE);
+    game->check_event();
+    EXPECT_EQ(game_state, FIELD);
+    game->player->moving = false;
+    // Escape elsewhere does nothing either.
+    game_state = SHOP_FIRST;
+    key(SDLK_ESCAPE);
+    game->check_event();
+    EXPECT_EQ(game_state, SHOP_FIRST);
+    // "x" resumes like Escape; "z" gives up through the game-clear path.
+    game_state = DUNGEON_MESSAGE;
+    key(SDLK_ESCAPE);
+    game->check_event();
+    EXPECT_EQ(game_state, PAUSE);
+    key(SDLK_x);
+    game->check_event();
+    EXPECT_EQ(game_state, DUNGEON_MESSAGE);
+    game_state = BLIND_STATE;
+    key(SDLK_ESCAPE);
+    key(SDLK_z);
+    game->check_event();
+    EXPECT_EQ(game_state, GAME_CLEAR);
+    game->frame(clock);
+    EXPECT_EQ(game_state, TITLE);
+    EXPECT_EQ(before_state, BLIND_STATE);  // kept after the return
+}
+
+TEST_F(Controller, TrapKeyAndGameOverKey) {
+    game_state = TRIGGER;
+    game->trgrtrp->avoid = false;
+    media::push_key(SDLK_x, true);
+    game->check_event();
+    EXPECT_FALSE(game->trgrtrp->avoid);
+    key(SDLK_z);
+    key(SDLK_z);
+    game->check_event();
+    EXPECT_TRUE(game->trgrtrp->avoid);
+    game->trgrtrp->avoid = false;
+    game_state = GAME_OVER;
+    key(SDLK_x);
+    media::push_key(SDLK_z, false);
+    game->check_event();
+    EXPECT_EQ(game_state, GAME_OVER);
+    key(SDLK_z);
+    game->check_event();
+    EXPECT_EQ(game_state, TITLE);
+}
+
+TEST_F(Controller, ReturnToTheTitleResetsTheRunInPlace) {
+    const Player* same_player = game->player.get();
+    const Map* same_map = game->map.get();
+    game->player->status[HP] = 3;
+    game->player->condition[POISON] = 1;
+    game->player->frame = 17;
+    game->itemcmdwnd->item_stock.push_back(std::make_shared<Food>());
+    game->msgwnd->set("さようなら");
+    TalkEvent::texts.push_back({"TALK", "x"});
+    spawn<TransEffect>(0, 100.0);
+    game->dungeon->effect = std::dynamic_pointer_cast<TransEffect>(game->effects.sprites().back());
+    game_story = 4;
+    game->game_over_handler(nullptr, true);
+    EXPECT_EQ(game->player.get(), same_player);
+    EXPECT_EQ(game->map.get(), same_map);
+    EXPECT_EQ(game->player->status.at(HP), 100);
+    EXPECT_EQ(game->player->condition.at(POISON), 0);
+    EXPECT_EQ(game->player->frame, 17);  // kept
+    EXPECT_TRUE(game->itemcmdwnd->item_stock.empty());
+    EXPECT_FALSE(game->msgwnd->is_visible);
+    EXPECT_EQ(game->msgwnd->text[0], "さ");  // hidden, not cleared
+    EXPECT_TRUE(TalkEvent::texts.empty());
+    EXPECT_EQ(game->effects.size(), 0u);
+    EXPECT_EQ(game->dungeon->effect, nullptr);
+    EXPECT_EQ(game_state, TITLE);
+    EXPECT_EQ(game_story, 0);
+}
+
+TEST_F(Controller, PauseScreenAndStatusPanel) {
+    game_state = FIELD;
+    game->msgwnd->set("見えないはず");
+    key(SDLK_ESCAPE);
+    game->check_event();
+    ASSERT_EQ(game_state, PAUSE);
+    game->player->status[HP] = 0.5;
+    game->player->condition[BIND] = 1;
+    game->player->condition[COLD] = 1;
+    fill(game->screen, Color{40, 40, 40});
+    game->render(clock);
+    EXPECT_TRUE(shows(Rectangle(208, 229, 64, 22), WHITE));              // 一時停止
+    EXPECT_TRUE(all_black(Rectangle(0, 0, 200, 220)));                   // the play view is black
+    EXPECT_TRUE(shows(Rectangle(32, 512, 300, 22), WHITE));              // the second line
+    EXPECT_TRUE(all_black(Rectangle(20, 560, 440, 22)));                 // no message window
+    EXPECT_TRUE(shows(Rectangle(500, 130, 80, 22), Color{255, 150, 50}));  // 体力 by its colour
+    EXPECT_TRUE(shows(Rectangle(524, 430, 32, 22), WHITE));              // bind "--"
+    EXPECT_TRUE(shows(Rectangle(524, 460, 32, 22), WHITE));              // cold
+    EXPECT_TRUE(all_black(Rectangle(524, 400, 60, 22)));                 // no poison
+    EXPECT_TRUE(shows(Rectangle(680, 576, 60, 22), WHITE));              // the frame rate
+    game->player->status[HP] = 100;
+    game->player->condition[BIND] = 0;
+    game->player->condition[COLD] = 0;
+    game->msgwnd->hide();
+    key(SDLK_ESCAPE);
+    game->check_event();
+    EXPECT_EQ(game_state, FIELD);
+}
+
+TEST(StatusPanel, FrameRateTextAndCameraOffset) {
+    struct Case {
+        double rate;
+        const char* text;
+    };
+    for (auto [rate, text] : {Case{60, "60.0"}, Case{59.5, "59.5"}, Case{59.8802, "59.88"}, Case{0, "0.0"},
+                              Case{59.999, "60.0"}, Case{7.25, "7.25"}})
+        EXPECT_EQ(Main::fps_text(rate), text) << rate;
+}
+
+TEST_F(Controller, CameraOffsetCentresThePlayer) {
+    game->player->set_pos(7, 7, DOWN);
+    EXPECT_EQ(Main::calc_offset(*game->player), (std::pair<int, int>{0, 0}));
+    game->player->set_pos(0, 0, DOWN);
+    EXPECT_EQ(Main::calc_offset(*game->player), (std::pair<int, int>{-224, -224}));
+    game->player->set_pos(14, 10, DOWN);
+}
+
+TEST_F(Controller, QuittingEndsTheProcessAtOnceWithStatusZero) {
+    // The audio thread runs: each death test starts afresh instead of forking it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The window's close in the middle of a batch: what follows is not handled.
+    EXPECT_EXIT(
+        {
+            game_state = FIELD;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            media::push_event(quit);
+            key(SDLK_ESCAPE);
+            game->check_event();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // Down then space on the title with the cursor on the start: the exit entry.
+    EXPECT_EXIT(
+        {
+            key(SDLK_DOWN);
+            key(SDLK_SPACE);
+            game->check_event();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // Escape on the title.
+    EXPECT_EXIT(
+        {
+            key(SDLK_ESCAPE);
+            game->check_event();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace osk

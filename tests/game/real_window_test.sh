@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The shipped program in a real X window: it shows the title screen, ends
+# with status 0 on a real Escape key, and without source.zip ends with
+# status 1 before any window opens.
+#   real_window_test.sh PROGRAM BUILD_DIR
+set -u
+program=$1
+build=$2
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+export SDL_AUDIODRIVER=dummy
+
+# Without source.zip: status 1 at once, one line on standard error, no window.
+mkdir "$work/empty"
+(cd "$work/empty" && timeout 20 "$program" 2>"$work/err")
+status=$?
+[ "$status" -eq 1 ] || fail "without source.zip the status was $status"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "without source.zip it printed: $(cat "$work/err")"
+xdotool search --name '^Oskelvane$' >/dev/null 2>&1 && fail "a window opened without source.zip"
+
+# With the sample world: the title screen.
+(cd "$build" && exec "$program") &
+game_pid=$!
+wid=
+for _ in $(seq 300); do
+  wid=$(xdotool search --name '^Oskelvane$' 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no window appeared"
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+title="$build/generated/data/title.png"
+shown=
+for _ in $(seq 120); do
+  import -window "$wid" "$work/shot.png" 2>/dev/null
+  if [ -f "$work/shot.png" ] && [ "$(pixel "$work/shot.png" 5 590)" = "$(pixel "$title" 5 590)" ] &&
+     [ "$(pixel "$work/shot.png" 700 300)" = "$(pixel "$title" 700 300)" ]; then
+    shown=yes
+    break
+  fi
+  sleep 0.25
+done
+[ -n "$shown" ] || fail "the window does not show the title screen"
+size=$(identify -format '%wx%h' "$work/shot.png")
+[ "$size" = "750x600" ] || fail "the window is $size"
+# The cursor stands left of the first entry and not of the second.
+[ "$(pixel "$work/shot.png" 248 248)" != "$(pixel "$title" 248 248)" ] || fail "no cursor at the first entry"
+cp "$work/shot.png" "$build/real_window_title.png"
+
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key --clearmodifiers Escape
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "Escape on the title did not end the program"
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "Escape on the title ended with status $status"
+echo "1 passed, 0 failed"
