@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libzip-dev zipcmp zipmerge ziptool
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic lame
   googletest libgtest-dev
   xvfb xauth xdotool imagemagick
 )

@@ -22,7 +22,7 @@ class Map;
 // What stands on a cell: a character, a map object, or nothing.
 using Occupant = std::variant<std::monostate, std::shared_ptr<Character>, std::shared_ptr<Event>>;
 
-class Character {
+class Character : public std::enable_shared_from_this<Character> {
 public:
     // Sheet name -> its cells: 16 for a table sheet, 32 for "human" and "dragon".
     static inline std::map<std::string, std::vector<Surface>> images;
@@ -39,6 +39,8 @@ public:
     void turn_direction(const Character& receive);
     // Starts a slide along the facing (sign 0) or against it.
     void attack_action(int sign);
+    // Shows the first frame of the current facing (standing still).
+    void show_standing() { image = frame_image(direction, 0); }
     // The event-file line that would make this character.
     std::string text_form() const;
 

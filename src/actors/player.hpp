@@ -13,6 +13,8 @@ namespace osk {
 
 class CharacterWindow;
 class Damage;
+class Dungeon;
+class TalkEvent;
 class EnemyTechnique;
 class ItemCommandWindow;
 class Map;
@@ -34,10 +36,40 @@ public:
 
     // Walking by the held keys, the form change, the turn counter and
     // fainting; the parts of the player that the later subsystems fill in.
+    // One frame of walking: a slide under way, or the held arrow keys.
     void move(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd, Damage& damage);
-    void transform(EnemyTechnique& enemytcnq);
+    // The step choices: turn, test the cell(s), start the slide.
+    void cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, bool turn_only, int dir,
+                           int idx, int idy);
+    void diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, bool turn_only, int dir,
+                              int idx, int idy);
+    // Hunger: a step's charge, an action's charge, regain, starving.
+    void stomach(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, double power);
+    void setstmch(MessageWindow& msgwnd, Damage& damage, double hungry, double power);
+    void recovery(int para, double recover);
+    void hunger(MessageWindow& msgwnd, Damage& damage);
+    // The turn counter and its upkeep.
     void count_tern(Map& map, MessageWindow& msgwnd, Damage& damage);
+    void undo_tern(MessageWindow& msgwnd);
+    void damage_tern(Map& map, MessageWindow& msgwnd, Damage& damage);
+    // The damage the player deals, and the sound of damage it takes.
+    double dmg_calculate(const Character& receive, double times = 1) const;
+    void set_damage_se(double dmg) const;
+    // Starts the form change when strength crosses 250.
+    void transform(EnemyTechnique& enemytcnq);
+    // The faint: a paid revival, a collapse from hunger, or the game's end.
     void unconscious(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq);
+    // Acts on the map object of the cell the player stands on.
+    void footstep(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd);
+    // The cell ahead in the facing direction.
+    std::pair<int, int> front_pos() const;
+    // On a dungeon floor: the present figure, else the map object, ahead.
+    Occupant front(Dungeon& map) const;
+    // On a town map: what the talk key addresses, reaching across a counter;
+    // a townsperson addressed turns to face the player.
+    Occupant talk(Map& map);
+    // Runs a story event's script when its story is due.
+    void start_story(TalkEvent& event, Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd);
 
     std::pair<int, int> next_pos{0, 0};
     Status status;

@@ -87,6 +87,7 @@ void EnemyTechnique::reset(Dungeon& m, Player& p, Damage& d, MessageWindow& w, R
     trgrtrp = &t;
     mkabnml = &a;
     trgr_flag = false;
+    pause_flag = false;
 }
 
 void EnemyTechnique::update(std::pair<int, int>) {}
@@ -95,7 +96,6 @@ Waiting::Waiting(EnemyTechnique& technique, Player& p) : e(&technique), player(&
 void Waiting::update() {}
 
 StoryWaiting::StoryWaiting(Player& p, MessageWindow& m) : player(&p), msgwnd(&m) {}
-void StoryWaiting::update(Map&, Map&) {}
 
 PlayerNomalAttack::PlayerNomalAttack(Player& p, Dungeon& m, MessageWindow& w, Damage& d, Waiting& wt)
     : player(&p), map(&m), msgwnd(&w), damage(&d), waiting(&wt) {

@@ -32,6 +32,7 @@ public:
     TriggerTrap* trgrtrp = nullptr;
     MakeAbnormal* mkabnml = nullptr;
     bool trgr_flag = false;   // a trap is waiting to spring
+    bool pause_flag = false;  // the next update only clears this
 };
 
 }  // namespace osk

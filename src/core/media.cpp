@@ -317,4 +317,23 @@ void Music::stop() {
     if (g_audio) Mix_HaltMusic();
 }
 
+namespace {
+std::unique_ptr<Music>& held_music() {
+    static std::unique_ptr<Music> music;
+    return music;
+}
+}  // namespace
+
+void Music::play_held(std::shared_ptr<const Bytes> bytes) {
+    free_held();
+    if (!bytes || bytes->empty()) return;
+    held_music() = std::make_unique<Music>(std::move(bytes));
+    held_music()->play_loop();
+}
+
+void Music::free_held() {
+    stop();
+    held_music().reset();
+}
+
 }  // namespace osk

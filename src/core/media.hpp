@@ -130,6 +130,10 @@ public:
     Music& operator=(const Music&) = delete;
     void play_loop();
     static void stop();
+    // The one piece of music the mixer holds: loading the next frees this
+    // one first. Empty bytes hand the mixer nothing.
+    static void play_held(std::shared_ptr<const Bytes> bytes);
+    static void free_held();
 
 private:
     std::shared_ptr<const Bytes> bytes_;

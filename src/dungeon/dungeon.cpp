@@ -1,5 +1,7 @@
 #include "dungeon/dungeon.hpp"
 
+#include <algorithm>
+
 #include "actors/character.hpp"
 #include "core/defs.hpp"
 #include "core/lookup.hpp"
@@ -15,11 +17,37 @@ void Dungeon::reset(const std::string& n) {
     charas.clear();
     events.clear();
     exist_charas.clear();
+    trigger.clear();
     teisuu = lookup(consts, name, "dungeon");
     floor = 0;
     effect = nullptr;
     msg_flame = 0;
+    bgm_file = HeldTune{};
     bgm_play = true;
+}
+
+void Dungeon::prepare(const std::string& dest_map, int x, int y) {
+    name = dest_map;
+    row = col = 64;
+    dest_x = x;
+    dest_y = y;
+    charas.clear();
+    exist_charas.clear();
+    events.clear();
+    teisuu = lookup(consts, name, "dungeon");
+    effect = nullptr;
+}
+
+void Dungeon::remove_chara(const std::shared_ptr<Character>& chara) {
+    auto it = std::find(exist_charas.begin(), exist_charas.end(), chara);
+    if (it != exist_charas.end()) exist_charas.erase(it);
+}
+
+std::vector<std::shared_ptr<Character>> Dungeon::get_charas(int x, int y) const {
+    std::vector<std::shared_ptr<Character>> found;
+    for (const auto& c : charas)
+        if (c->x == x && c->y == y) found.push_back(c);
+    return found;
 }
 
 void Dungeon::update(Map&, Window&, MessageWindow&, Damage&, EnemyTechnique&, std::pair<int, int>) {}

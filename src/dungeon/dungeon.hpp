@@ -30,16 +30,29 @@ public:
     // The constructor's initialisation, run again on this object.
     void reset(const std::string& name);
 
+    // Sets the dungeon up for a destination: its name, a 64 by 64 grid,
+    // the arrival cell, empty lists and that dungeon's row of the table.
+    void prepare(const std::string& dest_map, int dest_x, int dest_y);
+
     void update(Map& next_world, Window& wnd, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq,
                 std::pair<int, int> offset);
     void draw(SDL_Surface* screen, std::pair<int, int> offset, SpriteGroup& effects) override;
 
     DungeonConsts teisuu;
+    int dest_x = 0, dest_y = 0;
     int floor = 0;
     bool rogue = true;
     std::vector<std::shared_ptr<Character>> exist_charas;
     std::shared_ptr<TransEffect> effect;
     int msg_flame = 0;
+    int tern = 0;       // the floor's turn counter
+    int genflame = 0;   // the player's steps, for respawning
+    std::vector<std::shared_ptr<Event>> trigger;   // traps stepped on, waiting to spring
+
+    // Takes a character off the floor's present characters.
+    void remove_chara(const std::shared_ptr<Character>& chara);
+    // The floor's characters on a cell, present or not (empty: none).
+    std::vector<std::shared_ptr<Character>> get_charas(int x, int y) const;
 };
 
 }  // namespace osk

@@ -1,61 +1,172 @@
-// The map objects: things lying on one cell of a town map or a dungeon floor.
+// The map objects: things lying on one cell of a town map or a dungeon
+// floor. They are plain objects, told apart by their class.
 #pragma once
 
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "combat/trans_effect.hpp"
+#include "core/media.hpp"
+#include "assets/lines.hpp"
+#include "core/rect.hpp"
 
 namespace osk {
 
-class Event {
+class CharacterWindow;
+class MessageWindow;
+class Map;
+class Player;
+class TransEffect;
+
+class Event : public std::enable_shared_from_this<Event> {
 public:
+    Event(std::pair<int, int> pos, int mapchip);
     virtual ~Event() = default;
+
+    // Its picture at its rectangle less the camera offset.
+    void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+    virtual std::string text_form() const;
+
+    int x = 0, y = 0;
+    int mapchip = 0;
+    Surface image;
+    Rectangle rect;
 };
 
 // A transfer spot leading to another map, a dungeon or a floor.
-class MoveEvent : public Event {};
+class MoveEvent : public Event {
+public:
+    MoveEvent(std::pair<int, int> pos, int mapchip, std::string dest_map, std::pair<int, int> dest_pos, int roglike,
+              std::string message);
+    std::string text_form() const override;
+
+    std::string dest_map;
+    int dest_x = 0, dest_y = 0;
+    int roglike = 0;   // 0 a town, above 0 generated floors, below 0 a fixed dungeon map
+    std::string message;
+};
 
 // A story event that runs a story script.
 class TalkEvent : public Event {
 public:
-    // One command: the comma-separated fields of a script line, the keyword first.
-    using Command = std::vector<std::string>;
+    // One command: the comma-separated fields of a script line, the keyword
+    // first, with the script and line it came from for errors.
+    using Command = Row;
 
     // The one queue of script commands that every story event reads and feeds.
     static inline std::deque<Command> texts;
 
+    TalkEvent(std::pair<int, int> pos, int mapchip, std::string name, int dir, int story, int next_state, int count,
+              int vanish);
+    std::string text_form() const override;
+
+    // Appends the commands of this event's script to the queue.
+    void load_texts();
+    // One step of the run: commands that go on at once follow each other
+    // until one waits, the queue is empty or a keyword is unknown.
+    void conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2, MessageWindow& msgwnd, Player& player,
+                       Map& map_or_dungeon, Map& next_world);
+    // Ends this event's story: removes it when it vanishes and every story
+    // event of a passed step, then enters its next state.
+    void finish_deal(MessageWindow& msgwnd, Map& map_or_dungeon);
+
+    // The commands.
+    void story_talk(const Command& text, CharacterWindow& chrwnd, CharacterWindow& chrwnd2, MessageWindow& msgwnd,
+                    Player& player);
+    // Plays the tune a story names, at once.
+    static void story_bgm(const Command& text);
+    void story_ve(const Command& text, MessageWindow& msgwnd, Map& map_or_dungeon);
+    void story_spawn(const Command& text, Map& map_or_dungeon);
+    void story_kill(const Command& text, Map& map_or_dungeon);
+    void story_add(const Command& text, Map& map_or_dungeon);
+    void story_way(const Command& text, Map& map_or_dungeon);
+    void story_turn(const Command& text, Player& player);
+    void story_walk(const Command& text, Player& player);
+    void story_wait(const Command& text, MessageWindow& msgwnd, Map& map_or_dungeon);
+    void story_move(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon, Map& next_world);
+    void story_move2(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
+                     Map& next_world);
+
+    std::string name;
+    int direction = -1;
+    int story = 0;
+    int next_state = 0;
+    int count = 0;
+    int vanish = 0;
     // The overlay this event's script started; none until it starts one.
     std::shared_ptr<TransEffect> effect;
 };
 
 // A sign that shows a message.
-class Signboard : public Event {};
+class Signboard : public Event {
+public:
+    Signboard(std::pair<int, int> pos, int mapchip, std::string message);
+    std::string text_form() const override;
+    std::string message;
+};
 
-// A shop counter.
-class Shop : public Event {};
+// A shop counter, always on chip 3.
+class Shop : public Event {
+public:
+    static constexpr int CHIP = 3;
+    Shop(std::pair<int, int> pos, const std::string& name);
+    std::string text_form() const override;
+    std::string message;
+};
 
 // A trap laid by an enemy.
-class Trap : public Event {};
+class Trap : public Event {
+public:
+    Trap(std::pair<int, int> pos, int mapchip, int atcdmg = 10);
+    std::string text_form() const override;
+    int atcdmg = 10;
+};
 
 // A plain object: position and chip only.
-class Object : public Event {};
+class Object : public Event {
+public:
+    Object(std::pair<int, int> pos, int mapchip);
+    std::string text_form() const override;
+};
 
 // An item, lying on a cell or carried.
 class Item : public Event {
 public:
+    Item(std::pair<int, int> pos, int mapchip, std::string name, std::pair<int, double> status,
+         std::string explain = "", int price = 10);
+    std::string text_form() const override;
+
     std::string name;  // as the game shows it
+    std::pair<int, double> status{0, 0};
+    std::string explain;
+    int price = 10;
 };
 
 // An edible item.
-class Food : public Item {};
+class Food : public Item {
+public:
+    Food(std::pair<int, int> pos, int mapchip, std::string name, std::pair<int, double> status,
+         std::string explain = "", int price = 50);
+    std::string text_form() const override;
+};
 
 // An equippable item.
-class Doll : public Item {};
+class Doll : public Item {
+public:
+    Doll(std::pair<int, int> pos, int mapchip, std::string name, std::pair<int, double> status,
+         std::string explain = "", int price = 50);
+    std::string text_form() const override;
+};
 
-// Shards lying on a cell.
-class Money : public Event {};
+// Shards lying on a cell, always on chip 7.
+class Money : public Event {
+public:
+    static constexpr int CHIP = 7;
+    Money(std::pair<int, int> pos, int amount);
+    std::string text_form() const override;
+    int amount = 0;
+};
 
 }  // namespace osk

@@ -2,15 +2,42 @@
 
 #include <algorithm>
 
+#include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "assets/archive.hpp"
+#include "assets/lines.hpp"
 #include "core/defs.hpp"
 #include "core/globals.hpp"
+#include "core/lookup.hpp"
+#include "core/random.hpp"
 #include "core/sprite.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
+#include "field/map_file.hpp"
 #include "ui/command_window.hpp"
 
 namespace osk {
+
+namespace {
+
+// Draws for an ENEMY line's cell before the floor counts as full.
+constexpr int kEnemyDraws = 100000;
+
+Status enemy_status(const Row& d, std::size_t first) {
+    return Status{{STOMACH, 100},
+                  {HP, d.integer(first)},
+                  {POWER, d.integer(first + 1)},
+                  {DEFENSE, d.integer(first + 2)},
+                  {MAGIC, d.integer(first + 3)},
+                  {SPEED, d.integer(first + 4)},
+                  {MONEY, d.integer(first + 5)}};
+}
+
+std::array<int, 4> codes(const Row& d, std::size_t first) {
+    return {d.integer(first), d.integer(first + 1), d.integer(first + 2), d.integer(first + 3)};
+}
+
+}  // namespace
 
 Map::Map(const std::string& n, ItemCommandWindow& shop) { reset(n, shop); }
 
@@ -22,28 +49,43 @@ void Map::reset(const std::string& n, ItemCommandWindow& shop) {
     charas.clear();
     events.clear();
     procmdwnd = &shop;
+    bgm_file = HeldTune{};
     bgm_play = true;
+    load();
+    load_event();
 }
+
+bool Map::is_town() const { return dynamic_cast<const Dungeon*>(this) == nullptr; }
 
 void Map::create(const std::string& dest_map) {
     name = dest_map;
     charas = {};
     events = {};
     procmdwnd->item_stock = {};
+    load();
 }
 
 void Map::add_chara(const std::shared_ptr<Character>& chara) { charas.push_back(chara); }
 
 void Map::update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq) {
     if (game_state == FIELD_CREATE) {
-        if (num < 61) {
+        if (num < 60) {
             num += 1;
+        } else if (num == 60) {
+            load_event();
+            num = 61;
         } else {
             num = 0;
             game_state = FIELD;
+            if (!charas.empty())
+                if (auto* player = dynamic_cast<Player*>(charas.front().get()))
+                    player->footstep(*this, next_world, msgwnd);
+            play_bgm();
         }
         return;
     }
+    // A story run from a player's step may rebuild the lists: walk a
+    // snapshot and skip whoever has left the map meanwhile.
     const auto snapshot = charas;
     for (const auto& c : snapshot) {
         if (std::find(charas.begin(), charas.end(), c) == charas.end()) continue;
@@ -54,17 +96,36 @@ void Map::update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, Ene
     }
 }
 
+int Map::chip_at(int x, int y) const {
+    if (x < 0 || y < 0 || x > col - 1 || y > row - 1) return default_chip;
+    const auto uy = static_cast<std::size_t>(y), ux = static_cast<std::size_t>(x);
+    if (uy >= map.size() || ux >= map[uy].size()) return default_chip;  // a grid not built yet
+    return map[uy][ux];
+}
+
 void Map::draw(SDL_Surface* screen, std::pair<int, int> offset, SpriteGroup& effects) {
-    fill_rect(screen, Color{0, 0, 0}, SCR_RECT);
-    if (game_state == FIELD_CREATE) return;
+    if (game_state == FIELD_CREATE) {
+        fill_rect(screen, Color{0, 0, 0}, SCR_RECT);
+        return;
+    }
+    const auto [ox, oy] = offset;
+    const int startx = floor_div(ox, GS), starty = floor_div(oy, GS);
+    const int endx = startx + SCR_RECT.width / GS + 1, endy = starty + SCR_RECT.height / GS + 1;
+    for (int y = starty; y < endy; ++y)
+        for (int x = startx; x < endx; ++x)
+            blit(screen, lookup_index(images, chip_at(x, y), "map chip").get(), x * GS - ox, y * GS - oy);
+    for (const auto& e : events) e->draw(screen, offset);
     for (const auto& c : charas) c->draw(screen, offset);
     effects.draw(screen);
 }
 
 bool Map::is_movable(int x, int y, const Character&, bool transit) const {
     if (x < 0 || x > col - 1 || y < 0 || y > row - 1) return false;
+    if (lookup_index(movable_type, chip_at(x, y), "map chip") == 0) return false;
     for (const auto& c : charas)
         if (c->x == x && c->y == y) return transit;
+    for (const auto& e : events)
+        if (e->x == x && e->y == y && lookup_index(movable_type, e->mapchip, "map chip") == 0) return false;
     return true;
 }
 
@@ -74,11 +135,184 @@ std::shared_ptr<Character> Map::get_chara(int x, int y) const {
     return nullptr;
 }
 
-std::shared_ptr<Event> Map::get_event(int, int) const { return nullptr; }
+std::shared_ptr<Event> Map::get_event(int x, int y) const {
+    for (const auto& e : events)
+        if (e->x == x && e->y == y) return e;
+    return nullptr;
+}
 
 void Map::remove_event(const std::shared_ptr<Event>& event) {
     auto it = std::find(events.begin(), events.end(), event);
     if (it != events.end()) events.erase(it);
+}
+
+void Map::load() {
+    const std::string file = name + ".map";
+    MapFile m = decode_map_file(read_member("data", file), file);
+    check_map_chips(m, images.size(), file);
+    row = m.row;
+    col = m.col;
+    default_chip = m.default_chip;
+    map = std::move(m.cells);
+}
+
+void Map::load_event() {
+    const std::string file = name + ".evt";
+    const auto lines = text_lines(read_member("data", file), file);
+    int number = 0;
+    for (const std::string& line : lines) {
+        ++number;
+        if (!line.empty() && line[0] == '#') continue;
+        Row data{file, number, split_fields(line)};
+        try {
+            event_line(data, false);
+        } catch (const ArchiveError&) {
+            throw;
+        } catch (const GameError& e) {
+            const std::string where = data.where();
+            if (std::string(e.what()).rfind(where, 0) == 0) throw;
+            throw DataError(where + ": " + e.what());
+        }
+    }
+}
+
+void Map::event_line(const Row& data, bool special) {
+    const std::string& type = data.fields[0];
+    if (type == "BGM") play_bgm(&data.fields);
+    else if (type == "CHARA") create_chara(data);
+    else if (type == "ENEMY") create_enemy(data);
+    else if (type == "ENEMY2") create_enemy2(data);
+    else if (type == "MOVE") create_move(data);
+    else if (type == "TALK") create_talk(data);
+    else if (type == "SIGNBOARD") create_signboard(data);
+    else if (type == "SHOP") create_shop(data);
+    else if (type == "OBJECT") create_obj(data);
+    else if (type == "FOOD" && is_town()) create_food(data);
+    else if (type == "DOLL" && is_town()) create_doll(data);
+    else if (type == "$" && !special && data.integer(1) == game_story) create_special(data);
+}
+
+int Map::direction_field(const Row& data, std::size_t i, bool negative_allowed) {
+    const int dir = data.integer(i);
+    if (dir > DOWNRIGHT || (dir < 0 && !negative_allowed))
+        throw DataError(data.where() + " field " + std::to_string(i) + ": direction " + std::to_string(dir) +
+                        " is not one of 0 to 7");
+    return dir;
+}
+
+void Map::play_bgm(const std::vector<std::string>* data) {
+    if (data) {
+        if (data->size() < 2) throw DataError("BGM line without a tune name");
+        const std::string file = (*data)[1] + ".mp3";
+        auto bytes = std::make_shared<const Bytes>(read_member("bgm", file));
+        if (file == bgm_file.name) {
+            bgm_play = false;
+        } else {
+            bgm_file = HeldTune{file, bytes};
+            bgm_play = true;
+        }
+        return;
+    }
+    if (!bgm_play) return;
+    // Nothing held: the mixer is handed nothing, and what plays goes on.
+    if (bgm_file.name.empty() || !bgm_file.bytes) return;
+    Music::play_held(bgm_file.bytes);
+}
+
+void Map::create_chara(const Row& d) {
+    const std::string& chara_name = d.text(1);
+    const int x = d.integer(2), y = d.integer(3);
+    const int dir = direction_field(d, 4);
+    const int movetype = d.integer(5);
+    charas.push_back(std::make_shared<Character>(chara_name, std::pair{x, y}, dir, movetype, d.text(6)));
+}
+
+void Map::create_enemy(const Row& d) {
+    if (is_town()) throw DataError(d.where() + ": enemies belong to dungeon floors, not to a town");
+    const std::string& enemy_name = d.text(1);
+    const int movetype = d.integer(2);
+    Status status = enemy_status(d, 3);
+    const auto atcptns = codes(d, 9);
+    if (col - 4 < 4 || row - 4 < 4)
+        throw DataError(d.where() + ": the floor is too small to place an enemy at random");
+    for (int draw = 0; draw < kEnemyDraws; ++draw) {
+        const int x = rng().randint(4, col - 4);
+        const int y = rng().randint(4, row - 4);
+        if (movable_type.at(static_cast<std::size_t>(chip_at(x, y))) == 0) continue;
+        if (get_event(x, y) || get_chara(x, y)) continue;
+        charas.push_back(
+            std::make_shared<Enemy>(enemy_name, std::pair{x, y}, DOWN, movetype, *this, std::move(status), atcptns, 1));
+        return;
+    }
+    throw DataError(d.where() + ": no free cell for the enemy on " + name);
+}
+
+void Map::create_enemy2(const Row& d) {
+    if (is_town()) throw DataError(d.where() + ": enemies belong to dungeon floors, not to a town");
+    const std::string& enemy_name = d.text(1);
+    const int x = d.integer(2), y = d.integer(3);
+    const int movetype = d.integer(4);
+    const int drop = d.integer(5);
+    Status status = enemy_status(d, 6);
+    const auto atcptns = codes(d, 12);
+    charas.push_back(
+        std::make_shared<Enemy>(enemy_name, std::pair{x, y}, DOWN, movetype, *this, std::move(status), atcptns, drop));
+}
+
+void Map::create_move(const Row& d) {
+    const int x = d.integer(1), y = d.integer(2), chip = d.integer(3);
+    const std::string& dest = d.text(4);
+    const int dx = d.integer(5), dy = d.integer(6), kind = d.integer(7);
+    events.push_back(std::make_shared<MoveEvent>(std::pair{x, y}, chip, dest, std::pair{dx, dy}, kind, d.text(8)));
+}
+
+void Map::create_talk(const Row& d) {
+    const int story = d.integer(6);
+    if (story >= 0 && story < game_story) return;  // a passed step
+    const int x = d.integer(1), y = d.integer(2), chip = d.integer(3);
+    const std::string& script = d.text(4);
+    const int dir = direction_field(d, 5, true);
+    const int next_state = d.integer(7);
+    if (!is_game_state(next_state))
+        throw DataError(d.where() + " field 7: " + std::to_string(next_state) + " is not a game state");
+    const int count = d.integer(8), vanish = d.integer(9);
+    events.push_back(
+        std::make_shared<TalkEvent>(std::pair{x, y}, chip, script, dir, story, next_state, count, vanish));
+}
+
+void Map::create_signboard(const Row& d) {
+    const int x = d.integer(1), y = d.integer(2), chip = d.integer(3);
+    events.push_back(std::make_shared<Signboard>(std::pair{x, y}, chip, d.text(4)));
+}
+
+void Map::create_shop(const Row& d) {
+    const int x = d.integer(1), y = d.integer(2);
+    events.push_back(std::make_shared<Shop>(std::pair{x, y}, d.text(3)));
+}
+
+void Map::create_obj(const Row& d) {
+    const int x = d.integer(1), y = d.integer(2), chip = d.integer(3);
+    events.push_back(std::make_shared<Object>(std::pair{x, y}, chip));
+}
+
+void Map::create_food(const Row& d) {
+    const std::string& item = d.text(1);
+    const int price = d.integer(2);
+    const ItemEntry& e = lookup(lookup(items, std::string("FOOD"), "item kind"), item, "FOOD item");
+    procmdwnd->item_stock.push_back(std::make_shared<Food>(std::pair{0, 0}, e.mapchip, item, e.status, e.explain, price));
+}
+
+void Map::create_doll(const Row& d) {
+    const std::string& item = d.text(1);
+    const int price = d.integer(2);
+    const ItemEntry& e = lookup(lookup(items, std::string("DOLL"), "item kind"), item, "DOLL item");
+    procmdwnd->item_stock.push_back(std::make_shared<Doll>(std::pair{0, 0}, e.mapchip, item, e.status, e.explain, price));
+}
+
+void Map::create_special(const Row& d) {
+    Row inner{d.file, d.line, std::vector<std::string>(d.fields.begin() + 2, d.fields.end())};
+    if (inner.fields.empty()) throw DataError(d.where() + ": a \"$\" line without its inner line");
+    event_line(inner, true);
 }
 
 }  // namespace osk

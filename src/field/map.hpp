@@ -1,9 +1,10 @@
 // A field map: a town laid out on a grid of cells, with its characters and
-// map objects.
+// map objects, read from its map file and its event file.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ class Event;
 class ItemCommandWindow;
 class MessageWindow;
 class SpriteGroup;
+struct Row;
 
 // One row of the item catalogue.
 struct ItemEntry {
@@ -31,6 +33,12 @@ struct ItemEntry {
 // Item kind ("FOOD" or "DOLL") -> item name -> its row.
 using ItemCatalogue = std::map<std::string, std::map<std::string, ItemEntry>>;
 
+// The tune a map holds: its member name in "bgm.zip" and its whole content.
+struct HeldTune {
+    std::string name;
+    std::shared_ptr<const Bytes> bytes;
+};
+
 class Map {
 public:
     // Chip number -> tile picture and walk type (0 blocked, 1 ground, other: hungry ground).
@@ -38,12 +46,14 @@ public:
     static inline std::vector<int> movable_type;
     static inline ItemCatalogue items{{"FOOD", {}}, {"DOLL", {}}};
 
+    // Reads the map file and the event file of `name` at once.
     Map(const std::string& name, ItemCommandWindow& procmdwnd);
     virtual ~Map() = default;
     // The constructor's initialisation, run again on this object.
     void reset(const std::string& name, ItemCommandWindow& procmdwnd);
 
-    // Makes this object the map `dest_map`.
+    // Makes this object the map `dest_map`: empties it and reads its map
+    // file; the event file follows during the creation sequence.
     void create(const std::string& dest_map);
     void add_chara(const std::shared_ptr<Character>& chara);
     // One creation step in FIELD_CREATE, else one frame of every character.
@@ -55,6 +65,32 @@ public:
     // Removes that very object; one no longer on the map is left alone.
     void remove_event(const std::shared_ptr<Event>& event);
 
+    // The map file of `name`.
+    void load();
+    // The event file of `name`: characters, map objects, shop stock, tune.
+    void load_event();
+    // With a BGM line: notes its tune. Without: starts the held tune when
+    // the start flag is set.
+    void play_bgm(const std::vector<std::string>* data = nullptr);
+
+    // The creators of the event-file lines.
+    void create_chara(const Row& data);
+    void create_enemy(const Row& data);
+    void create_enemy2(const Row& data);
+    virtual void create_move(const Row& data);
+    void create_talk(const Row& data);
+    void create_signboard(const Row& data);
+    void create_shop(const Row& data);
+    void create_obj(const Row& data);
+    void create_food(const Row& data);
+    void create_doll(const Row& data);
+    void create_special(const Row& data);
+
+    // A town map is a map of this class itself, not the dungeon.
+    bool is_town() const;
+    // The chip of a cell, or the outside chip beyond the grid.
+    int chip_at(int x, int y) const;
+
     std::string name;
     int row = -1;
     int col = -1;
@@ -63,6 +99,7 @@ public:
     std::vector<std::shared_ptr<Character>> charas;
     std::vector<std::shared_ptr<Event>> events;
     ItemCommandWindow* procmdwnd = nullptr;
+    HeldTune bgm_file;
     bool bgm_play = true;
 
     // Step counter while the map is being built.
@@ -70,6 +107,9 @@ public:
 
 protected:
     Map() = default;  // the dungeon sets up its members itself
+    // Acts on one event-file line (also the inner line of a "$" line).
+    void event_line(const Row& data, bool special);
+    static int direction_field(const Row& data, std::size_t i, bool negative_allowed = false);
 };
 
 }  // namespace osk

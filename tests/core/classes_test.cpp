@@ -113,7 +113,10 @@ TEST(Classes, ObjectsStartFromTheirOwnDefaults) {
 
     // Enemies animate at 5; every other figure at 24; all step at 4.
     Character plain("probe", {1, 2}, LEFT, STOP, std::string("やあ"));
-    Enemy enemy;
+    Dungeon::consts["probe"] = DungeonConsts{0.45, 0, 0, 10, 30};
+    Dungeon floor("probe");
+    auto enemy_at = [&](int x) { return Enemy("probe", {x, 1}, DOWN, MOVE, floor, Status{{HP, 30}}, {0, 1, 2, 3}); };
+    Enemy enemy = enemy_at(1);
     EXPECT_EQ(plain.animcycle, 24);
     EXPECT_EQ(plain.speed, 4);
     EXPECT_EQ(enemy.animcycle, 5);
@@ -121,7 +124,7 @@ TEST(Classes, ObjectsStartFromTheirOwnDefaults) {
     EXPECT_EQ(enemy.next_pos, (std::pair<int, int>{0, 0}));
 
     // Defaults belong to each object.
-    Enemy other;
+    Enemy other = enemy_at(2);
     enemy.speed = 8;
     EXPECT_EQ(other.speed, 4);
     MessageWindow msgwnd(Rectangle(0, 480, 480, 120), nullptr);
@@ -132,6 +135,7 @@ TEST(Classes, ObjectsStartFromTheirOwnDefaults) {
     EXPECT_EQ(mkabnml.image, cells[0]);
 
     Character::images.erase("probe");
+    Dungeon::consts.erase("probe");
     MakeAbnormal::images[POISON].clear();
 }
 

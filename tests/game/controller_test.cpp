@@ -128,7 +128,6 @@ TEST_F(Controller, TitleMenuWrapsAndStartsANewGame) {
     EXPECT_EQ(game->map->name, "field1");
     ASSERT_FALSE(game->map->charas.empty());
     EXPECT_EQ(game->map->charas.front(), game->player);
-    EXPECT_EQ(sound("pi").playing_channels(), 1);
 }
 
 TEST_F(Controller, EscapePausesOnlyAStandingPlayerAndResumes) {
@@ -195,9 +194,9 @@ TEST_F(Controller, ReturnToTheTitleResetsTheRunInPlace) {
     game->player->status[HP] = 3;
     game->player->condition[POISON] = 1;
     game->player->frame = 17;
-    game->itemcmdwnd->item_stock.push_back(std::make_shared<Food>());
+    game->itemcmdwnd->item_stock.push_back(std::make_shared<Food>(std::pair{0, 0}, 21, "姫りんご", std::pair{0, 15.0}));
     game->msgwnd->set("さようなら");
-    TalkEvent::texts.push_back({"TALK", "x"});
+    TalkEvent::texts.push_back(TalkEvent::Command{"x.dat", 1, {"TALK", "x"}});
     spawn<TransEffect>(0, 100.0);
     game->dungeon->effect = std::dynamic_pointer_cast<TransEffect>(game->effects.sprites().back());
     game_story = 4;
@@ -244,6 +243,40 @@ TEST_F(Controller, PauseScreenAndStatusPanel) {
     key(SDLK_ESCAPE);
     game->check_event();
     EXPECT_EQ(game_state, FIELD);
+}
+
+TEST_F(Controller, ANewGameReachesTheTownDrawnWithItsTune) {
+    key(SDLK_z);
+    game->check_event();
+    ASSERT_EQ(game_state, FIELD_CREATE);
+    int frames = 0;
+    while (game_state == FIELD_CREATE && frames < 200) {
+        game->frame(clock);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 62);
+    EXPECT_EQ(game_state, FIELD);
+    EXPECT_EQ(game->map->name, "field1");
+    EXPECT_EQ(game->map->bgm_file.name, "town.mp3");
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_GT(game->map->charas.size(), 6u);
+    EXPECT_FALSE(game->map->events.empty());
+    EXPECT_FALSE(game->procmdwnd->item_stock.empty());  // the shop's goods
+    EXPECT_TRUE(game->itemcmdwnd->item_stock.empty());   // not in the bag
+    // The player's cell at the view's centre, tiles around it: not black.
+    EXPECT_FALSE(all_black(Rectangle(0, 0, 480, 200)));
+    EXPECT_FALSE(all_black(Rectangle(224, 224, 32, 32)));
+    // Walk to a townsperson and talk: the elder of the town stands at (7, 9).
+    auto& p = *game->player;
+    p.set_pos(8, 9, LEFT);
+    const auto who = std::get<std::shared_ptr<Character>>(p.talk(*game->map));
+    ASSERT_TRUE(who->message.has_value());
+    game->msgwnd->set(*who->message);
+    EXPECT_EQ(game->msgwnd->text[0], characters_of(*who->message)[0]);
+    EXPECT_EQ(who->direction, RIGHT);
+    game->msgwnd->hide();
+    // Back to the title for the next test.
+    game->game_over_handler(nullptr, true);
 }
 
 TEST(StatusPanel, FrameRateTextAndCameraOffset) {

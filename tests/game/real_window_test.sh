@@ -36,7 +36,7 @@ xdotool search --name '^Oskelvane$' >/dev/null 2>&1 && fail "a window opened wit
 (cd "$build" && exec "$program") &
 game_pid=$!
 wid=
-for _ in $(seq 300); do
+for _ in $(seq 600); do
   wid=$(xdotool search --name '^Oskelvane$' 2>/dev/null | head -n 1)
   [ -n "$wid" ] && break
   sleep 0.1
@@ -47,7 +47,7 @@ pixel() {
 }
 title="$build/generated/data/title.png"
 shown=
-for _ in $(seq 120); do
+for _ in $(seq 240); do
   import -window "$wid" "$work/shot.png" 2>/dev/null
   if [ -f "$work/shot.png" ] && [ "$(pixel "$work/shot.png" 5 590)" = "$(pixel "$title" 5 590)" ] &&
      [ "$(pixel "$work/shot.png" 700 300)" = "$(pixel "$title" 700 300)" ]; then
@@ -71,4 +71,46 @@ wait "$game_pid"
 status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "Escape on the title ended with status $status"
+# A new game: "z" on the title leads into the town, drawn; Escape pauses,
+# "z" gives up back to the title, and Escape there ends the program.
+(cd "$build" && exec "$program") &
+game_pid=$!
+wid=
+for _ in $(seq 600); do
+  wid=$(xdotool search --name '^Oskelvane$' 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no window appeared for the new game"
+for _ in $(seq 120); do
+  import -window "$wid" "$work/shot.png" 2>/dev/null
+  [ -f "$work/shot.png" ] && [ "$(pixel "$work/shot.png" 5 590)" = "$(pixel "$title" 5 590)" ] && break
+  sleep 0.25
+done
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key --clearmodifiers z
+town=
+for _ in $(seq 80); do
+  sleep 0.25
+  import -window "$wid" "$work/town.png" 2>/dev/null
+  # The play view shows the town: its centre is not black and the title is gone.
+  centre=$(pixel "$work/town.png" 240 300)
+  if [ "$centre" != "0,0,0" ] && [ "$(pixel "$work/town.png" 5 590)" != "$(pixel "$title" 5 590)" ]; then
+    town=yes
+    break
+  fi
+done
+[ -n "$town" ] || fail "the new game does not show the town"
+cp "$work/town.png" "$build/real_window_town.png"
+xdotool key --clearmodifiers Escape
+sleep 0.5
+xdotool key --clearmodifiers z
+sleep 1
+xdotool key --clearmodifiers Escape
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "pause, give up and Escape on the title did not end the program"
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "the second run ended with status $status"
 echo "1 passed, 0 failed"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "field/event.hpp"
+#include "field/map.hpp"
 
 namespace osk {
 namespace {
@@ -93,7 +94,9 @@ TEST(MessageWindow, PagingAndWhatFollowsAMessage) {
     MessageWindow w(Rectangle(0, 480, 480, 120), nullptr);
     EXPECT_EQ(w.text_rect, Rectangle(20, 500, 440, 80));
     EXPECT_FALSE(w.is_visible);
-    auto ev = std::make_shared<Event>();
+    Map::images.push_back(blank_surface(32, 32));
+    auto ev = std::make_shared<Event>(std::pair{0, 0}, static_cast<int>(Map::images.size()) - 1);
+    Map::images.pop_back();
     w.set("one%two%three", DUNGEON_FIELD, ev);
     EXPECT_EQ(w.max_page, 2);
     for (int i = 0; i < 5; ++i) w.next();  // stops on the last page

@@ -24,6 +24,8 @@ protected:
         open_all_sources(OSK_SOURCE_ZIP);
         auto data = open_inner("data");
         load_charachips(*data);
+        load_mapchips(*data);
+        load_items(*data);
         load_charaimages(*data);
         engine = new MessageEngine();
         bag = new ItemCommandWindow(Rectangle(140, 16, 168, 370), engine);
@@ -148,12 +150,9 @@ TEST_F(WindowsTest, ItemListsShowNamesThenBackAndMarkTheEquippedItem) {
     EXPECT_TRUE(shows(Rectangle(36, 20, 48, 22), WHITE));
     EXPECT_FALSE(shows(Rectangle(36, 50, 48, 22), WHITE));
     // Two items of the equipped item's name are both marked, in the bag only.
-    auto doll = std::make_shared<Doll>();
-    doll->name = "わら人形";
-    auto twin = std::make_shared<Doll>();
-    twin->name = "わら人形";
-    auto apple = std::make_shared<Food>();
-    apple->name = "姫りんご";
+    auto doll = std::make_shared<Doll>(std::pair{0, 0}, 67, "わら人形", std::pair{14, 1.0});
+    auto twin = std::make_shared<Doll>(std::pair{0, 0}, 67, "わら人形", std::pair{14, 1.0});
+    auto apple = std::make_shared<Food>(std::pair{0, 0}, 21, "姫りんご", std::pair{0, 15.0});
     bag.item_stock = {doll, twin, apple};
     goods.item_stock = {doll, apple};
     EXPECT_EQ(bag.item_stock.size(), 3u);

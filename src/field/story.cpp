@@ -1,0 +1,298 @@
+// Story scripts: loading, the run of commands, the pauses and the end.
+#include <algorithm>
+
+#include "actors/player.hpp"
+#include "assets/archive.hpp"
+#include "combat/trans_effect.hpp"
+#include "core/globals.hpp"
+#include "core/lookup.hpp"
+#include "core/random.hpp"
+#include "dungeon/dungeon.hpp"
+#include "field/event.hpp"
+#include "field/map.hpp"
+#include "field/story_waiting.hpp"
+#include "ui/message_window.hpp"
+#include "ui/window.hpp"
+
+namespace osk {
+
+namespace {
+
+bool on_town(const Map& m) { return m.is_town(); }
+
+int direction_of(const TalkEvent::Command& c, std::size_t i) {
+    const int dir = c.integer(i);
+    if (!is_direction(dir))
+        throw DataError(c.where() + " field " + std::to_string(i) + ": direction " + std::to_string(dir) +
+                        " is not one of 0 to 7");
+    return dir;
+}
+
+std::pair<int, int> random_entry(const Map& dungeon) {
+    if (dungeon.col < 8 || dungeon.row < 8) throw DataError("the dungeon is too small for a random entry cell");
+    const int x = rng().randint(4, dungeon.col - 4);
+    const int y = rng().randint(4, dungeon.row - 4);
+    return {x, y};
+}
+
+}  // namespace
+
+void TalkEvent::load_texts() {
+    const std::string file = name + ".dat";
+    int number = 0;
+    for (const std::string& line : text_lines(read_member("data", file), file)) {
+        ++number;
+        if (!line.empty() && line[0] == '#') continue;
+        texts.push_back(Command{file, number, split_fields(line)});
+    }
+}
+
+void TalkEvent::conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2, MessageWindow& msgwnd,
+                              Player& player, Map& map_or_dungeon, Map& next_world) {
+    // Commands that go on at once are run in a loop, not by recursion.
+    for (;;) {
+        msgwnd.hide();
+        chrwnd.hide();
+        chrwnd2.hide();
+        if (texts.empty()) {
+            finish_deal(msgwnd, map_or_dungeon);
+            return;
+        }
+        const Command text = texts.front();
+        texts.pop_front();
+        const std::string& key = text.fields[0];
+        if (key == "TALK") {
+            story_talk(text, chrwnd, chrwnd2, msgwnd, player);
+            return;
+        } else if (key == "BGM") {
+            story_bgm(text);
+        } else if (key == "STOP") {
+            Music::stop();
+        } else if (key == "SE") {
+            sound(text.text(1)).play();
+        } else if (key == "VE") {
+            story_ve(text, msgwnd, map_or_dungeon);
+            return;
+        } else if (key == "REMOVE") {
+            if (effect) effect->kill();
+            effect = nullptr;
+        } else if (key == "SPAWN") {
+            story_spawn(text, map_or_dungeon);
+        } else if (key == "KILL") {
+            story_kill(text, map_or_dungeon);
+        } else if (key == "ADD") {
+            story_add(text, map_or_dungeon);
+        } else if (key == "WAY") {
+            story_way(text, map_or_dungeon);
+        } else if (key == "TURN") {
+            story_turn(text, player);
+        } else if (key == "WALK") {
+            story_walk(text, player);
+        } else if (key == "WAIT") {
+            story_wait(text, msgwnd, map_or_dungeon);
+            return;
+        } else if (key == "MOVE") {
+            story_move(text, msgwnd, player, map_or_dungeon, next_world);
+            return;
+        } else if (key == "MOVE2") {
+            story_move2(text, msgwnd, player, map_or_dungeon, next_world);
+            return;
+        } else if (key == "ENDING") {
+            next_state = GAME_CLEAR;
+        } else {
+            return;  // an unknown keyword stops the run
+        }
+    }
+}
+
+void TalkEvent::finish_deal(MessageWindow& msgwnd, Map& map_or_dungeon) {
+    // Kept alive while it removes itself from the map.
+    const auto self = shared_from_this();
+    if (vanish == 1) map_or_dungeon.remove_event(self);
+    const auto copy = map_or_dungeon.events;
+    for (const auto& e : copy)
+        if (auto* t = dynamic_cast<TalkEvent*>(e.get()); t && t->story >= 0 && t->story < game_story)
+            map_or_dungeon.remove_event(e);
+    game_state = next_state;
+    msgwnd.next_state = FIELD;
+}
+
+void TalkEvent::story_talk(const Command& text, CharacterWindow& chrwnd, CharacterWindow& chrwnd2,
+                           MessageWindow& msgwnd, Player& player) {
+    const std::string& portrait = text.text(1);
+    const int window = text.integer(2);
+    const std::string& message = text.text(3);
+    player.show_standing();
+    if (window == 1 || window == 2) {
+        CharacterWindow& w = window == 1 ? chrwnd : chrwnd2;
+        w.image = lookup(CharacterWindow::images, portrait, "portrait");
+        w.show();
+    }
+    msgwnd.set(message, game_state, shared_from_this());
+}
+
+void TalkEvent::story_bgm(const Command& text) {
+    Music::play_held(std::make_shared<const Bytes>(read_member("bgm", text.text(1) + ".mp3")));
+}
+
+void TalkEvent::story_ve(const Command& text, MessageWindow& msgwnd, Map& map_or_dungeon) {
+    const int id = text.integer(1);
+    const double alpha = std::clamp(text.integer(2), 0, 255);
+    const int frames = text.integer(3);
+    if (effect) effect->kill();
+    effect = spawn<TransEffect>(id, alpha);
+    msgwnd.max_flame = frames;
+    game_state = on_town(map_or_dungeon) ? STORY_WAIT : DUNGEON_STORY_WAIT;
+    msgwnd.event = shared_from_this();
+}
+
+void TalkEvent::story_spawn(const Command& text, Map& map_or_dungeon) {
+    const std::string& chara = text.text(1);
+    const int x = text.integer(2), y = text.integer(3);
+    const int dir = direction_of(text, 4);
+    const int movetype = text.integer(5);
+    auto c = std::make_shared<Character>(chara, std::pair{x, y}, dir, movetype, text.text(6));
+    c->show_standing();
+    map_or_dungeon.charas.push_back(c);
+}
+
+void TalkEvent::story_kill(const Command& text, Map& map_or_dungeon) {
+    const std::string& who = text.text(1);
+    const auto copy = map_or_dungeon.charas;
+    for (const auto& c : copy) {
+        if (c->name != who || dynamic_cast<Player*>(c.get())) continue;  // never the player
+        auto& list = map_or_dungeon.charas;
+        list.erase(std::find(list.begin(), list.end(), c));
+        return;
+    }
+}
+
+void TalkEvent::story_add(const Command& text, Map& map_or_dungeon) {
+    const int x = text.integer(1), y = text.integer(2), chip = text.integer(3);
+    const std::string& script = text.text(4);
+    const int dir = text.integer(5);
+    if (dir > DOWNRIGHT)
+        throw DataError(text.where() + " field 5: direction " + std::to_string(dir) + " is not one of 0 to 7");
+    const int step = text.integer(6), state = text.integer(7);
+    if (!is_game_state(state))
+        throw DataError(text.where() + " field 7: " + std::to_string(state) + " is not a game state");
+    const int c = text.integer(8), v = text.integer(9);
+    map_or_dungeon.events.push_back(std::make_shared<TalkEvent>(std::pair{x, y}, chip, script, dir, step, state, c, v));
+}
+
+void TalkEvent::story_way(const Command& text, Map& map_or_dungeon) {
+    const int x = text.integer(1), y = text.integer(2), chip = text.integer(3);
+    const std::string& dest = text.text(4);
+    const int dx = text.integer(5), dy = text.integer(6), kind = text.integer(7);
+    map_or_dungeon.events.push_back(
+        std::make_shared<MoveEvent>(std::pair{x, y}, chip, dest, std::pair{dx, dy}, kind, text.text(8)));
+}
+
+void TalkEvent::story_turn(const Command& text, Player& player) {
+    player.direction = direction_of(text, 1);
+    player.show_standing();
+}
+
+void TalkEvent::story_walk(const Command& text, Player& player) {
+    player.direction = direction_of(text, 1);
+    player.attack_action(0);
+    player.z = false;
+}
+
+void TalkEvent::story_wait(const Command& text, MessageWindow& msgwnd, Map& map_or_dungeon) {
+    msgwnd.max_flame = text.integer(1);
+    game_state = on_town(map_or_dungeon) ? STORY_WAIT : DUNGEON_STORY_WAIT;
+    msgwnd.event = shared_from_this();
+}
+
+void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
+                           Map& next_world) {
+    const std::string& dest = text.text(1);
+    const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
+    const int dir = direction_of(text, 5);
+    const int se = text.integer(6);
+    if (se == 1) sound("step").play();
+    auto* dungeon = dynamic_cast<Dungeon*>(&next_world);
+    if (kind != 0 && !dungeon) throw DataError(text.where() + ": MOVE into a dungeon from a dungeon story");
+    auto self_player = player.shared_from_this();
+    if (kind > 0) {
+        map_or_dungeon.bgm_file = HeldTune{};
+        dungeon->floor = 0;
+        dungeon->rogue = true;
+        const auto [x, y] = random_entry(*dungeon);
+        dungeon->prepare(dest, x, y);
+        dungeon->add_chara(self_player);
+        game_state = DUNGEON_CREATE;
+    } else if (kind < 0) {
+        map_or_dungeon.bgm_file = HeldTune{};
+        dungeon->floor = 0;
+        dungeon->rogue = false;
+        dungeon->prepare(dest, dx, dy);
+        dungeon->add_chara(self_player);
+        game_state = DUNGEON_CREATE;
+    } else {
+        map_or_dungeon.create(dest);
+        player.set_pos(dx, dy, dir);
+        map_or_dungeon.add_chara(self_player);
+        game_state = FIELD_CREATE;
+    }
+    msgwnd.event = nullptr;
+}
+
+void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
+                            Map& next_world) {
+    const std::string& dest = text.text(1);
+    const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
+    direction_of(text, 5);  // read, and of no effect
+    const int se = text.integer(6);
+    if (se == 1) sound("step").play();
+    auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon);
+    if (!dungeon) throw DataError(text.where() + ": MOVE2 belongs to a story in the dungeon");
+    auto self_player = player.shared_from_this();
+    if (dungeon->floor < std::abs(kind)) {
+        const auto [x, y] = random_entry(*dungeon);
+        const std::string same = dungeon->name;
+        dungeon->prepare(same, x, y);
+        dungeon->add_chara(self_player);
+        game_state = DUNGEON_CREATE;
+    } else if (kind < 0) {
+        dungeon->floor = 0;
+        dungeon->rogue = false;
+        dungeon->prepare(dest, dx, dy);
+        dungeon->add_chara(self_player);
+        game_state = DUNGEON_CREATE;
+    } else {
+        dungeon->bgm_file = HeldTune{};
+        dungeon->floor = 0;
+        if (dungeon->effect) {
+            dungeon->effect->kill();
+            dungeon->effect = nullptr;
+        }
+        player.status[STOMACH] = 100;
+        player.status[HP] = 100;
+        player.buff = {{POWER, 1}, {DEFENSE, 1}, {MAGIC, 1}, {SPEED, 1}};
+        player.condition = {{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}};
+        next_world.create(dest);
+        player.set_pos(dx, dy, DOWN);
+        next_world.add_chara(self_player);
+        game_state = FIELD_CREATE;
+    }
+    msgwnd.event = nullptr;
+}
+
+void StoryWaiting::update(Map& map_or_dungeon, Map& next_world) {
+    if (flame == 0) {
+        player->z = false;
+        flame = 1;
+    } else if (flame < msgwnd->max_flame) {
+        flame += 1;
+    } else {
+        flame = 0;
+        player->z = true;
+        game_state = game_state == STORY_WAIT ? TALK : DUNGEON_TALK;
+        if (auto* ev = dynamic_cast<TalkEvent*>(msgwnd->event.get()))
+            ev->conduct_event(*player->chrwnd, *player->chrwnd2, *msgwnd, *player, map_or_dungeon, next_world);
+    }
+}
+
+}  // namespace osk

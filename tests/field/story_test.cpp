@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include "actors/player.hpp"
+#include "assets/archive.hpp"
+#include "combat/trans_effect.hpp"
+#include "core/globals.hpp"
+#include "dungeon/dungeon.hpp"
+#include "field/event.hpp"
+#include "field/map.hpp"
+#include "field/map_file.hpp"
+#include "field/story_waiting.hpp"
+#include "support.hpp"
+#include "ui/command_window.hpp"
+#include "ui/message_window.hpp"
+#include "ui/window.hpp"
+
+namespace osk {
+namespace {
+
+std::vector<unsigned char> silent_wav() {
+    std::vector<unsigned char> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                    1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a',
+                                    200, 0, 0, 0};
+    w.resize(w.size() + 200, 0);
+    w[4] = static_cast<unsigned char>(w.size() - 8);
+    return w;
+}
+
+// A town, a dungeon and the player, built from a small fixture world with
+// one script per test.
+class StoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Map::images.clear();
+        Map::movable_type = {1, 0};
+        for (int i = 0; i < 2; ++i) Map::images.push_back(blank_surface(32, 32));
+        std::vector<Surface> cells;
+        for (int i = 0; i < 32; ++i) cells.push_back(blank_surface(32, 32));
+        Character::images["human"] = cells;
+        Character::images["elder"] = std::vector<Surface>(cells.begin(), cells.begin() + 16);
+        CharacterWindow::images["player1"] = cells[0];
+        CharacterWindow::images["elder"] = cells[1];
+        TransEffect::images = {blank_surface(480, 480), blank_surface(480, 480)};
+        Dungeon::consts["roguelike"] = DungeonConsts{0.45, 0, 1, 10, 30};
+        Dungeon::consts["cave"] = DungeonConsts{0.45, 0, 1, 10, 30};
+        sounds()["pi"] = std::make_shared<Sound>(silent_wav());
+        sounds()["step"] = std::make_shared<Sound>(silent_wav());
+        TalkEvent::texts.clear();
+        MapFile grid{10, 10, 1, std::vector<std::vector<int>>(10, std::vector<int>(10, 0))};
+        world.add("data", "town.map", encode_map_file(grid));
+        world.add("data", "town.evt", "CHARA,elder,5,5,0,0,やあ\n");
+        world.add("data", "next.map", encode_map_file(grid));
+        world.add("data", "next.evt", "# nothing\n");
+        world.add("data", "cursor2.png", test::png(8, 8, [](int, int) { return SDL_Color{255, 0, 255, 255}; }));
+        game_story = 0;
+        game_state = FIELD;
+    }
+    void build(const std::string& script) {
+        world.add("data", "s.dat", script);
+        world.open();
+        shop = std::make_unique<ItemCommandWindow>(Rectangle(0, 0, 10, 10), nullptr, false);
+        bag = std::make_unique<ItemCommandWindow>(Rectangle(0, 0, 10, 10), nullptr);
+        left = std::make_unique<CharacterWindow>(Rectangle(10, 346, 128, 128));
+        right = std::make_unique<CharacterWindow>(Rectangle(342, 346, 128, 128));
+        msgwnd = std::make_unique<MessageWindow>(Rectangle(0, 480, 480, 120), nullptr);
+        town = std::make_unique<Map>("town", *shop);
+        dungeon = std::make_unique<Dungeon>("roguelike");
+        player = std::make_shared<Player>("human", std::pair{2, 2}, DOWN, *town, *bag, *left, *right);
+        town->add_chara(player);
+        event = std::make_shared<TalkEvent>(std::pair{3, 3}, 0, "s", -1, 0, FIELD, 1, 1);
+        town->events.push_back(event);
+        stwait = std::make_unique<StoryWaiting>(*player, *msgwnd);
+    }
+    void start() { player->start_story(*event, *town, *dungeon, *msgwnd); }
+    // The talk key on a shown text, as the paging handler resumes a story.
+    void resume() { event->conduct_event(*left, *right, *msgwnd, *player, *town, *dungeon); }
+    void TearDown() override {
+        TalkEvent::texts.clear();
+        Map::images.clear();
+        Map::movable_type.clear();
+        TransEffect::images.clear();
+        Character::images.clear();
+        CharacterWindow::images.clear();
+        Dungeon::consts.clear();
+        sounds().clear();
+        game_story = 0;
+    }
+    test::FixtureArchive world;
+    std::unique_ptr<ItemCommandWindow> shop, bag;
+    std::unique_ptr<CharacterWindow> left, right;
+    std::unique_ptr<MessageWindow> msgwnd;
+    std::unique_ptr<Map> town;
+    std::unique_ptr<Dungeon> dungeon;
+    std::shared_ptr<Player> player;
+    std::shared_ptr<TalkEvent> event;
+    std::unique_ptr<StoryWaiting> stwait;
+};
+
+TEST_F(StoryTest, TalkShowsPortraitAndTextAndTheStoryAdvances) {
+    build("# opening\nTALK,elder,2,ようこそ%二ページ目\nSE,pi\nTALK,player1,3,ひとりごと\n");
+    start();
+    EXPECT_EQ(game_story, 1);  // counted before the first command
+    EXPECT_EQ(game_state, TALK);
+    EXPECT_TRUE(msgwnd->is_visible);
+    EXPECT_EQ(msgwnd->max_page, 1);
+    EXPECT_EQ(msgwnd->event, event);
+    EXPECT_EQ(msgwnd->next_state, TALK);
+    EXPECT_FALSE(left->is_visible);
+    EXPECT_TRUE(right->is_visible);
+    EXPECT_EQ(right->image, CharacterWindow::images["elder"]);
+    EXPECT_EQ(player->frame, 3);
+    EXPECT_FALSE(town->bgm_play);
+    resume();  // SE goes on at once; window 3 shows no portrait
+    EXPECT_FALSE(right->is_visible);
+    EXPECT_FALSE(left->is_visible);
+    EXPECT_EQ(msgwnd->text[0], "ひ");
+    resume();  // the queue is empty: the story ends
+    EXPECT_EQ(game_state, FIELD);
+    EXPECT_EQ(msgwnd->next_state, FIELD);
+    EXPECT_EQ(town->get_event(3, 3), nullptr);  // it vanished
+}
+
+TEST_F(StoryTest, WaitResumesOnTheCallThePauseGives) {
+    struct Case {
+        int frames, resume_call;
+    };
+    for (auto [frames, resume_call] : {Case{0, 2}, Case{1, 2}, Case{5, 6}, Case{30, 31}}) {
+        build("WAIT," + std::to_string(frames) + "\n");
+        start();
+        ASSERT_EQ(game_state, STORY_WAIT) << frames;
+        int call = 0;
+        while (game_state == STORY_WAIT && call < 100) {
+            ++call;
+            stwait->update(*town, *dungeon);
+            if (call == 1) EXPECT_FALSE(player->z);
+        }
+        EXPECT_EQ(call, resume_call) << frames;
+        EXPECT_EQ(game_state, FIELD) << frames;  // the queue was empty: the story ended
+        EXPECT_TRUE(player->z);
+        EXPECT_EQ(stwait->flame, 0);
+        TalkEvent::texts.clear();
+        game_story = 0;
+    }
+}
+
+TEST_F(StoryTest, CharactersEventsAndThePlayer) {
+    build("SPAWN,elder,1,1,2,0,二人目\nKILL,elder\nKILL,human\nADD,4,4,0,other,-1,5,1,0,0\n"
+          "WAY,6,6,0,next,1,1,0,行く？\nTURN,4\nWALK,6\nREMOVE\nSTOP\nbogus\nTALK,elder,1,おわり\n");
+    start();
+    // The first elder (from the event file) is gone, the spawned one stays;
+    // the player, whose sheet is "human", is never removed.
+    ASSERT_EQ(town->charas.size(), 2u);
+    EXPECT_EQ(town->charas[0], player);
+    EXPECT_EQ(town->charas[1]->x, 1);
+    EXPECT_EQ(town->charas[1]->direction, LEFT);
+    EXPECT_NE(dynamic_cast<TalkEvent*>(town->get_event(4, 4).get()), nullptr);
+    EXPECT_NE(dynamic_cast<MoveEvent*>(town->get_event(6, 6).get()), nullptr);
+    // TURN then WALK: facing right, one step under way, not ready.
+    EXPECT_EQ(player->direction, RIGHT);
+    EXPECT_TRUE(player->moving);
+    EXPECT_EQ(player->vx, 4);
+    EXPECT_FALSE(player->z);
+    // The unknown keyword stopped the run with every window hidden.
+    EXPECT_FALSE(msgwnd->is_visible);
+    EXPECT_EQ(game_state, TALK);
+    EXPECT_EQ(TalkEvent::texts.size(), 1u);
+    resume();
+    EXPECT_EQ(msgwnd->text[0], "お");
+}
+
+TEST_F(StoryTest, OverlaysFromVe) {
+    build("VE,1,300,2\nVE,0,-5,0\nREMOVE\n");
+    SpriteGroup effects;
+    TransEffect::containers = &effects;
+    start();
+    EXPECT_EQ(game_state, STORY_WAIT);
+    ASSERT_EQ(effects.size(), 1u);
+    uint8_t alpha = 0;
+    SDL_GetSurfaceAlphaMod(TransEffect::images[1].get(), &alpha);
+    EXPECT_EQ(alpha, 255);  // clamped
+    EXPECT_EQ(msgwnd->max_flame, 2);
+    stwait->update(*town, *dungeon);
+    stwait->update(*town, *dungeon);
+    stwait->update(*town, *dungeon);  // the second VE replaces the first
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(event->effect->image, TransEffect::images[0]);
+    stwait->update(*town, *dungeon);
+    stwait->update(*town, *dungeon);  // REMOVE, then the end
+    EXPECT_EQ(effects.size(), 0u);
+    EXPECT_EQ(event->effect, nullptr);
+    TransEffect::containers = nullptr;
+}
+
+TEST_F(StoryTest, MoveLeavesTheRestForTheNextStory) {
+    build("MOVE,next,7,8,0,2,1\nTALK,elder,1,つづき\n");
+    start();
+    EXPECT_EQ(game_state, FIELD_CREATE);
+    EXPECT_EQ(town->name, "next");
+    EXPECT_EQ(town->charas.front(), player);
+    EXPECT_EQ(player->x, 7);
+    EXPECT_EQ(player->y, 8);
+    EXPECT_EQ(player->direction, LEFT);
+    EXPECT_EQ(msgwnd->event, nullptr);
+    // The TALK after MOVE is the first command of the next story, whichever it is.
+    ASSERT_EQ(TalkEvent::texts.size(), 1u);
+    auto other = std::make_shared<TalkEvent>(std::pair{0, 0}, 0, "s", -1, -1, DUNGEON_FIELD, 0, 0);
+    town->events.push_back(other);
+    game_state = FIELD;
+    player->start_story(*other, *town, *dungeon, *msgwnd);
+    EXPECT_EQ(msgwnd->text[0], "つ");
+}
+
+TEST_F(StoryTest, MoveIntoTheDungeonAndBackWithMove2) {
+    build("MOVE,cave,1,1,3,0,0\n");
+    start();
+    EXPECT_EQ(game_state, DUNGEON_CREATE);
+    EXPECT_EQ(dungeon->name, "cave");
+    EXPECT_TRUE(dungeon->rogue);
+    EXPECT_EQ(dungeon->floor, 0);
+    EXPECT_GE(dungeon->dest_x, 4);
+    EXPECT_LE(dungeon->dest_x, 60);
+    EXPECT_EQ(dungeon->charas.front(), player);
+    // A dungeon story on the last floor goes back to the town.
+    dungeon->floor = 3;
+    player->status[HP] = 12;
+    player->condition[POISON] = 1;
+    TalkEvent::texts.push_back(TalkEvent::Command{"x.dat", 1, {"MOVE2", "next", "2", "3", "3", "6", "0"}});
+    auto below = std::make_shared<TalkEvent>(std::pair{0, 0}, 0, "none", -1, -1, DUNGEON_FIELD, 0, 0);
+    dungeon->events.push_back(below);
+    below->conduct_event(*left, *right, *msgwnd, *player, *dungeon, *town);
+    EXPECT_EQ(game_state, FIELD_CREATE);
+    EXPECT_EQ(town->name, "next");
+    EXPECT_EQ(player->direction, DOWN);  // whatever the command says
+    EXPECT_EQ(player->status.at(HP), 100);
+    EXPECT_EQ(player->condition.at(POISON), 0);
+    EXPECT_EQ(dungeon->floor, 0);
+}
+
+TEST_F(StoryTest, EndingAndBadCommands) {
+    build("ENDING\n");
+    start();
+    EXPECT_EQ(game_state, GAME_CLEAR);
+    struct Case {
+        const char* script;
+        const char* where;
+    };
+    for (const auto& c : std::vector<Case>{{"TURN,9\n", "s.dat line 1"},
+                                           {"\n# c\nWALK,x\n", "s.dat line 3"},
+                                           {"SPAWN,elder,1,1,-2,0,a\n", "s.dat line 1"},
+                                           {"ADD,1,1,0,n,-1,0,99,0,0\n", "s.dat line 1"},
+                                           {"TALK,elder\n", "s.dat line 1"}}) {
+        TalkEvent::texts.clear();
+        game_story = 0;
+        game_state = FIELD;
+        build(c.script);
+        try {
+            start();
+            if (game_state == TALK && TalkEvent::texts.size() > 0) resume();
+            ADD_FAILURE() << c.script;
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.where, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace osk
