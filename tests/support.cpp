@@ -60,6 +60,16 @@ void FixtureArchive::open() {
     open_all_sources(zip_path().string());
 }
 
+std::vector<unsigned char> wav(int samples) {
+    std::vector<unsigned char> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                    1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
+    const uint32_t data = static_cast<uint32_t>(2 * samples), riff = data + 36;
+    for (int i = 0; i < 4; ++i) w.push_back(static_cast<unsigned char>(data >> (8 * i)));
+    for (int i = 0; i < 4; ++i) w[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(riff >> (8 * i));
+    w.resize(w.size() + data, 0);
+    return w;
+}
+
 std::vector<unsigned char> png(int w, int h, const std::function<SDL_Color(int, int)>& paint) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < h; ++y)

@@ -47,6 +47,9 @@ private:
     TempDir dir_;
 };
 
+// A 16-bit mono 22050 Hz WAV of `samples` silent samples.
+std::vector<unsigned char> wav(int samples = 100);
+
 // A PNG of w by h whose pixels `paint` gives (RGBA).
 std::vector<unsigned char> png(int w, int h, const std::function<SDL_Color(int x, int y)>& paint);
 

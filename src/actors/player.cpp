@@ -128,15 +128,7 @@ void Player::cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Damag
         return;
     }
     if (!map_or_dungeon.is_movable(x + idx, y + idy, *this)) return;
-    vx = speed * idx;
-    vy = speed * idy;
-    if (dungeon_walk_state()) {
-        count_tern(map_or_dungeon, msgwnd, damage);
-        if (auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon)) dungeon->genflame += 1;
-        next_pos = {x + idx, y + idy};
-    }
-    moving = true;
-    z = false;
+    start_step(map_or_dungeon, msgwnd, damage, idx, idy);
 }
 
 void Player::diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, bool turn_only,
@@ -150,6 +142,10 @@ void Player::diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Da
     if (!map_or_dungeon.is_movable(x + idx, y + idy, *this) || !map_or_dungeon.is_movable(x + idx, y, *this, true) ||
         !map_or_dungeon.is_movable(x, y + idy, *this, true))
         return;
+    start_step(map_or_dungeon, msgwnd, damage, idx, idy);
+}
+
+void Player::start_step(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, int idx, int idy) {
     vx = speed * idx;
     vy = speed * idy;
     if (dungeon_walk_state()) {

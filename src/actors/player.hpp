@@ -43,6 +43,8 @@ public:
                            int idx, int idy);
     void diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, bool turn_only, int dir,
                               int idx, int idy);
+    // Starts the slide of a step that the cell tests allowed.
+    void start_step(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, int idx, int idy);
     // Hunger: a step's charge, an action's charge, regain, starving.
     void stomach(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, double power);
     void setstmch(MessageWindow& msgwnd, Damage& damage, double hungry, double power);

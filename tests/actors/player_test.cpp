@@ -23,14 +23,6 @@
 namespace osk {
 namespace {
 
-std::vector<unsigned char> silent_wav() {
-    std::vector<unsigned char> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                    1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a',
-                                    200, 0, 0, 0};
-    w.resize(w.size() + 200, 0);
-    w[4] = static_cast<unsigned char>(w.size() - 8);
-    return w;
-}
 
 // A 10 by 10 town of grass (chip 0) with a wall at (5, 3), hungry ground
 // (chip 2) at (1, 1), a townsperson at (3, 5), a counter tile (chip 41)
@@ -53,7 +45,7 @@ protected:
         MakeAbnormal::images[POISON] = std::vector<Surface>(cells.begin(), cells.begin() + 16);
         Dungeon::consts["roguelike"] = DungeonConsts{0.45, 0, 1, 10, 30};
         for (const char* s : {"pi", "step", "pickup", "hunger", "damage1", "damage2", "damage3", "blind"})
-            sounds()[s] = std::make_shared<Sound>(silent_wav());
+            sounds()[s] = std::make_shared<Sound>(test::wav());
         MapFile grid{10, 10, 1, std::vector<std::vector<int>>(10, std::vector<int>(10, 0))};
         grid.cells[3][5] = 1;
         grid.cells[1][1] = 2;

@@ -29,16 +29,6 @@ void clear_registries() {
     AddAbnormal::images = empty_condition_sheets();
 }
 
-// A 16-bit mono WAV of n silent samples.
-std::vector<unsigned char> wav(int n) {
-    std::vector<unsigned char> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                    1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
-    uint32_t data = static_cast<uint32_t>(2 * n), riff = data + 36;
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<unsigned char>(data >> (8 * i)));
-    for (int i = 0; i < 4; ++i) w[4 + i] = static_cast<unsigned char>(riff >> (8 * i));
-    w.resize(w.size() + data, 0);
-    return w;
-}
 
 SDL_Color solid(uint8_t r, uint8_t g, uint8_t b) { return SDL_Color{r, g, b, 255}; }
 
@@ -55,9 +45,9 @@ protected:
             return test::png(w, h, [](int x, int y) { return solid(uint8_t(x), uint8_t(y), 7); });
         };
         world.add("data", "sound.dat", "pi,pi.wav\nstep,step.wav\npi,pi2.wav\n");
-        world.add("se", "pi.wav", wav(100));
-        world.add("se", "pi2.wav", wav(200));
-        world.add("se", "step.wav", wav(50));
+        world.add("se", "pi.wav", test::wav(100));
+        world.add("se", "pi2.wav", test::wav(200));
+        world.add("se", "step.wav", test::wav(50));
         world.add("data", "charachip.dat", "1,elder\n2,slime\r\n3,elder\n");
         world.add("charachip", "elder.png", sheet(128, 128));
         world.add("charachip", "slime.png", sheet(128, 128));
@@ -177,7 +167,7 @@ TEST(TablesErrors, EachFailureEndsLoading) {
         clear_registries();
         test::FixtureArchive world;
         world.add("data", c.table, c.text);
-        world.add("se", "pi.wav", wav(10));
+        world.add("se", "pi.wav", test::wav(10));
         world.add("charachip", "human.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
         world.add("charachip", "dragon.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
         world.open();

@@ -7,6 +7,7 @@
 #include "core/clock.hpp"
 #include "core/error.hpp"
 #include "core/random.hpp"
+#include "support.hpp"
 
 namespace osk {
 namespace {
@@ -68,14 +69,7 @@ TEST(Surfaces, AlphaIsClampedAndBlitsHonourKeyAndAlphaTogether) {
 
 TEST(Sound, PlaysOnTheDummyDeviceAndCountsItsChannels) {
     ASSERT_TRUE(media::audio_open());
-    // A tiny WAV: 16-bit mono silence.
-    std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0, 2, 0, 16, 0,
-                                'd', 'a', 't', 'a', 0, 0x40, 0, 0};
-    wav.resize(wav.size() + 0x4000, 0);
-    uint32_t riff = static_cast<uint32_t>(wav.size() - 8);
-    for (int i = 0; i < 4; ++i) wav[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
-    Sound s(wav);
+    Sound s(test::wav(8192));  // long enough to still play when counted
     s.set_volume(0.2);
     EXPECT_DOUBLE_EQ(s.volume(), 0.2);
     EXPECT_EQ(s.playing_channels(), 0);

@@ -17,14 +17,6 @@
 namespace osk {
 namespace {
 
-std::vector<unsigned char> silent_wav() {
-    std::vector<unsigned char> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                    1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a',
-                                    200, 0, 0, 0};
-    w.resize(w.size() + 200, 0);
-    w[4] = static_cast<unsigned char>(w.size() - 8);
-    return w;
-}
 
 // A town, a dungeon and the player, built from a small fixture world with
 // one script per test.
@@ -43,8 +35,8 @@ protected:
         TransEffect::images = {blank_surface(480, 480), blank_surface(480, 480)};
         Dungeon::consts["roguelike"] = DungeonConsts{0.45, 0, 1, 10, 30};
         Dungeon::consts["cave"] = DungeonConsts{0.45, 0, 1, 10, 30};
-        sounds()["pi"] = std::make_shared<Sound>(silent_wav());
-        sounds()["step"] = std::make_shared<Sound>(silent_wav());
+        sounds()["pi"] = std::make_shared<Sound>(test::wav());
+        sounds()["step"] = std::make_shared<Sound>(test::wav());
         TalkEvent::texts.clear();
         MapFile grid{10, 10, 1, std::vector<std::vector<int>>(10, std::vector<int>(10, 0))};
         world.add("data", "town.map", encode_map_file(grid));
