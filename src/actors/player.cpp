@@ -27,14 +27,18 @@ void Player::reset(const std::string& n, std::pair<int, int> pos, int dir, Map&,
     status = Status{{STOMACH, 100}, {HP, 100}, {POWER, 120}, {DEFENSE, 100}, {MAGIC, 50},
                     {SPEED, 1},     {FORM, HUMAN}, {MONEY, 500}};
     c_tern = s_tern = a_tern = 0;
-    buff = {{POWER, 1}, {DEFENSE, 1}, {MAGIC, 1}, {SPEED, 1}};
-    condition = {{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}};
+    clear_buffs_and_conditions();
     cdt_name = {{POISON, "毒"}, {BLIND, "盲目"}, {BIND, "--"}, {HOST, "憑りつき"}, {COLD, "風邪"}, {CURSE, "--"}};
     init(n, pos, dir, STOP, std::nullopt);
     itemcmdwnd = &bag;
     chrwnd = &left;
     chrwnd2 = &right;
     z = true;
+}
+
+void Player::clear_buffs_and_conditions() {
+    buff = {{POWER, 1}, {DEFENSE, 1}, {MAGIC, 1}, {SPEED, 1}};
+    condition = {{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}};
 }
 
 void Player::update(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd, Damage& damage,

@@ -30,6 +30,9 @@ public:
     void reset(const std::string& name, std::pair<int, int> pos, int dir, Map& map,
                ItemCommandWindow& itemcmdwnd, CharacterWindow& chrwnd, CharacterWindow& chrwnd2);
 
+    // Buffs back to 1, no condition.
+    void clear_buffs_and_conditions();
+
     using Character::update;
     void update(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd, Damage& damage,
                 EnemyTechnique& enemytcnq);

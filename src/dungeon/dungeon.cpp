@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "actors/character.hpp"
+#include "actors/player.hpp"
+#include "combat/trans_effect.hpp"
+#include "core/globals.hpp"
 #include "core/defs.hpp"
 #include "core/lookup.hpp"
 #include "core/sprite.hpp"
@@ -36,6 +38,22 @@ void Dungeon::prepare(const std::string& dest_map, int x, int y) {
     events.clear();
     teisuu = lookup(consts, name, "dungeon");
     effect = nullptr;
+}
+
+void Dungeon::return_to_town(Map& town, Player& player, const std::string& dest_map, int x, int y) {
+    bgm_file = HeldTune{};
+    floor = 0;
+    if (effect) {
+        effect->kill();
+        effect = nullptr;
+    }
+    player.status[STOMACH] = 100;
+    player.status[HP] = 100;
+    player.clear_buffs_and_conditions();
+    town.create(dest_map);
+    player.set_pos(x, y, DOWN);
+    town.add_chara(player.shared_from_this());
+    game_state = FIELD_CREATE;
 }
 
 void Dungeon::remove_chara(const std::shared_ptr<Character>& chara) {

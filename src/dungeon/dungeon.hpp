@@ -10,6 +10,7 @@
 
 namespace osk {
 
+class Player;
 class TransEffect;
 class Window;
 
@@ -49,6 +50,10 @@ public:
     int genflame = 0;   // the player's steps, for respawning
     std::vector<std::shared_ptr<Event>> trigger;   // traps stepped on, waiting to spring
 
+    // Leaves the dungeon for the town `dest_map`: the dungeon forgets its
+    // tune, floors and overlay, the player comes back rested and cured, and
+    // the town is built with the player at (x, y) facing down.
+    void return_to_town(Map& town, Player& player, const std::string& dest_map, int x, int y);
     // Takes a character off the floor's present characters.
     void remove_chara(const std::shared_ptr<Character>& chara);
     // The floor's characters on a cell, present or not (empty: none).

@@ -262,20 +262,7 @@ void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& 
         dungeon->add_chara(self_player);
         game_state = DUNGEON_CREATE;
     } else {
-        dungeon->bgm_file = HeldTune{};
-        dungeon->floor = 0;
-        if (dungeon->effect) {
-            dungeon->effect->kill();
-            dungeon->effect = nullptr;
-        }
-        player.status[STOMACH] = 100;
-        player.status[HP] = 100;
-        player.buff = {{POWER, 1}, {DEFENSE, 1}, {MAGIC, 1}, {SPEED, 1}};
-        player.condition = {{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}};
-        next_world.create(dest);
-        player.set_pos(dx, dy, DOWN);
-        next_world.add_chara(self_player);
-        game_state = FIELD_CREATE;
+        dungeon->return_to_town(next_world, player, dest, dx, dy);
     }
     msgwnd.event = nullptr;
 }

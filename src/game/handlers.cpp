@@ -1,23 +1,501 @@
 // The keys of the field, the dungeon, the menus and the shops.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "combat/trans_effect.hpp"
+#include "core/globals.hpp"
+#include "core/random.hpp"
+#include "field/event.hpp"
 #include "game/main.hpp"
 
 namespace osk {
 
-void Main::field_handler(const SDL_Event&) {}
-void Main::cmd_handler(const SDL_Event&) {}
-void Main::talk_handler(const SDL_Event&) {}
-void Main::shop_first_handler(const SDL_Event&) {}
-void Main::products_handler(const SDL_Event&) {}
-void Main::shop_second_handler(const SDL_Event&) {}
-void Main::shop_third_handler(const SDL_Event&) {}
-void Main::move_select_handler(const SDL_Event&) {}
-void Main::dgn_mv_slct_handler(const SDL_Event&) {}
+namespace {
+
+bool key_down(const SDL_Event& e, SDL_Keycode k) { return e.type == SDL_KEYDOWN && e.key.keysym.sym == k; }
+
+// Space and Z choose the row under the cursor.
+bool confirm_key(const SDL_Event& e) { return key_down(e, SDLK_SPACE) || key_down(e, SDLK_z); }
+
+// Up and Down move a menu cursor over the rows 0 to `last`, wrapping at
+// both ends. Silent.
+void move_cursor(const SDL_Event& e, int& command, int last) {
+    if (key_down(e, SDLK_UP)) {
+        command -= 1;
+        if (command < 0) command = last;
+    } else if (key_down(e, SDLK_DOWN)) {
+        command += 1;
+        if (command > last) command = 0;
+    }
+}
+
+// The answer of a yes/no window to one event: 0 yes, 1 no, -1 none yet.
+// Space and Z answer with the row under the cursor; X always says no.
+int yes_no_answer(const SDL_Event& e, const CommandWindow& w) {
+    if (confirm_key(e)) return w.command;
+    if (key_down(e, SDLK_x)) return 1;
+    return -1;
+}
+
+// The bag holds at most this many items.
+constexpr std::size_t BAG_LIMIT = 10;
+
+// One coordinate of an arrival cell on a floor `size` cells across: four
+// cells clear of each edge; a floor narrower than 8 cells leaves no such
+// band, and the whole width is used instead.
+int arrival_coordinate(int size) {
+    if (size >= 8) return rng().randint(4, size - 4);
+    return rng().randint(0, size > 1 ? size - 1 : 0);
+}
+
+// The arrival cell of the floor about to be built: a generated floor is
+// 64 by 64; a fixed dungeon map being built again keeps its own size.
+std::pair<int, int> arrival_cell(const Dungeon& dungeon, bool generated) {
+    const int cols = generated ? 64 : dungeon.col;
+    const int rows = generated ? 64 : dungeon.row;
+    const int x = arrival_coordinate(cols);
+    const int y = arrival_coordinate(rows);
+    return {x, y};
+}
+
+// The name of the equipped item, or none.
+const std::string* equipped_name(const Player& player) {
+    return player.status.equipment ? &player.status.equipment->name : nullptr;
+}
+
+}  // namespace
+
+// ---- the town map ----
+
+void Main::field_handler(const SDL_Event& event) {
+    if (key_down(event, SDLK_SPACE)) {
+        if (!player->z) return;
+        sound("pi").play();
+        cmdwnd->show();
+        game_state = COMMAND;
+        return;
+    }
+    if (!key_down(event, SDLK_z) || !player->z) return;
+    const Occupant ahead = player->talk(*map);
+    std::string text;
+    int next = FIELD;
+    std::shared_ptr<Event> about;
+    if (const auto* chara = std::get_if<std::shared_ptr<Character>>(&ahead)) {
+        text = (*chara)->message.value_or("");
+    } else if (const auto* found = std::get_if<std::shared_ptr<Event>>(&ahead)) {
+        const std::shared_ptr<Event>& thing = *found;
+        if (const auto* shop = dynamic_cast<const Shop*>(thing.get())) {
+            text = shop->message;
+            next = SHOP_FIRST;
+        } else if (const auto* way = dynamic_cast<const MoveEvent*>(thing.get())) {
+            text = way->message;
+            next = MOVE_SELECT;
+            about = thing;
+        } else if (auto* story = dynamic_cast<TalkEvent*>(thing.get())) {
+            // A story on a blocking chip starts by talking; one on open
+            // ground starts when the player steps on it.
+            const auto chip = static_cast<std::size_t>(story->mapchip);
+            if (chip < Map::movable_type.size() && Map::movable_type[chip] == 0)
+                player->start_story(*story, *map, *dungeon, *msgwnd);
+            return;
+        } else if (const auto* sign = dynamic_cast<const Signboard*>(thing.get())) {
+            text = sign->message;
+        } else {
+            return;  // objects and anything else without words
+        }
+    } else {
+        return;  // nothing ahead
+    }
+    msgwnd->set(text, next, about);
+    sound("pi").play();
+    game_state = TALK;
+}
+
+void Main::cmd_handler(const SDL_Event& event) {
+    move_cursor(event, cmdwnd->command, 1);
+    if (confirm_key(event)) {
+        sound("pi").play();
+        if (cmdwnd->command == 0) {
+            itemcmdwnd->show();
+            game_state = ITEM_STOCK;
+        } else {
+            cmdwnd->hide();
+            game_state = FIELD;
+        }
+    } else if (key_down(event, SDLK_x)) {
+        sound("pi").play();
+        cmdwnd->hide();
+        game_state = FIELD;
+    }
+}
+
+// ---- messages and story steps ----
+
+void Main::talk_handler(const SDL_Event& event) {
+    if (!(key_down(event, SDLK_SPACE) || key_down(event, SDLK_z) || key_down(event, SDLK_x))) return;
+    if (msgwnd->cur_page != msgwnd->max_page) {
+        sound("pi").play();
+        msgwnd->next();
+        return;
+    }
+    if (const auto story = std::dynamic_pointer_cast<TalkEvent>(msgwnd->event)) {
+        const bool town = game_state != DUNGEON_TALK;
+        Map& world = town ? static_cast<Map&>(*map) : static_cast<Map&>(*dungeon);
+        Map& other = town ? static_cast<Map&>(*dungeon) : static_cast<Map&>(*map);
+        if (!TalkEvent::texts.empty()) {
+            story->conduct_event(*chrwnd, *chrwnd2, *msgwnd, *player, world, other);
+            sound("pi").play();
+            return;
+        }
+        // The story is over: its event and the passed steps' events go, and
+        // the message ends into the state the event names.
+        story->finish_deal(*msgwnd, world);
+        msgwnd->next_state = story->next_state;
+    }
+    game_state = msgwnd->next_state;
+    if (game_state == FIELD || game_state == DUNGEON_FIELD) msgwnd->hide();
+    chrwnd->hide();
+    chrwnd2->hide();
+    msgwnd->next_state = FIELD;
+    sound("pi").play();
+}
+
+// ---- the shop ----
+
+void Main::shop_first_handler(const SDL_Event& event) {
+    if (!shopcmdwnd->is_visible) shopcmdwnd->show();
+    move_cursor(event, shopcmdwnd->command, 2);
+    const auto leave = [this] {
+        sound("pi").play();
+        shopcmdwnd->hide();
+        msgwnd->hide();
+        game_state = FIELD;
+    };
+    if (confirm_key(event)) {
+        const auto& bag = itemcmdwnd->item_stock;
+        switch (shopcmdwnd->command) {
+            case 0:
+                sound("pi").play();
+                if (bag.size() < BAG_LIMIT) {
+                    shopcmdwnd->hide();
+                    msgwnd->set("何を買いますか？", SHOP_PRODUCTS);
+                    procmdwnd->show();
+                    game_state = TALK;
+                } else {
+                    msgwnd->set("これ以上道具を持てません/他に何をしますか？");
+                }
+                break;
+            case 1:
+                sound("pi").play();
+                if (bag.empty()) {
+                    msgwnd->set("何も持っていません/他に何をしますか？");
+                } else {
+                    shopcmdwnd->hide();
+                    msgwnd->set("何を売りますか？", SELL_ITEMS);
+                    itemcmdwnd->show();
+                    game_state = TALK;
+                }
+                break;
+            default: leave(); break;
+        }
+    } else if (key_down(event, SDLK_x)) {
+        leave();
+    }
+}
+
+void Main::products_handler(const SDL_Event& event) {
+    ItemCommandWindow& list = *procmdwnd;
+    move_cursor(event, list.command, list.max_command);
+    const auto back_to_menu = [this] {
+        sound("pi").play();
+        procmdwnd->hide();
+        shopcmdwnd->show();
+        msgwnd->set("他に何をしますか？");
+        game_state = SHOP_FIRST;
+    };
+    if (key_down(event, SDLK_x)) {
+        back_to_menu();
+        return;
+    }
+    const auto row = static_cast<std::size_t>(list.command);
+    if (list.command == list.max_command || row >= list.item_stock.size()) {
+        msgwnd->hide();
+        if (confirm_key(event)) back_to_menu();
+        return;
+    }
+    const std::shared_ptr<Item> product = list.item_stock[row];
+    msgwnd->set(product->explain);
+    if (!confirm_key(event)) return;
+    sound("pi").play();
+    itemeffect->item = product;
+    msgwnd->set(std::to_string(product->price) + "片の妖片が必要です/" + product->name + "を買いますか？",
+                SHOP_SECOND);
+    list.hide();
+    slctcmdwnd->show();
+    game_state = TALK;
+}
+
+void Main::shop_second_handler(const SDL_Event& event) {
+    move_cursor(event, slctcmdwnd->command, 1);
+    int answer = yes_no_answer(event, *slctcmdwnd);
+    const std::shared_ptr<Item> product = itemeffect->item;
+    if (answer == 0 && !product) answer = 1;  // nothing in question: decline
+    if (answer == 0) {
+        auto& bag = itemcmdwnd->item_stock;
+        double& money = player->status[MONEY];
+        if (money >= product->price) {
+            sound("pickup").play();
+            money -= product->price;
+            // The bag gets a copy of its own, sold back at 50.
+            if (dynamic_cast<const Food*>(product.get()))
+                bag.push_back(std::make_shared<Food>(std::pair{0, 0}, product->mapchip, product->name,
+                                                     product->status, product->explain, 50));
+            else
+                bag.push_back(std::make_shared<Doll>(std::pair{0, 0}, product->mapchip, product->name,
+                                                     product->status, product->explain, 50));
+            if (bag.size() < BAG_LIMIT) {
+                msgwnd->set(product->name + "を手に入れた%他に何を買いますか？", SHOP_PRODUCTS);
+                procmdwnd->show();
+            } else {
+                msgwnd->set(product->name + "を手に入れた%他に何をしますか？", SHOP_FIRST);
+            }
+        } else {
+            sound("pi").play();
+            msgwnd->set("妖片が足りません%他に何を買いますか？", SHOP_PRODUCTS);
+            procmdwnd->show();
+        }
+        itemeffect->item = nullptr;
+        slctcmdwnd->hide();
+        game_state = TALK;
+    } else if (answer == 1) {
+        sound("pi").play();
+        itemeffect->item = nullptr;
+        slctcmdwnd->hide();
+        procmdwnd->show();
+        game_state = SHOP_PRODUCTS;
+    }
+}
+
+void Main::shop_third_handler(const SDL_Event& event) {
+    move_cursor(event, slctcmdwnd->command, 1);
+    int answer = yes_no_answer(event, *slctcmdwnd);
+    const std::shared_ptr<Item> sold = itemeffect->item;
+    if (answer == 0 && !sold) answer = 1;
+    if (answer == 0) {
+        sound("pickup").play();
+        auto& bag = itemcmdwnd->item_stock;
+        if (auto it = std::find(bag.begin(), bag.end(), sold); it != bag.end()) bag.erase(it);
+        // Only that very object leaves the slot; another of its name stays on.
+        if (player->status.equipment == sold) player->status.equipment = nullptr;
+        player->status[MONEY] += sold->price;
+        const std::string paid = std::to_string(sold->price) + "片の妖片を手に入れた%";
+        if (!bag.empty()) {
+            msgwnd->set(paid + "他に何を売りますか？", SELL_ITEMS);
+            itemcmdwnd->show();
+        } else {
+            msgwnd->set(paid + "他に何をしますか？", SHOP_FIRST);
+        }
+        itemeffect->item = nullptr;
+        slctcmdwnd->hide();
+        game_state = TALK;
+    } else if (answer == 1) {
+        sound("pi").play();
+        itemeffect->item = nullptr;
+        msgwnd->set("何を売りますか？");
+        slctcmdwnd->hide();
+        itemcmdwnd->show();
+        game_state = SELL_ITEMS;
+    }
+}
+
+// ---- travel ----
+
+void Main::move_select_handler(const SDL_Event& event) {
+    if (!slctcmdwnd->is_visible) slctcmdwnd->show();
+    move_cursor(event, slctcmdwnd->command, 1);
+    int answer = yes_no_answer(event, *slctcmdwnd);
+    const auto way = std::dynamic_pointer_cast<MoveEvent>(msgwnd->event);
+    if (answer == 0 && !way) answer = 1;  // no destination recorded: stay
+    if (answer == 0) {
+        sound("step").play();
+        if (way->roglike != 0) {
+            map->bgm_file = HeldTune{};
+            dungeon->floor = 0;
+            if (way->roglike > 0) {
+                dungeon->rogue = true;
+                const auto [x, y] = arrival_cell(*dungeon, true);
+                dungeon->prepare(way->dest_map, x, y);
+            } else {
+                dungeon->rogue = false;
+                dungeon->prepare(way->dest_map, way->dest_x, way->dest_y);
+            }
+            dungeon->add_chara(player);
+            game_state = DUNGEON_CREATE;
+        } else {
+            map->create(way->dest_map);
+            player->set_pos(way->dest_x, way->dest_y, DOWN);
+            map->add_chara(player);
+            game_state = FIELD_CREATE;
+        }
+        msgwnd->event = nullptr;
+        msgwnd->hide();
+        slctcmdwnd->hide();
+    } else if (answer == 1) {
+        sound("pi").play();
+        msgwnd->event = nullptr;
+        msgwnd->hide();
+        slctcmdwnd->hide();
+        game_state = FIELD;
+    }
+}
+
+void Main::dgn_mv_slct_handler(const SDL_Event& event) {
+    if (!slctcmdwnd->is_visible) slctcmdwnd->show();
+    move_cursor(event, slctcmdwnd->command, 1);
+    int answer = yes_no_answer(event, *slctcmdwnd);
+    const auto way = std::dynamic_pointer_cast<MoveEvent>(msgwnd->event);
+    if (answer == 0 && !way) answer = 1;
+    if (answer == 0) {
+        sound("step").play();
+        if (dungeon->floor < std::abs(way->roglike)) {
+            // Down to the next floor of the same dungeon.
+            const std::string name = dungeon->name;
+            const auto [x, y] = arrival_cell(*dungeon, dungeon->rogue);
+            dungeon->prepare(name, x, y);
+            dungeon->add_chara(player);
+            game_state = DUNGEON_CREATE;
+        } else if (way->roglike < 0) {
+            // On to a fixed dungeon map.
+            dungeon->floor = 0;
+            dungeon->rogue = false;
+            dungeon->prepare(way->dest_map, way->dest_x, way->dest_y);
+            dungeon->add_chara(player);
+            game_state = DUNGEON_CREATE;
+        } else {
+            // Out to a town: the player comes back rested and cured.
+            dungeon->return_to_town(*map, *player, way->dest_map, way->dest_x, way->dest_y);
+        }
+        msgwnd->event = nullptr;
+        msgwnd->hide();
+        slctcmdwnd->hide();
+    } else if (answer == 1) {
+        sound("pi").play();
+        msgwnd->event = nullptr;
+        wnd.show();
+        msgwnd->hide();
+        slctcmdwnd->hide();
+        game_state = DUNGEON_FIELD;
+    }
+}
+
+// ---- the dungeon's keys ----
+
 void Main::dungeon_field_handler(const SDL_Event&, media::Modifiers) {}
 void Main::blind_state_handler(const SDL_Event&) {}
 void Main::dungeon_cmd_handler(const SDL_Event&) {}
-void Main::item_cmd_handler(const SDL_Event&) {}
+
+// ---- the bag ----
+
+void Main::item_cmd_handler(const SDL_Event& event) {
+    ItemCommandWindow& list = *itemcmdwnd;
+    move_cursor(event, list.command, list.max_command);
+    const auto back_to_opener = [this] {
+        sound("pi").play();
+        itemcmdwnd->hide();
+        msgwnd->hide();
+        if (game_state == ITEM_COMMAND) {
+            game_state = DUNGEON_COMMAND;
+        } else if (game_state == ITEM_STOCK) {
+            game_state = COMMAND;
+        } else {
+            shopcmdwnd->show();
+            msgwnd->set("他に何をしますか？");
+            game_state = SHOP_FIRST;
+        }
+    };
+    if (key_down(event, SDLK_x)) {
+        back_to_opener();
+        return;
+    }
+    const auto row = static_cast<std::size_t>(list.command);
+    if (list.command == list.max_command || row >= list.item_stock.size()) {
+        msgwnd->hide();
+        if (confirm_key(event)) back_to_opener();
+        return;
+    }
+    const std::shared_ptr<Item> item = list.item_stock[row];
+    msgwnd->set(item->explain);
+    if (!confirm_key(event)) return;
+    sound("pi").play();
+    itemeffect->item = item;
+    if (game_state == ITEM_COMMAND) {
+        itemslctwnd->show(1);
+        game_state = ITEM_SELECT;
+    } else if (game_state == ITEM_STOCK) {
+        const std::string* pre_item = equipped_name(*player);
+        std::string question;
+        if (!pre_item)
+            question = item->name + "を装備しますか？";
+        else if (*pre_item == item->name)
+            question = item->name + "をしまいますか？";
+        else
+            question = "すでに" + *pre_item + "を装備しています。" + *pre_item + "をしまって" + item->name +
+                       "を装備しますか？";
+        msgwnd->set(question, FIELD_EQUIP);
+        cmdwnd->hide();
+        list.hide();
+        slctcmdwnd->show();
+        game_state = TALK;
+    } else {
+        msgwnd->set(std::to_string(item->price) + "片の妖片と交換できます/" + item->name + "を売りますか？",
+                    SHOP_THIRD);
+        list.hide();
+        slctcmdwnd->show();
+        game_state = TALK;
+    }
+}
+
 void Main::item_select_handler(const SDL_Event&) {}
-void Main::field_equip_handler(const SDL_Event&) {}
+
+void Main::field_equip_handler(const SDL_Event& event) {
+    if (!slctcmdwnd->is_visible) slctcmdwnd->show();
+    move_cursor(event, slctcmdwnd->command, 1);
+    int answer = yes_no_answer(event, *slctcmdwnd);
+    const std::shared_ptr<Item> item = itemeffect->item;
+    if (answer == 0 && !item) answer = 1;
+    if (answer == 0) {
+        sound("put").play();
+        slctcmdwnd->hide();
+        cmdwnd->show();
+        itemcmdwnd->show();
+        auto& slot = player->status.equipment;
+        std::string report;
+        if (!slot) {
+            slot = item;
+            report = item->name + "を装備した/他に何をしますか？";
+        } else if (slot->name == item->name) {
+            // Put away by name: any item of that name counts as the one worn.
+            slot = nullptr;
+            report = item->name + "をしまった/他に何をしますか？";
+        } else {
+            const std::string pre_item = slot->name;
+            slot = item;
+            report = pre_item + "をしまって" + item->name + "を装備した/他に何をしますか？";
+        }
+        msgwnd->set(report, ITEM_STOCK);
+        itemeffect->item = nullptr;
+        game_state = TALK;
+    } else if (answer == 1) {
+        sound("pi").play();
+        slctcmdwnd->hide();
+        msgwnd->hide();
+        cmdwnd->show();
+        itemcmdwnd->show();
+        game_state = ITEM_STOCK;
+    }
+}
+
 void Main::foot_cmd_handler(const SDL_Event&) {}
 void Main::exchange_item_handler(const SDL_Event&) {}
 

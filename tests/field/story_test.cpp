@@ -124,7 +124,9 @@ TEST_F(StoryTest, WaitResumesOnTheCallThePauseGives) {
         while (game_state == STORY_WAIT && call < 100) {
             ++call;
             stwait->update(*town, *dungeon);
-            if (call == 1) EXPECT_FALSE(player->z);
+            if (call == 1) {
+                EXPECT_FALSE(player->z);
+            }
         }
         EXPECT_EQ(call, resume_call) << frames;
         EXPECT_EQ(game_state, FIELD) << frames;  // the queue was empty: the story ended

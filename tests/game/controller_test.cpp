@@ -30,6 +30,7 @@ protected:
         game_story = 0;
         game->title->menu = Title::START;
         game->player->moving = false;
+        game->map->num = 0;  // the suite shares one controller: no creation left half-way
         Mix_HaltChannel(-1);
     }
     static void drain() {
