@@ -247,6 +247,8 @@ TEST_F(Controller, PauseScreenAndStatusPanel) {
 }
 
 TEST_F(Controller, ANewGameReachesTheTownDrawnWithItsTune) {
+    // Past the opening scene (its story step is passed, so it is not placed).
+    game_story = 1;
     key(SDLK_z);
     game->check_event();
     ASSERT_EQ(game_state, FIELD_CREATE);

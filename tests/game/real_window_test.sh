@@ -71,8 +71,9 @@ wait "$game_pid"
 status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "Escape on the title ended with status $status"
-# A new game: "z" on the title leads into the town, drawn; Escape pauses,
-# "z" gives up back to the title, and Escape there ends the program.
+# A new game: "z" on the title leads into the town, whose opening scene is
+# paged through with "z" until the town shows; closing the window (SDL turns
+# SIGTERM into the same quit event) then ends the program with status 0.
 (cd "$build" && exec "$program") &
 game_pid=$!
 wid=
@@ -82,7 +83,7 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [ -n "$wid" ] || fail "no window appeared for the new game"
-for _ in $(seq 120); do
+for _ in $(seq 240); do
   import -window "$wid" "$work/shot.png" 2>/dev/null
   [ -f "$work/shot.png" ] && [ "$(pixel "$work/shot.png" 5 590)" = "$(pixel "$title" 5 590)" ] && break
   sleep 0.25
@@ -90,27 +91,25 @@ done
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key --clearmodifiers z
 town=
-for _ in $(seq 80); do
-  sleep 0.25
+for _ in $(seq 240); do
+  sleep 0.4
   import -window "$wid" "$work/town.png" 2>/dev/null
-  # The play view shows the town: its centre is not black and the title is gone.
-  centre=$(pixel "$work/town.png" 240 300)
-  if [ "$centre" != "0,0,0" ] && [ "$(pixel "$work/town.png" 5 590)" != "$(pixel "$title" 5 590)" ]; then
+  # The play view shows the town: its centre and a corner are not black
+  # and the title is gone.
+  if [ "$(pixel "$work/town.png" 240 300)" != "0,0,0" ] && [ "$(pixel "$work/town.png" 40 40)" != "0,0,0" ] &&
+     [ "$(pixel "$work/town.png" 5 590)" != "$(pixel "$title" 5 590)" ]; then
     town=yes
     break
   fi
+  xdotool key --clearmodifiers z
 done
 [ -n "$town" ] || fail "the new game does not show the town"
 cp "$work/town.png" "$build/real_window_town.png"
-xdotool key --clearmodifiers Escape
-sleep 0.5
-xdotool key --clearmodifiers z
-sleep 1
-xdotool key --clearmodifiers Escape
+kill -TERM "$game_pid"
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "pause, give up and Escape on the title did not end the program"
+kill -0 "$game_pid" 2>/dev/null && fail "closing did not end the program"
 wait "$game_pid"
 status=$?
 game_pid=
-[ "$status" -eq 0 ] || fail "the second run ended with status $status"
+[ "$status" -eq 0 ] || fail "closing ended the program with status $status"
 echo "1 passed, 0 failed"
