@@ -1,6 +1,7 @@
 // The keys of the field, the dungeon, the menus and the shops.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "combat/trans_effect.hpp"
@@ -204,6 +205,25 @@ void Main::shop_first_handler(const SDL_Event& event) {
     }
 }
 
+std::shared_ptr<Item> Main::choose_from(ItemCommandWindow& list, const SDL_Event& event,
+                                        const std::function<void()>& back) {
+    // The back row (or a cursor past the list) hides the explanation and
+    // goes back on confirm; an item row explains its item on every event and,
+    // on confirm, becomes the selected item.
+    const auto row = static_cast<std::size_t>(list.command);
+    if (list.command == list.max_command || row >= list.item_stock.size()) {
+        msgwnd->hide();
+        if (confirm_key(event)) back();
+        return nullptr;
+    }
+    const std::shared_ptr<Item> item = list.item_stock[row];
+    msgwnd->set(item->explain);
+    if (!confirm_key(event)) return nullptr;
+    sound("pi").play();
+    itemeffect->item = item;
+    return item;
+}
+
 void Main::products_handler(const SDL_Event& event) {
     ItemCommandWindow& list = *procmdwnd;
     move_cursor(event, list.command, list.max_command);
@@ -218,17 +238,8 @@ void Main::products_handler(const SDL_Event& event) {
         back_to_menu();
         return;
     }
-    const auto row = static_cast<std::size_t>(list.command);
-    if (list.command == list.max_command || row >= list.item_stock.size()) {
-        msgwnd->hide();
-        if (confirm_key(event)) back_to_menu();
-        return;
-    }
-    const std::shared_ptr<Item> product = list.item_stock[row];
-    msgwnd->set(product->explain);
-    if (!confirm_key(event)) return;
-    sound("pi").play();
-    itemeffect->item = product;
+    const std::shared_ptr<Item> product = choose_from(list, event, back_to_menu);
+    if (!product) return;
     msgwnd->set(std::to_string(product->price) + "片の妖片が必要です/" + product->name + "を買いますか？",
                 SHOP_SECOND);
     list.hide();
@@ -418,17 +429,8 @@ void Main::item_cmd_handler(const SDL_Event& event) {
         back_to_opener();
         return;
     }
-    const auto row = static_cast<std::size_t>(list.command);
-    if (list.command == list.max_command || row >= list.item_stock.size()) {
-        msgwnd->hide();
-        if (confirm_key(event)) back_to_opener();
-        return;
-    }
-    const std::shared_ptr<Item> item = list.item_stock[row];
-    msgwnd->set(item->explain);
-    if (!confirm_key(event)) return;
-    sound("pi").play();
-    itemeffect->item = item;
+    const std::shared_ptr<Item> item = choose_from(list, event, back_to_opener);
+    if (!item) return;
     if (game_state == ITEM_COMMAND) {
         itemslctwnd->show(1);
         game_state = ITEM_SELECT;

@@ -3,6 +3,7 @@
 // drawing and input on the game state.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "actors/player.hpp"
@@ -114,6 +115,9 @@ private:
     void field_view();
     void dungeon_view();
     void dungeon_step();
+    // One event on an item list; the confirmed item, or none.
+    std::shared_ptr<Item> choose_from(ItemCommandWindow& list, const SDL_Event& event,
+                                      const std::function<void()>& back);
 };
 
 // Ends the process on the player's request, with exit status 0.

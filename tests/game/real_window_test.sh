@@ -24,6 +24,33 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 export SDL_AUDIODRIVER=dummy
 
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+title="$build/generated/data/title.png"
+# Waits for the game's window and sets wid.
+wait_window() {
+  wid=
+  for _ in $(seq 600); do
+    wid=$(xdotool search --name '^Oskelvane$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && return 0
+    sleep 0.1
+  done
+  fail "no window appeared"
+}
+# Waits until the window shows the title picture, into $work/shot.png.
+wait_title() {
+  for _ in $(seq 240); do
+    import -window "$wid" "$work/shot.png" 2>/dev/null
+    if [ -f "$work/shot.png" ] && [ "$(pixel "$work/shot.png" 5 590)" = "$(pixel "$title" 5 590)" ] &&
+       [ "$(pixel "$work/shot.png" 700 300)" = "$(pixel "$title" 700 300)" ]; then
+      return 0
+    fi
+    sleep 0.25
+  done
+  return 1
+}
+
 # Without source.zip: status 1 at once, one line on standard error, no window.
 mkdir "$work/empty"
 (cd "$work/empty" && timeout 20 "$program" 2>"$work/err")
@@ -35,28 +62,8 @@ xdotool search --name '^Oskelvane$' >/dev/null 2>&1 && fail "a window opened wit
 # With the sample world: the title screen.
 (cd "$build" && exec "$program") &
 game_pid=$!
-wid=
-for _ in $(seq 600); do
-  wid=$(xdotool search --name '^Oskelvane$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window appeared"
-pixel() {
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
-}
-title="$build/generated/data/title.png"
-shown=
-for _ in $(seq 240); do
-  import -window "$wid" "$work/shot.png" 2>/dev/null
-  if [ -f "$work/shot.png" ] && [ "$(pixel "$work/shot.png" 5 590)" = "$(pixel "$title" 5 590)" ] &&
-     [ "$(pixel "$work/shot.png" 700 300)" = "$(pixel "$title" 700 300)" ]; then
-    shown=yes
-    break
-  fi
-  sleep 0.25
-done
-[ -n "$shown" ] || fail "the window does not show the title screen"
+wait_window
+wait_title || fail "the window does not show the title screen"
 size=$(identify -format '%wx%h' "$work/shot.png")
 [ "$size" = "750x600" ] || fail "the window is $size"
 # The cursor stands left of the first entry and not of the second.
@@ -76,18 +83,8 @@ game_pid=
 # SIGTERM into the same quit event) then ends the program with status 0.
 (cd "$build" && exec "$program") &
 game_pid=$!
-wid=
-for _ in $(seq 600); do
-  wid=$(xdotool search --name '^Oskelvane$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window appeared for the new game"
-for _ in $(seq 240); do
-  import -window "$wid" "$work/shot.png" 2>/dev/null
-  [ -f "$work/shot.png" ] && [ "$(pixel "$work/shot.png" 5 590)" = "$(pixel "$title" 5 590)" ] && break
-  sleep 0.25
-done
+wait_window
+wait_title || fail "the window does not show the title screen"
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key --clearmodifiers z
 town=
