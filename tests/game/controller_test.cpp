@@ -249,10 +249,19 @@ TEST_F(Controller, PauseScreenAndStatusPanel) {
 TEST_F(Controller, ANewGameReachesTheTownDrawnWithItsTune) {
     // Past the opening scene (its story step is passed, so it is not placed).
     game_story = 1;
+    Mix_HaltMusic();
     key(SDLK_z);
     game->check_event();
     ASSERT_EQ(game_state, FIELD_CREATE);
-    int frames = 0;
+    // Sixty calls only count; the 61st reads the event file; the 62nd
+    // enters the field and then starts the tune.
+    for (int call = 1; call <= 60; ++call) game->frame(clock);
+    EXPECT_EQ(game->map->charas.size(), 1u);
+    game->frame(clock);
+    EXPECT_EQ(game_state, FIELD_CREATE);
+    EXPECT_GT(game->map->charas.size(), 1u);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    int frames = 61;
     while (game_state == FIELD_CREATE && frames < 200) {
         game->frame(clock);
         ++frames;
