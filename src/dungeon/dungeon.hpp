@@ -50,6 +50,15 @@ public:
     int genflame = 0;   // the player's steps, for respawning
     std::vector<std::shared_ptr<Event>> trigger;   // traps stepped on, waiting to spring
 
+    // A random arrival cell, four cells clear of the edges: a generated floor
+    // is 64 by 64; a fixed map built again keeps its own size (all of it when
+    // it is narrower than 8 cells).
+    std::pair<int, int> arrival_cell(bool generated) const;
+    // Enters the dungeon `dest_map` afresh: generated floors (roglike above
+    // 0) from a random arrival cell, a fixed map (below 0) from `cell`.
+    void begin(const std::string& dest_map, int roglike, std::pair<int, int> cell, Player& player);
+    // The next floor of the same dungeon.
+    void next_floor(Player& player);
     // Leaves the dungeon for the town `dest_map`: the dungeon forgets its
     // tune, floors and overlay, the player comes back rested and cured, and
     // the town is built with the player at (x, y) facing down.

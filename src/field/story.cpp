@@ -6,7 +6,6 @@
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
-#include "core/random.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "field/map.hpp"
@@ -28,12 +27,6 @@ int direction_of(const TalkEvent::Command& c, std::size_t i) {
     return dir;
 }
 
-std::pair<int, int> random_entry(const Map& dungeon) {
-    if (dungeon.col < 8 || dungeon.row < 8) throw DataError("the dungeon is too small for a random entry cell");
-    const int x = rng().randint(4, dungeon.col - 4);
-    const int y = rng().randint(4, dungeon.row - 4);
-    return {x, y};
-}
 
 }  // namespace
 
@@ -214,26 +207,13 @@ void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& p
     if (se == 1) sound("step").play();
     auto* dungeon = dynamic_cast<Dungeon*>(&next_world);
     if (kind != 0 && !dungeon) throw DataError(text.where() + ": MOVE into a dungeon from a dungeon story");
-    auto self_player = player.shared_from_this();
-    if (kind > 0) {
+    if (kind != 0) {
         map_or_dungeon.bgm_file = HeldTune{};
-        dungeon->floor = 0;
-        dungeon->rogue = true;
-        const auto [x, y] = random_entry(*dungeon);
-        dungeon->prepare(dest, x, y);
-        dungeon->add_chara(self_player);
-        game_state = DUNGEON_CREATE;
-    } else if (kind < 0) {
-        map_or_dungeon.bgm_file = HeldTune{};
-        dungeon->floor = 0;
-        dungeon->rogue = false;
-        dungeon->prepare(dest, dx, dy);
-        dungeon->add_chara(self_player);
-        game_state = DUNGEON_CREATE;
+        dungeon->begin(dest, kind, {dx, dy}, player);
     } else {
         map_or_dungeon.create(dest);
         player.set_pos(dx, dy, dir);
-        map_or_dungeon.add_chara(self_player);
+        map_or_dungeon.add_chara(player.shared_from_this());
         game_state = FIELD_CREATE;
     }
     msgwnd.event = nullptr;
@@ -248,19 +228,10 @@ void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& 
     if (se == 1) sound("step").play();
     auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon);
     if (!dungeon) throw DataError(text.where() + ": MOVE2 belongs to a story in the dungeon");
-    auto self_player = player.shared_from_this();
     if (dungeon->floor < std::abs(kind)) {
-        const auto [x, y] = random_entry(*dungeon);
-        const std::string same = dungeon->name;
-        dungeon->prepare(same, x, y);
-        dungeon->add_chara(self_player);
-        game_state = DUNGEON_CREATE;
+        dungeon->next_floor(player);
     } else if (kind < 0) {
-        dungeon->floor = 0;
-        dungeon->rogue = false;
-        dungeon->prepare(dest, dx, dy);
-        dungeon->add_chara(self_player);
-        game_state = DUNGEON_CREATE;
+        dungeon->begin(dest, kind, {dx, dy}, player);
     } else {
         dungeon->return_to_town(next_world, player, dest, dx, dy);
     }

@@ -6,7 +6,6 @@
 
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
-#include "core/random.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
 
@@ -41,24 +40,6 @@ int yes_no_answer(const SDL_Event& e, const CommandWindow& w) {
 
 // The bag holds at most this many items.
 constexpr std::size_t BAG_LIMIT = 10;
-
-// One coordinate of an arrival cell on a floor `size` cells across: four
-// cells clear of each edge; a floor narrower than 8 cells leaves no such
-// band, and the whole width is used instead.
-int arrival_coordinate(int size) {
-    if (size >= 8) return rng().randint(4, size - 4);
-    return rng().randint(0, size > 1 ? size - 1 : 0);
-}
-
-// The arrival cell of the floor about to be built: a generated floor is
-// 64 by 64; a fixed dungeon map being built again keeps its own size.
-std::pair<int, int> arrival_cell(const Dungeon& dungeon, bool generated) {
-    const int cols = generated ? 64 : dungeon.col;
-    const int rows = generated ? 64 : dungeon.row;
-    const int x = arrival_coordinate(cols);
-    const int y = arrival_coordinate(rows);
-    return {x, y};
-}
 
 // The name of the equipped item, or none.
 const std::string* equipped_name(const Player& player) {
@@ -332,17 +313,7 @@ void Main::move_select_handler(const SDL_Event& event) {
         sound("step").play();
         if (way->roglike != 0) {
             map->bgm_file = HeldTune{};
-            dungeon->floor = 0;
-            if (way->roglike > 0) {
-                dungeon->rogue = true;
-                const auto [x, y] = arrival_cell(*dungeon, true);
-                dungeon->prepare(way->dest_map, x, y);
-            } else {
-                dungeon->rogue = false;
-                dungeon->prepare(way->dest_map, way->dest_x, way->dest_y);
-            }
-            dungeon->add_chara(player);
-            game_state = DUNGEON_CREATE;
+            dungeon->begin(way->dest_map, way->roglike, {way->dest_x, way->dest_y}, *player);
         } else {
             map->create(way->dest_map);
             player->set_pos(way->dest_x, way->dest_y, DOWN);
@@ -370,19 +341,9 @@ void Main::dgn_mv_slct_handler(const SDL_Event& event) {
     if (answer == 0) {
         sound("step").play();
         if (dungeon->floor < std::abs(way->roglike)) {
-            // Down to the next floor of the same dungeon.
-            const std::string name = dungeon->name;
-            const auto [x, y] = arrival_cell(*dungeon, dungeon->rogue);
-            dungeon->prepare(name, x, y);
-            dungeon->add_chara(player);
-            game_state = DUNGEON_CREATE;
+            dungeon->next_floor(*player);  // down to the next floor of the same dungeon
         } else if (way->roglike < 0) {
-            // On to a fixed dungeon map.
-            dungeon->floor = 0;
-            dungeon->rogue = false;
-            dungeon->prepare(way->dest_map, way->dest_x, way->dest_y);
-            dungeon->add_chara(player);
-            game_state = DUNGEON_CREATE;
+            dungeon->begin(way->dest_map, way->roglike, {way->dest_x, way->dest_y}, *player);  // a fixed map
         } else {
             // Out to a town: the player comes back rested and cured.
             dungeon->return_to_town(*map, *player, way->dest_map, way->dest_x, way->dest_y);
