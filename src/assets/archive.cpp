@@ -1,8 +1,12 @@
 #include "assets/archive.hpp"
 
 #include <zip.h>
+#include <zlib.h>
+
+#include <climits>
 
 #include "assets/passwords.hpp"
+#include "assets/winzip_aes.hpp"
 #include "core/error.hpp"
 
 namespace osk {
@@ -17,6 +21,41 @@ std::string zip_error_text(int code) {
     std::string text = zip_error_strerror(&e);
     zip_error_fini(&e);
     return text;
+}
+
+// Reads into `into` until it is full or the member ends; a read error throws.
+std::size_t read_all(zip_file_t* f, Bytes& into, const std::string& where) {
+    std::size_t got = 0;
+    while (got < into.size()) {
+        const zip_int64_t n = zip_fread(f, into.data() + got, into.size() - got);
+        if (n < 0) {
+            std::string text = zip_file_strerror(f);
+            zip_fclose(f);
+            throw ArchiveError(where + ": cannot read: " + text);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+// Inflates a raw deflate stream that must give exactly `size` bytes.
+Bytes inflate_raw(const Bytes& in, std::size_t size, const std::string& where) {
+    if (in.size() > UINT_MAX || size > UINT_MAX) throw ArchiveError(where + ": too large to inflate");
+    Bytes out(size);
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw ArchiveError(where + ": cannot start inflating");
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    unsigned char probe = 0;
+    z.next_out = size ? out.data() : &probe;
+    z.avail_out = size ? static_cast<uInt>(size) : 1;
+    const int rc = inflate(&z, Z_FINISH);
+    const uLong produced = z.total_out;
+    inflateEnd(&z);
+    if (rc != Z_STREAM_END || produced != size)
+        throw ArchiveError(where + ": damaged: its compressed data does not inflate to its size");
+    return out;
 }
 
 }  // namespace
@@ -61,31 +100,70 @@ Bytes ArchiveReader::read(const std::string& member) const { return read(member,
 
 Bytes ArchiveReader::read(const std::string& member, const std::string& password) const {
     const std::string where = name_ + ": " + member;
+    const zip_int64_t found = zip_name_locate(za_, member.c_str(), 0);
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(za_, member.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    if (found < 0 || zip_stat_index(za_, static_cast<zip_uint64_t>(found), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE))
         throw ArchiveError(where + ": no such member");
-    zip_file_t* f = zip_fopen_encrypted(za_, member.c_str(), 0, password.c_str());
+    const auto index = static_cast<zip_uint64_t>(found);
+    switch (st.encryption_method) {
+        case ZIP_EM_AES_128: return read_aes(index, st, 1, password, where);
+        case ZIP_EM_AES_192: return read_aes(index, st, 2, password, where);
+        case ZIP_EM_AES_256: return read_aes(index, st, 3, password, where);
+        default: return read_plain(index, st, password, where);
+    }
+}
+
+Bytes ArchiveReader::read_stored(zip_uint64_t index, const zip_stat_t& st, const std::string& where) const {
+    if (!(st.valid & ZIP_STAT_COMP_SIZE)) throw ArchiveError(where + ": its stored size is unknown");
+    zip_file_t* f = zip_fopen_index(za_, index, ZIP_FL_ENCRYPTED);
+    if (!f) throw ArchiveError(where + ": cannot open: " + zip_strerror(za_));
+    Bytes stored(static_cast<std::size_t>(st.comp_size));
+    const std::size_t got = read_all(f, stored, where);
+    zip_fclose(f);
+    if (got < stored.size()) throw ArchiveError(where + ": damaged: ends early");
+    return stored;
+}
+
+// The raw stored bytes are checked and decrypted here rather than by libzip,
+// whose own reader does this one block at a time, does not look at the
+// authentication code of deflated members and takes the empty checksum of
+// other archivers' AE-2 members for a damaged one.
+Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int strength, const std::string& password,
+                              const std::string& where) const {
+    const Bytes stored = read_stored(index, st, where);
+    Bytes plain = winzip_aes::open(stored.data(), stored.size(), strength, password, where);
+    // libzip reports the method that lies under the encryption.
+    const int method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
+    switch (method) {
+        case ZIP_CM_STORE: break;
+        case ZIP_CM_DEFLATE: plain = inflate_raw(plain, static_cast<std::size_t>(st.size), where); break;
+        default: throw ArchiveError(where + ": unsupported compression method " + std::to_string(method));
+    }
+    if (plain.size() != st.size) throw ArchiveError(where + ": damaged: not the size its directory entry says");
+    // AE-1 members keep their checksum; AE-2 members store none (zero) and
+    // rest on the authentication code alone.
+    if ((st.valid & ZIP_STAT_CRC) && st.crc != 0 &&
+        crc32_z(crc32(0, nullptr, 0), plain.data(), plain.size()) != st.crc)
+        throw ArchiveError(where + ": damaged: wrong checksum");
+    return plain;
+}
+
+Bytes ArchiveReader::read_plain(zip_uint64_t index, const zip_stat_t& st, const std::string& password,
+                                const std::string& where) const {
+    zip_file_t* f = zip_fopen_index_encrypted(za_, index, 0, password.c_str());
     if (!f) throw ArchiveError(where + ": cannot open: " + zip_strerror(za_));
     Bytes bytes(static_cast<std::size_t>(st.size));
-    std::size_t got = 0;
-    auto fail = [&](const std::string& why) {
-        std::string text = zip_file_strerror(f);
-        zip_fclose(f);
-        throw ArchiveError(where + ": " + why + ": " + text);
-    };
-    while (got < bytes.size()) {
-        zip_int64_t n = zip_fread(f, bytes.data() + got, bytes.size() - got);
-        if (n < 0) fail("cannot read");
-        if (n == 0) fail("ends early");
-        got += static_cast<std::size_t>(n);
-    }
-    // The last read is where a failed checksum or authentication code shows.
+    const std::size_t got = read_all(f, bytes, where);
+    // The read past the end is where a failed checksum shows.
     unsigned char extra = 0;
-    zip_int64_t n = zip_fread(f, &extra, 1);
-    if (n < 0) fail("damaged");
-    if (n > 0) fail("longer than its directory entry says");
-    if (zip_fclose(f) != 0) throw ArchiveError(where + ": damaged");
+    const zip_int64_t more = zip_fread(f, &extra, 1);
+    const std::string text = zip_file_strerror(f);
+    const int closed = zip_fclose(f);
+    if (got < bytes.size()) throw ArchiveError(where + ": damaged: ends early");
+    if (more < 0 || closed != 0) throw ArchiveError(where + ": damaged: " + text);
+    if (more > 0) throw ArchiveError(where + ": longer than its directory entry says");
     return bytes;
 }
 

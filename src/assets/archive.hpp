@@ -10,6 +10,8 @@
 #include "core/media.hpp"
 
 typedef struct zip zip_t;
+struct zip_stat;
+typedef struct zip_stat zip_stat_t;
 
 namespace osk {
 
@@ -34,6 +36,12 @@ public:
     const std::string& key() const { return key_; }
 
 private:
+    Bytes read_aes(uint64_t index, const zip_stat_t& st, int strength, const std::string& password,
+                   const std::string& where) const;
+    Bytes read_plain(uint64_t index, const zip_stat_t& st, const std::string& password,
+                     const std::string& where) const;
+    // A member's bytes as the archive stores them, still sealed.
+    Bytes read_stored(uint64_t index, const zip_stat_t& st, const std::string& where) const;
     ArchiveReader(zip_t* za, std::shared_ptr<Bytes> buffer, std::string name, std::string key);
     zip_t* za_;
     std::shared_ptr<Bytes> buffer_;  // the bytes an in-memory archive reads from

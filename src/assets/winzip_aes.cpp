@@ -1,0 +1,113 @@
+#include "assets/winzip_aes.hpp"
+
+#include <nettle/pbkdf2.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+#include "core/error.hpp"
+
+namespace osk::winzip_aes {
+
+namespace {
+
+constexpr int kRounds = 1000;
+constexpr std::size_t kCheckSize = 2;
+constexpr std::size_t kCodeSize = 10;
+constexpr std::size_t kBlock = 16;
+// Counter blocks encrypted per call: large enough that the cipher runs in bulk.
+constexpr std::size_t kBlocksPerBatch = 4096;
+
+std::size_t key_size(int strength) { return 8 + 8 * static_cast<std::size_t>(strength); }
+std::size_t salt_size(int strength) { return key_size(strength) / 2; }
+
+const EVP_CIPHER* ecb_cipher(int strength) {
+    switch (strength) {
+        case 1: return EVP_aes_128_ecb();
+        case 2: return EVP_aes_192_ecb();
+        default: return EVP_aes_256_ecb();
+    }
+}
+
+struct CipherFree {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+
+// AES in counter mode as WinZip uses it: the counter is a 16-byte
+// little-endian number that starts at 1. Counter blocks are laid out and
+// encrypted a batch at a time, then laid over the data word by word.
+void ctr_decrypt(const uint8_t* in, std::size_t n, uint8_t* out, const uint8_t* key, int strength,
+                 const std::string& where) {
+    std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), ecb_cipher(strength), nullptr, key, nullptr) != 1)
+        throw ArchiveError(where + ": cannot start the cipher");
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    static_assert(std::endian::native == std::endian::little, "counter blocks are laid out little-endian");
+    uint64_t low = 0, high = 0;
+    std::vector<uint64_t> blocks(2 * kBlocksPerBatch), stream(2 * kBlocksPerBatch);
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t bytes = std::min(n - done, kBlocksPerBatch * kBlock);
+        const std::size_t count = (bytes + kBlock - 1) / kBlock;
+        for (std::size_t b = 0; b < count; ++b) {
+            if (++low == 0) ++high;
+            blocks[2 * b] = low;
+            blocks[2 * b + 1] = high;
+        }
+        int len = 0;
+        if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<uint8_t*>(stream.data()), &len,
+                              reinterpret_cast<const uint8_t*>(blocks.data()), static_cast<int>(count * kBlock)) != 1)
+            throw ArchiveError(where + ": the cipher failed");
+        const std::size_t words = bytes / 8;
+        for (std::size_t w = 0; w < words; ++w) {
+            uint64_t v;
+            std::memcpy(&v, in + done + 8 * w, 8);
+            v ^= stream[w];
+            std::memcpy(out + done + 8 * w, &v, 8);
+        }
+        const auto* tail = reinterpret_cast<const uint8_t*>(stream.data());
+        for (std::size_t i = 8 * words; i < bytes; ++i) out[done + i] = in[done + i] ^ tail[i];
+        done += bytes;
+    }
+}
+
+}  // namespace
+
+Bytes open(const uint8_t* stored, std::size_t size, int strength, const std::string& password,
+           const std::string& where) {
+    const std::size_t klen = key_size(strength), slen = salt_size(strength);
+    if (size < slen + kCheckSize + kCodeSize) throw ArchiveError(where + ": damaged: shorter than its seal");
+    const uint8_t* salt = stored;
+    const uint8_t* check = stored + slen;
+    const uint8_t* cipher = check + kCheckSize;
+    const std::size_t cipher_size = size - slen - kCheckSize - kCodeSize;
+    const uint8_t* code = cipher + cipher_size;
+
+    // AES key, then HMAC key, then the password check.
+    std::vector<uint8_t> keys(2 * klen + kCheckSize);
+    // Nettle's derivation keeps the two HMAC states between rounds and so runs
+    // at the speed of the hash; the derivation is most of opening a small member.
+    pbkdf2_hmac_sha1(password.size(), reinterpret_cast<const uint8_t*>(password.data()), kRounds, slen, salt,
+                     keys.size(), keys.data());
+    if (keys[2 * klen] != check[0] || keys[2 * klen + 1] != check[1])
+        throw ArchiveError(where + ": wrong password");
+
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int mac_size = 0;
+    if (!HMAC(EVP_sha1(), keys.data() + klen, static_cast<int>(klen), cipher, cipher_size, mac, &mac_size) ||
+        mac_size < kCodeSize)
+        throw ArchiveError(where + ": cannot compute its authentication code");
+    if (CRYPTO_memcmp(mac, code, kCodeSize) != 0)
+        throw ArchiveError(where + ": damaged: wrong authentication code");
+
+    Bytes plain(cipher_size);
+    ctr_decrypt(cipher, cipher_size, plain.data(), keys.data(), strength, where);
+    OPENSSL_cleanse(keys.data(), keys.size());
+    return plain;
+}
+
+}  // namespace osk::winzip_aes

@@ -1,0 +1,22 @@
+// Members sealed with WinZip AES (AE-1 and AE-2): the stored data is a salt,
+// a two-byte password check, the ciphertext (AES in counter mode) and a
+// ten-byte HMAC-SHA1 over the ciphertext. Keys come from the password by
+// PBKDF2-HMAC-SHA1, 1000 rounds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/media.hpp"
+
+namespace osk::winzip_aes {
+
+// Opens one member's stored data; `strength` is 1, 2 or 3 for AES-128, -192
+// or -256. The password check and then the authentication code over all of
+// the ciphertext come before any decryption. A wrong password, a damaged or
+// cut member each throw an ArchiveError naming `where`.
+Bytes open(const uint8_t* stored, std::size_t size, int strength, const std::string& password,
+           const std::string& where);
+
+}  // namespace osk::winzip_aes
