@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "assets/passwords.hpp"
 #include "core/error.hpp"
@@ -78,6 +79,159 @@ TEST(ArchiveDamage, EveryFlippedByteOfAMemberIsCaught) {
         damaged[i] ^= 0x01;
         EXPECT_THROW(ArchiveReader::open_memory(damaged, "inner.zip", "data")->read("m.txt"), ArchiveError)
             << "byte " << i - start << " of the stored data";
+    }
+}
+
+// Members made by the game's packer and by an independent archiver.
+struct Member {
+    // "packer", "packer-ae1" (its seal relabelled AE-1, which keeps the
+    // checksum the packer writes anyway), "7z-store" or "7z-deflate"
+    std::string maker;
+    std::string what;
+    Bytes content;
+};
+
+Bytes text_of_size(std::size_t n) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>("オスケルの町へようこそ。\n"[i % 37]);
+    return b;
+}
+
+Bytes noise_of_size(std::size_t n) {
+    Bytes b(n);
+    uint32_t x = 2463534242u;
+    for (auto& v : b) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        v = static_cast<uint8_t>(x);
+    }
+    return b;
+}
+
+// An archive of one member "m.bin" sealed with the password of "data".
+Bytes archive_of(const Member& m, const test::TempDir& dir) {
+    const auto path = dir / (m.maker + ".zip");
+    if (m.maker.starts_with("packer")) {
+        packer::write_archive(path, {{"m.bin", m.content}}, member_password("data"));
+        Bytes zip = packer::read_file(path);
+        if (m.maker == "packer-ae1")
+            for (std::size_t at = 0; at + 5 <= zip.size(); ++at)
+                if (zip[at] == 0x01 && zip[at + 1] == 0x99 && zip[at + 2] == 7 && zip[at + 3] == 0 && zip[at + 4] == 2)
+                    zip[at + 4] = 1;
+        return zip;
+    } else {
+        dir.write("in/m.bin", m.content);
+        const auto r = test::run({"/usr/bin/7z", "a", "-tzip", "-mem=AES256", "-p" + member_password("data"),
+                                  m.maker == "7z-deflate" ? "-mm=Deflate" : "-mm=Copy", path.string(), "m.bin"},
+                                 dir / "in");
+        if (r.status != 0) throw std::runtime_error("7z failed: " + r.out + r.err);
+    }
+    return packer::read_file(path);
+}
+
+struct LocalHeader {
+    std::size_t method = 0, aes_version = 0, aes_method = 0, data_start = 0, stored = 0;
+};
+
+// The first member's local header, with its WinZip AES field.
+LocalHeader local_header(const Bytes& zip) {
+    auto u16 = [&](std::size_t at) { return std::size_t(zip.at(at)) | std::size_t(zip.at(at + 1)) << 8; };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    LocalHeader h;
+    h.method = u16(8);
+    h.stored = u32(18);
+    const std::size_t extra = 30 + u16(26), extra_end = extra + u16(28);
+    for (std::size_t at = extra; at + 4 <= extra_end; at += 4 + u16(at + 2))
+        if (u16(at) == 0x9901) {
+            h.aes_version = u16(at + 4);
+            h.aes_method = u16(at + 9);
+        }
+    h.data_start = extra_end;
+    return h;
+}
+
+TEST(ArchiveMembers, EveryKindOfSealedMemberReadsBackByteForByte) {
+    const std::vector<Member> members = {
+        {"packer", "empty", {}},
+        {"packer", "one byte", {0x41}},
+        {"packer", "text", text_of_size(5000)},
+        {"packer", "1 MiB", noise_of_size(1 << 20)},
+        {"packer-ae1", "one byte", {0x41}},
+        {"packer-ae1", "text", text_of_size(5000)},
+        {"7z-store", "empty", {}},
+        {"7z-store", "one byte", {0x41}},
+        {"7z-store", "1 MiB", noise_of_size(1 << 20)},
+        {"7z-deflate", "one byte", {0x41}},
+        {"7z-deflate", "text", text_of_size(5000)},
+        {"7z-deflate", "1 MiB of text", text_of_size(1 << 20)},
+    };
+    std::set<std::size_t> versions, methods;
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.maker + ", " + m.what);
+        test::TempDir dir;
+        const Bytes zip = archive_of(m, dir);
+        const LocalHeader h = local_header(zip);
+        ASSERT_EQ(h.method, 99u) << "not sealed with WinZip AES";
+        versions.insert(h.aes_version);
+        if (!m.content.empty()) methods.insert(h.aes_method);
+        EXPECT_EQ(ArchiveReader::open_memory(zip, "m.zip", "data")->read("m.bin"), m.content);
+    }
+    // Both versions of the seal and both methods under it were among them.
+    EXPECT_EQ(versions, (std::set<std::size_t>{1, 2}));
+    EXPECT_EQ(methods, (std::set<std::size_t>{0, 8}));
+}
+
+TEST(ArchiveMembers, EveryFlippedByteOfADeflatedMemberIsCaught) {
+    test::TempDir dir;
+    const Bytes zip = archive_of({"7z-deflate", "text", text_of_size(400)}, dir);
+    const LocalHeader h = local_header(zip);
+    ASSERT_EQ(h.aes_method, 8u);
+    ASSERT_LE(h.data_start + h.stored, zip.size());
+    for (std::size_t i = h.data_start; i < h.data_start + h.stored; ++i) {
+        auto damaged = zip;
+        damaged[i] ^= 0x20;
+        EXPECT_THROW(ArchiveReader::open_memory(damaged, "m.zip", "data")->read("m.bin"), ArchiveError)
+            << "byte " << i - h.data_start << " of the stored data";
+    }
+}
+
+TEST(ArchiveMembers, CutOrMislabelledMembersAreErrors) {
+    test::TempDir dir;
+    const Bytes zip = archive_of({"packer-ae1", "text", text_of_size(300)}, dir);
+    const LocalHeader h = local_header(zip);
+    // The central directory's entry: its stored size is what the reader trusts.
+    std::size_t central = zip.size();
+    for (std::size_t at = 0; at + 4 <= zip.size(); ++at)
+        if (std::memcmp(zip.data() + at, "PK\1\2", 4) == 0) central = at;
+    ASSERT_LT(central, zip.size());
+    auto with_field = [&](std::size_t offset, std::size_t n) {
+        Bytes z = zip;
+        for (int k = 0; k < 4; ++k) z[central + offset + k] = static_cast<uint8_t>(n >> (8 * k));
+        return z;
+    };
+    auto with_stored_size = [&](std::size_t n) { return with_field(20, n); };
+    const struct {
+        const char* what;
+        Bytes zip;
+        const char* message;
+    } cases[] = {
+        {"one byte short", with_stored_size(h.stored - 1), "damaged"},
+        {"shorter than its seal", with_stored_size(20), "shorter than its seal"},
+        {"wrong password", zip, "wrong password"},
+        {"wrong checksum", with_field(16, 0x12345678), "wrong checksum"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            auto reader = ArchiveReader::open_memory(c.zip, "m.zip", "data");
+            if (std::string(c.what) == "wrong password")
+                reader->read("m.bin", member_password("se"));
+            else
+                reader->read("m.bin");
+            ADD_FAILURE() << "read without an error";
+        } catch (const ArchiveError& e) {
+            EXPECT_NE(std::string(e.what()).find("m.zip: m.bin"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
     }
 }
 
