@@ -132,8 +132,7 @@ Bytes ArchiveReader::read_stored(zip_uint64_t index, const zip_stat_t& st, const
 // other archivers' AE-2 members for a damaged one.
 Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int strength, const std::string& password,
                               const std::string& where) const {
-    const Bytes stored = read_stored(index, st, where);
-    Bytes plain = winzip_aes::open(stored.data(), stored.size(), strength, password, where);
+    Bytes plain = winzip_aes::open(read_stored(index, st, where), strength, password, where);
     // libzip reports the method that lies under the encryption.
     const int method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
     switch (method) {

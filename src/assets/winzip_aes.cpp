@@ -77,13 +77,13 @@ void ctr_decrypt(const uint8_t* in, std::size_t n, uint8_t* out, const uint8_t* 
 
 }  // namespace
 
-Bytes open(const uint8_t* stored, std::size_t size, int strength, const std::string& password,
-           const std::string& where) {
+Bytes open(Bytes stored, int strength, const std::string& password, const std::string& where) {
+    const std::size_t size = stored.size();
     const std::size_t klen = key_size(strength), slen = salt_size(strength);
     if (size < slen + kCheckSize + kCodeSize) throw ArchiveError(where + ": damaged: shorter than its seal");
-    const uint8_t* salt = stored;
-    const uint8_t* check = stored + slen;
-    const uint8_t* cipher = check + kCheckSize;
+    const uint8_t* salt = stored.data();
+    const uint8_t* check = salt + slen;
+    uint8_t* cipher = stored.data() + slen + kCheckSize;
     const std::size_t cipher_size = size - slen - kCheckSize - kCodeSize;
     const uint8_t* code = cipher + cipher_size;
 
@@ -104,10 +104,12 @@ Bytes open(const uint8_t* stored, std::size_t size, int strength, const std::str
     if (CRYPTO_memcmp(mac, code, kCodeSize) != 0)
         throw ArchiveError(where + ": damaged: wrong authentication code");
 
-    Bytes plain(cipher_size);
-    ctr_decrypt(cipher, cipher_size, plain.data(), keys.data(), strength, where);
+    // Decrypted where it lies, then moved down over the salt and check.
+    ctr_decrypt(cipher, cipher_size, cipher, keys.data(), strength, where);
     OPENSSL_cleanse(keys.data(), keys.size());
-    return plain;
+    std::memmove(stored.data(), cipher, cipher_size);
+    stored.resize(cipher_size);
+    return stored;
 }
 
 }  // namespace osk::winzip_aes

@@ -12,11 +12,10 @@
 
 namespace osk::winzip_aes {
 
-// Opens one member's stored data; `strength` is 1, 2 or 3 for AES-128, -192
+// Opens one member's stored data, decrypting it in place; `strength` is 1, 2 or 3 for AES-128, -192
 // or -256. The password check and then the authentication code over all of
 // the ciphertext come before any decryption. A wrong password, a damaged or
 // cut member each throw an ArchiveError naming `where`.
-Bytes open(const uint8_t* stored, std::size_t size, int strength, const std::string& password,
-           const std::string& where);
+Bytes open(Bytes stored, int strength, const std::string& password, const std::string& where);
 
 }  // namespace osk::winzip_aes
