@@ -81,10 +81,15 @@ std::vector<unsigned char> png(int w, int h, const std::function<SDL_Color(int, 
             p[2] = c.b;
             p[3] = c.a;
         }
+    auto bytes = png_of(s);
+    SDL_FreeSurface(s);
+    return bytes;
+}
+
+std::vector<unsigned char> png_of(SDL_Surface* s) {
     TempDir tmp;
     fs::path file = tmp / "p.png";
     if (IMG_SavePNG(s, file.c_str()) != 0) throw std::runtime_error(IMG_GetError());
-    SDL_FreeSurface(s);
     return packer::read_file(file);
 }
 

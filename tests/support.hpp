@@ -52,6 +52,8 @@ std::vector<unsigned char> wav(int samples = 100);
 
 // A PNG of w by h whose pixels `paint` gives (RGBA).
 std::vector<unsigned char> png(int w, int h, const std::function<SDL_Color(int x, int y)>& paint);
+// A PNG of a surface, in the surface's own format (RGB, RGBA or indexed).
+std::vector<unsigned char> png_of(SDL_Surface* s);
 
 struct RunResult {
     int status = -1;  // exit status, or -1 when the program did not exit normally

@@ -1,6 +1,7 @@
 #include "assets/image.hpp"
 
 #include <cstdio>
+#include <optional>
 
 #include "assets/archive.hpp"
 #include "core/defs.hpp"
@@ -8,24 +9,56 @@
 
 namespace osk {
 
-Surface load_image(const std::string& dir, const std::string& file, ColorKey colorkey,
-                   const ArchiveReader* dir_rd) {
+namespace {
+
+// The member's picture as the decoder gives it; a rejection is reported.
+Surface decoded_member(const std::string& dir, const std::string& file, const ArchiveReader* dir_rd) {
     const Bytes bytes = read_member(dir, file, dir_rd);
-    Surface decoded;
     try {
-        decoded = decode_image(bytes);
+        return decode_image(bytes);
     } catch (const ImageDecodeError&) {
         std::printf("Cannot load image: %s\n", file.c_str());
         std::fflush(stdout);
         throw;
     }
-    Surface image = convert_display(decoded.get());
+}
+
+// The key colour a picture in the display format would get.
+std::optional<Color> key_colour(SDL_Surface* image, ColorKey colorkey) {
     switch (colorkey.kind) {
-        case ColorKey::Kind::None: return image;
-        case ColorKey::Kind::TopLeft: set_colorkey(image.get(), get_at(image.get(), 0, 0)); break;
-        case ColorKey::Kind::Given: set_colorkey(image.get(), colorkey.color); break;
+        case ColorKey::Kind::TopLeft: return get_at(image, 0, 0);
+        case ColorKey::Kind::Given: return colorkey.color;
+        case ColorKey::Kind::None: break;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Surface load_image(const std::string& dir, const std::string& file, ColorKey colorkey,
+                   const ArchiveReader* dir_rd) {
+    Surface image = convert_display(decoded_member(dir, file, dir_rd).get());
+    if (const auto key = key_colour(image.get(), colorkey)) set_colorkey(image.get(), *key);
     return image;
+}
+
+std::vector<Surface> load_split_image(const std::string& dir, const std::string& file, ColorKey colorkey, int row,
+                                      int col, int gs, const ArchiveReader* dir_rd) {
+    Surface decoded = decoded_member(dir, file, dir_rd);
+    if (SDL_ISPIXELFORMAT_INDEXED(decoded->format->format)) {
+        // A palette can hold one colour twice, and a key names one entry:
+        // such pictures take the long way.
+        Surface image = convert_display(decoded.get());
+        if (const auto key = key_colour(image.get(), colorkey)) set_colorkey(image.get(), *key);
+        return free_split_image(image.get(), row, col, gs);
+    }
+    // The cells are blitted straight from the decoded picture. Like a copy in
+    // the display format, the blit takes each pixel's colour as it is and
+    // leaves its alpha behind; a key compares colours, never alpha.
+    SDL_SetSurfaceBlendMode(decoded.get(), SDL_BLENDMODE_NONE);
+    if (const auto key = key_colour(decoded.get(), colorkey))
+        SDL_SetColorKey(decoded.get(), SDL_TRUE, SDL_MapRGB(decoded->format, key->r, key->g, key->b));
+    return free_split_image(decoded.get(), row, col, gs);
 }
 
 std::vector<Surface> free_split_image(SDL_Surface* image, int row, int col, int gs) {

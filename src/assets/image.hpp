@@ -30,6 +30,11 @@ Surface load_image(const std::string& dir, const std::string& file, ColorKey col
 // Cells of `gs` by `gs` over the top `row` pixels and left `col` pixels of a
 // sheet, row by row; areas past the sheet's edges are black.
 std::vector<Surface> free_split_image(SDL_Surface* image, int row, int col, int gs);
+// A sheet of the inner archive `dir` loaded and cut in one step: the same
+// cells as free_split_image of load_image, without a display-format copy of
+// the whole sheet on the way.
+std::vector<Surface> load_split_image(const std::string& dir, const std::string& file, ColorKey colorkey, int row,
+                                      int col, int gs, const ArchiveReader* dir_rd = nullptr);
 // The 16 cells of a 128 by 128 sheet.
 std::vector<Surface> split_image(SDL_Surface* image);
 

@@ -20,11 +20,11 @@ namespace osk {
 namespace {
 
 std::vector<Surface> sheet(const char* file, ColorKey key = ColorKey::none()) {
-    return split_image(load_image("animation", file, key).get());
+    return load_split_image("animation", file, key, 128, 128, GS);
 }
 
 std::vector<Surface> full_view_sheet(const char* file, ColorKey key = ColorKey::none()) {
-    return free_split_image(load_image("animation", file, key).get(), 1920, 1920, 480);
+    return load_split_image("animation", file, key, 1920, 1920, 480);
 }
 
 void draw_at(SDL_Surface* screen, const Surface& image, const Rectangle& rect, std::pair<int, int> offset) {

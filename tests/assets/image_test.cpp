@@ -132,3 +132,80 @@ TEST_F(ImageTest, FreeSplitImageCounts) {
 
 }  // namespace
 }  // namespace osk
+
+namespace osk {
+namespace {
+
+// Every pixel and the key of two lists of cells.
+void expect_same_cells(const std::vector<Surface>& got, const std::vector<Surface>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("cell " + std::to_string(i));
+        SDL_Surface *a = got[i].get(), *b = want[i].get();
+        ASSERT_EQ(a->format->format, b->format->format);
+        ASSERT_EQ(has_colorkey(a), has_colorkey(b));
+        uint32_t ka = 0, kb = 0;
+        SDL_GetColorKey(a, &ka);
+        SDL_GetColorKey(b, &kb);
+        EXPECT_EQ(ka, kb);
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x)
+                if (get_at(a, x, y) != get_at(b, x, y)) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs";
+                    return;
+                }
+    }
+}
+
+TEST(LoadSplitImage, GivesTheCellsOfCuttingTheLoadedPicture) {
+    // A 64 by 64 sheet of 16-pixel cells: a figure on a background that is
+    // the key colour in some cells; see-through pixels that carry a colour.
+    auto paint = [](int x, int y) -> SDL_Color {
+        if ((x + y) % 11 == 0) return {200, 30, 90, 0};
+        if (x % 16 > 4 && x % 16 < 12 && y % 16 > 4) return {uint8_t(x * 3), uint8_t(y * 3), 250, 255};
+        return ((x / 16 + y / 16) % 2) ? SDL_Color{255, 0, 255, 255} : SDL_Color{0, 0, 0, 255};
+    };
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 8, SDL_PIXELFORMAT_INDEX8);
+    // Entries 0 and 1 are both magenta; the picture uses both.
+    const SDL_Color palette[3] = {{255, 0, 255, 255}, {255, 0, 255, 255}, {0, 0, 0, 255}};
+    SDL_SetPaletteColors(indexed->format->palette, palette, 0, 3);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const SDL_Color c = paint(x, y);
+            auto* p = static_cast<uint8_t*>(rgb->pixels) + y * rgb->pitch + 3 * x;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b;
+            static_cast<uint8_t*>(indexed->pixels)[y * indexed->pitch + x] = uint8_t((x + 2 * y) % 3);
+        }
+    test::FixtureArchive world;
+    world.add("animation", "rgba.png", test::png(64, 64, paint));
+    world.add("animation", "rgb.png", test::png_of(rgb));
+    world.add("animation", "indexed.png", test::png_of(indexed));
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(indexed);
+    world.open();
+
+    const struct {
+        const char* file;
+        ColorKey key;
+        int row, col, gs;
+    } cases[] = {
+        {"rgba.png", ColorKey::none(), 64, 64, 16},
+        {"rgba.png", ColorKey::top_left(), 64, 64, 16},
+        {"rgba.png", ColorKey::given(Color{255, 0, 255}), 48, 40, 16},
+        {"rgb.png", ColorKey::top_left(), 64, 64, 16},
+        {"rgb.png", ColorKey::given(Color{255, 0, 255}), 80, 64, 32},
+        {"indexed.png", ColorKey::top_left(), 64, 64, 16},
+        {"indexed.png", ColorKey::none(), 64, 64, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " key kind " + std::to_string(int(c.key.kind)) + " cut " +
+                     std::to_string(c.row) + "x" + std::to_string(c.col) + "/" + std::to_string(c.gs));
+        const Surface picture = load_image("animation", c.file, c.key);
+        expect_same_cells(load_split_image("animation", c.file, c.key, c.row, c.col, c.gs),
+                          free_split_image(picture.get(), c.row, c.col, c.gs));
+    }
+}
+
+}  // namespace
+}  // namespace osk
