@@ -3,7 +3,10 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <fstream>
+#include <functional>
 
 #include "assets/passwords.hpp"
 #include "assets/winzip_aes.hpp"
@@ -58,10 +61,53 @@ Bytes inflate_raw(const Bytes& in, std::size_t size, const std::string& where) {
     return out;
 }
 
+uint32_t le(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+// The version of the WinZip AES seal of each member, read from the central
+// directory (libzip reads the seal's field but keeps its version to itself).
+// `read_at` gives `n` bytes from an offset, or fewer where the archive ends.
+// A directory it cannot follow (a ZIP64 one, say) gives no versions.
+std::map<std::string, int> seal_versions(const std::function<Bytes(uint64_t, std::size_t)>& read_at, uint64_t size) {
+    std::map<std::string, int> versions;
+    constexpr std::size_t kEndRecord = 22, kLongestComment = 65535;
+    const uint64_t tail_start = size > kEndRecord + kLongestComment ? size - kEndRecord - kLongestComment : 0;
+    const Bytes tail = read_at(tail_start, static_cast<std::size_t>(size - tail_start));
+    std::size_t end = tail.size();
+    for (std::size_t at = tail.size() >= kEndRecord ? tail.size() - kEndRecord + 1 : 0; at-- > 0;)
+        if (le(&tail[at], 4) == 0x06054b50) {
+            end = at;
+            break;
+        }
+    if (end == tail.size()) return versions;
+    const uint32_t dir_size = le(&tail[end + 12], 4), dir_offset = le(&tail[end + 16], 4);
+    if (dir_offset == 0xffffffffu || uint64_t(dir_offset) + dir_size > size) return versions;
+    const Bytes dir = read_at(dir_offset, dir_size);
+    for (std::size_t at = 0; at + 46 <= dir.size() && le(&dir[at], 4) == 0x02014b50;) {
+        const std::size_t name_size = le(&dir[at + 28], 2), extra_size = le(&dir[at + 30], 2),
+                          comment_size = le(&dir[at + 32], 2);
+        const std::size_t extra = at + 46 + name_size, next = extra + extra_size + comment_size;
+        if (next > dir.size()) break;
+        for (std::size_t f = extra; f + 4 <= extra + extra_size;) {
+            const std::size_t id = le(&dir[f], 2), len = le(&dir[f + 2], 2);
+            if (id == 0x9901 && len >= 2 && f + 4 + len <= extra + extra_size)
+                versions[std::string(reinterpret_cast<const char*>(&dir[at + 46]), name_size)] =
+                    static_cast<int>(le(&dir[f + 4], 2));
+            f += 4 + len;
+        }
+        at = next;
+    }
+    return versions;
+}
+
 }  // namespace
 
-ArchiveReader::ArchiveReader(zip_t* za, std::shared_ptr<Bytes> buffer, std::string name, std::string key)
-    : za_(za), buffer_(std::move(buffer)), name_(std::move(name)), key_(std::move(key)) {}
+ArchiveReader::ArchiveReader(zip_t* za, std::shared_ptr<Bytes> buffer, std::map<std::string, int> seals,
+                             std::string name, std::string key)
+    : za_(za), buffer_(std::move(buffer)), seals_(std::move(seals)), name_(std::move(name)), key_(std::move(key)) {}
 
 ArchiveReader::~ArchiveReader() {
     if (za_) zip_discard(za_);
@@ -71,7 +117,19 @@ std::shared_ptr<ArchiveReader> ArchiveReader::open_file(const std::string& path,
     int code = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!za) throw ArchiveError(path + ": cannot open archive: " + zip_error_text(code));
-    return std::shared_ptr<ArchiveReader>(new ArchiveReader(za, nullptr, path, key));
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+    auto seals = seal_versions(
+        [&](uint64_t offset, std::size_t n) {
+            Bytes b(n);
+            in.seekg(static_cast<std::streamoff>(offset));
+            in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(n));
+            b.resize(in ? n : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+            in.clear();
+            return b;
+        },
+        size);
+    return std::shared_ptr<ArchiveReader>(new ArchiveReader(za, nullptr, std::move(seals), path, key));
 }
 
 std::shared_ptr<ArchiveReader> ArchiveReader::open_memory(Bytes bytes, const std::string& name,
@@ -93,7 +151,14 @@ std::shared_ptr<ArchiveReader> ArchiveReader::open_memory(Bytes bytes, const std
         throw ArchiveError(name + ": not a readable archive: " + text);
     }
     zip_error_fini(&error);
-    return std::shared_ptr<ArchiveReader>(new ArchiveReader(za, std::move(buffer), name, key));
+    auto seals = seal_versions(
+        [&](uint64_t offset, std::size_t n) {
+            const auto from = buffer->begin() + static_cast<std::ptrdiff_t>(std::min<uint64_t>(offset, buffer->size()));
+            return Bytes(from, from + static_cast<std::ptrdiff_t>(std::min<std::size_t>(n, buffer->end() - from)));
+        },
+        buffer->size());
+    return std::shared_ptr<ArchiveReader>(
+        new ArchiveReader(za, std::move(buffer), std::move(seals), name, key));
 }
 
 Bytes ArchiveReader::read(const std::string& member) const { return read(member, member_password(key_)); }
@@ -108,9 +173,9 @@ Bytes ArchiveReader::read(const std::string& member, const std::string& password
         throw ArchiveError(where + ": no such member");
     const auto index = static_cast<zip_uint64_t>(found);
     switch (st.encryption_method) {
-        case ZIP_EM_AES_128: return read_aes(index, st, 1, password, where);
-        case ZIP_EM_AES_192: return read_aes(index, st, 2, password, where);
-        case ZIP_EM_AES_256: return read_aes(index, st, 3, password, where);
+        case ZIP_EM_AES_128: return read_aes(index, st, 1, member, password, where);
+        case ZIP_EM_AES_192: return read_aes(index, st, 2, member, password, where);
+        case ZIP_EM_AES_256: return read_aes(index, st, 3, member, password, where);
         default: return read_plain(index, st, password, where);
     }
 }
@@ -130,8 +195,8 @@ Bytes ArchiveReader::read_stored(zip_uint64_t index, const zip_stat_t& st, const
 // whose own reader does this one block at a time, does not look at the
 // authentication code of deflated members and takes the empty checksum of
 // other archivers' AE-2 members for a damaged one.
-Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int strength, const std::string& password,
-                              const std::string& where) const {
+Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int strength, const std::string& member_name,
+                              const std::string& password, const std::string& where) const {
     Bytes plain = winzip_aes::open(read_stored(index, st, where), strength, password, where);
     // libzip reports the method that lies under the encryption.
     const int method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
@@ -141,9 +206,12 @@ Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int stre
         default: throw ArchiveError(where + ": unsupported compression method " + std::to_string(method));
     }
     if (plain.size() != st.size) throw ArchiveError(where + ": damaged: not the size its directory entry says");
-    // AE-1 members keep their checksum; AE-2 members store none (zero) and
-    // rest on the authentication code alone.
-    if ((st.valid & ZIP_STAT_CRC) && st.crc != 0 &&
+    // AE-1 members keep their checksum; AE-2 members rest on the
+    // authentication code alone, whatever their checksum field holds. A seal
+    // of unknown version is checked where its field is not empty.
+    const auto seal = seals_.find(member_name);
+    const bool has_crc = seal != seals_.end() ? seal->second == 1 : st.crc != 0;
+    if ((st.valid & ZIP_STAT_CRC) && has_crc &&
         crc32_z(crc32(0, nullptr, 0), plain.data(), plain.size()) != st.crc)
         throw ArchiveError(where + ": damaged: wrong checksum");
     return plain;

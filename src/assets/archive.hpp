@@ -3,6 +3,7 @@
 // the password of the archive key that serves it.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,15 +37,17 @@ public:
     const std::string& key() const { return key_; }
 
 private:
-    Bytes read_aes(uint64_t index, const zip_stat_t& st, int strength, const std::string& password,
-                   const std::string& where) const;
+    Bytes read_aes(uint64_t index, const zip_stat_t& st, int strength, const std::string& member_name,
+                   const std::string& password, const std::string& where) const;
     Bytes read_plain(uint64_t index, const zip_stat_t& st, const std::string& password,
                      const std::string& where) const;
     // A member's bytes as the archive stores them, still sealed.
     Bytes read_stored(uint64_t index, const zip_stat_t& st, const std::string& where) const;
-    ArchiveReader(zip_t* za, std::shared_ptr<Bytes> buffer, std::string name, std::string key);
+    ArchiveReader(zip_t* za, std::shared_ptr<Bytes> buffer, std::map<std::string, int> seals, std::string name,
+                  std::string key);
     zip_t* za_;
     std::shared_ptr<Bytes> buffer_;  // the bytes an in-memory archive reads from
+    std::map<std::string, int> seals_;  // member name -> WinZip AES version, 1 or 2
     std::string name_;
     std::string key_;
 };

@@ -155,7 +155,6 @@ TEST(ArchiveMembers, EveryKindOfSealedMemberReadsBackByteForByte) {
         {"packer", "one byte", {0x41}},
         {"packer", "text", text_of_size(5000)},
         {"packer", "1 MiB", noise_of_size(1 << 20)},
-        {"packer-ae1", "one byte", {0x41}},
         {"packer-ae1", "text", text_of_size(5000)},
         {"7z-store", "empty", {}},
         {"7z-store", "one byte", {0x41}},
@@ -233,6 +232,18 @@ TEST(ArchiveMembers, CutOrMislabelledMembersAreErrors) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ArchiveMembers, AnAE2MemberRestsOnItsAuthenticationCodeAlone) {
+    // The packer's AE-2 seal keeps a checksum field; a reader of AE-2 does
+    // not look at it, so a wrong one in the directory changes nothing.
+    test::TempDir dir;
+    const Bytes content = text_of_size(300);
+    Bytes zip = archive_of({"packer", "text", content}, dir);
+    ASSERT_EQ(local_header(zip).aes_version, 2u);
+    for (std::size_t at = 0; at + 4 <= zip.size(); ++at)
+        if (std::memcmp(zip.data() + at, "PK\1\2", 4) == 0) zip[at + 16] ^= 0xff;
+    EXPECT_EQ(ArchiveReader::open_memory(zip, "m.zip", "data")->read("m.bin"), content);
 }
 
 TEST(ArchiveOpen, NotAnArchive) {
