@@ -34,6 +34,7 @@ wait_window() {
   for _ in $(seq 600); do
     wid=$(xdotool search --name '^Oskelvane$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && return 0
+    [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null && fail "the program ended before its window appeared"
     sleep 0.1
   done
   fail "no window appeared"
