@@ -8,7 +8,7 @@ JOBS="$(nproc 2>/dev/null || echo 4)"
 PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libzip-dev zipcmp zipmerge ziptool
+  libzip-dev zipcmp zipmerge ziptool libssl-dev
   fonts-ipafont-gothic lame
   googletest libgtest-dev
   xvfb xauth xdotool imagemagick
