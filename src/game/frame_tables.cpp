@@ -209,9 +209,7 @@ void Main::render(FrameClock& clock) {
             break;
         case PAUSE:
             fill_rect(screen, Color{0, 0, 0}, SCR_RECT);
-            wnd.draw(screen, p);
-            wnd2.draw(screen, p);
-            show_info(clock);
+            draw_panels(clock);
             msg_engine->draw_string(screen, {208, 229}, "一時停止");
             msg_engine->draw_string(screen, {32, 512}, "zキーでタイトルへ戻る\u3000x/Escキーで一時停止解除");
             return;
