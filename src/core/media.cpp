@@ -200,6 +200,18 @@ Color get_at(SDL_Surface* s, int x, int y) {
     return c;
 }
 
+ClipTo::ClipTo(SDL_Surface* s, const Rectangle* area) {
+    if (!s || !area) return;
+    const SDL_Rect r{area->left, area->top, area->width, area->height};
+    SDL_SetClipRect(s, &r);
+    surface_ = s;
+}
+
+void ClipTo::release() {
+    if (surface_) SDL_SetClipRect(surface_, nullptr);
+    surface_ = nullptr;
+}
+
 void set_colorkey(SDL_Surface* s, Color c) {
     SDL_SetColorKey(s, SDL_TRUE, SDL_MapRGB(s->format, c.r, c.g, c.b));
     SDL_SetSurfaceRLE(s, 1);

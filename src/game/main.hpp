@@ -88,7 +88,10 @@ public:
     // The status texts and the frame rate, drawn on the screen.
     void show_info(FrameClock& clock);
     // The two panel frames and the status texts: composed again only when
-    // what they show changes, else copied as last composed.
+    // what they show changes, and copied to the screen only where it no
+    // longer holds them (the screen keeps what was drawn on it from one
+    // frame to the next, and while both panels are shown the play view is
+    // clipped to its own area); the frame rate is drawn on them anew.
     void draw_panels(FrameClock& clock);
     void draw_outwnd(FrameClock& clock);
     // The frame rate as the status panel writes it: "59.88", "60.0".
@@ -133,6 +136,12 @@ private:
     };
     PanelView panel_view_;
     Surface panels_;
+    // Whether each panel's area of `panels_screen_` still holds the
+    // composition as copied (the side panel's with the frame rate on it).
+    SDL_Surface* panels_screen_ = nullptr;
+    bool wnd_shown_ = false, wnd2_shown_ = false;
+    // Something other than the panels was drawn on their areas.
+    void panels_overdrawn();
 
     // Builds the members in their order, before the loop starts.
     void construct();

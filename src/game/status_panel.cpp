@@ -54,8 +54,10 @@ std::vector<Main::StatusLine> Main::status_lines() const {
 
 namespace {
 // The frame rate's text stands apart from every other status text, so it is
-// drawn last, on top of the rest.
+// drawn last, on top of the rest. Whatever its length, it covers no more than
+// the area from its place to the screen's bottom right corner.
 constexpr std::pair<int, int> kFrameRateAt{680, 576};
+constexpr Rectangle kFrameRateArea(680, 576, ALLSCR_SIZE.first - 680, ALLSCR_SIZE.second - 576);
 }  // namespace
 
 void Main::show_info(FrameClock& clock) {
@@ -68,25 +70,36 @@ void Main::draw_panels(FrameClock& clock) {
     // it is shown, drawn on the screen when it is not.
     PanelView view{Window::danger(*player), wnd.is_visible, wnd2.is_visible, wnd.rect, wnd2.rect, {}};
     if (wnd2.is_visible) view.lines = status_lines();
+    if (screen != panels_screen_) {
+        panels_screen_ = screen;
+        wnd_shown_ = wnd2_shown_ = false;
+    }
     if (!panels_ || !(view == panel_view_)) {
         if (!panels_) panels_ = blank_surface(screen->w, screen->h);
         wnd.draw(panels_.get(), *player);
         wnd2.draw(panels_.get(), *player);
         for (const StatusLine& l : view.lines) msg_engine->draw_string(panels_.get(), {l.x, l.y}, l.text, l.color);
         panel_view_ = std::move(view);
+        wnd_shown_ = wnd2_shown_ = false;
     }
-    if (wnd.is_visible) blit(screen, panels_.get(), wnd.rect.left, wnd.rect.top, wnd.rect);
+    if (wnd.is_visible && !wnd_shown_) blit(screen, panels_.get(), wnd.rect.left, wnd.rect.top, wnd.rect);
+    wnd_shown_ = wnd.is_visible;
     if (wnd2.is_visible) {
-        blit(screen, panels_.get(), wnd2.rect.left, wnd2.rect.top, wnd2.rect);
+        const Rectangle& r = wnd2_shown_ ? kFrameRateArea : wnd2.rect;  // the last frame rate, or all
+        blit(screen, panels_.get(), r.left, r.top, r);
         msg_engine->draw_string(screen, kFrameRateAt, fps_text(clock.frame_rate()) + "fps");
     } else {
         show_info(clock);
     }
+    wnd2_shown_ = wnd2.is_visible;
 }
+
+void Main::panels_overdrawn() { wnd_shown_ = wnd2_shown_ = false; }
 
 void Main::draw_outwnd(FrameClock& clock) {
     draw_panels(clock);
     msgwnd->draw(screen, *player);
+    if (msgwnd->is_visible) wnd_shown_ = false;  // it stands on the message panel
 }
 
 }  // namespace osk

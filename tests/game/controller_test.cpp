@@ -315,6 +315,11 @@ TEST_F(Controller, PanelsFollowEveryChangeOfWhatTheyShow) {
     };
     const Case cases[] = {
         {"unchanged", [] {}},
+        {"the frame rate", [&] {
+             clock.wait_frame(1000);
+             clock.wait_frame(30);
+         }},
+        {"the frame rate again", [&] { clock.wait_frame(200); }},
         {"money", [&] { p.status[MONEY] = 4321; }},
         {"health in danger", [&] { p.status[HP] = 20; }},
         {"health nearly gone", [&] { p.status[HP] = 0.5; }},
@@ -325,6 +330,10 @@ TEST_F(Controller, PanelsFollowEveryChangeOfWhatTheyShow) {
         {"no condition", [&] { p.condition[COLD] = 0; }},
         {"the message panel hidden", [&] { game->wnd.hide(); }},
         {"the message panel shown", [&] { game->wnd.show(); }},
+        {"a message", [&] { game->msgwnd->set("こんにちは"); }},
+        {"no message", [&] { game->msgwnd->hide(); }},
+        {"the side panel hidden", [&] { game->wnd2.hide(); }},
+        {"the side panel shown", [&] { game->wnd2.show(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,8 +343,9 @@ TEST_F(Controller, PanelsFollowEveryChangeOfWhatTheyShow) {
         fill(game->screen, Color{40, 40, 40});
         game->wnd.draw(game->screen, p);
         game->wnd2.draw(game->screen, p);
+        game->msgwnd->draw(game->screen, p);
         game->show_info(clock);
-        EXPECT_EQ(copied, panels());
+        EXPECT_EQ(copied, panels());  // and the next frame starts from the panels drawn afresh
     }
     p.status = kept;
 }
