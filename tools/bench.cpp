@@ -263,7 +263,7 @@ struct Scenario {
 };
 
 const Scenario kScenarios[] = {
-    {"start-up", false, startup},
+    {"start-up", true, startup},
     {"archive", false, archive},
     {"town-frame", true, town_frame},
     {"memory", true, memory},
