@@ -2,7 +2,11 @@
 
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <SDL_opengl.h>
 #include <SDL_ttf.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +28,68 @@ std::unordered_set<SDL_Keycode> g_held;
 
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
+// How the window's surface reaches the display. SDL presents it through
+// OpenGL where it can; with a software rasteriser behind OpenGL (llvmpipe and
+// its kin, as under Xvfb or in a virtual machine) that costs several times
+// the game's own drawing in processor time and some 90 MB, where the plain
+// framebuffer costs neither. Which OpenGL the display has is asked in a
+// child process, so the game's own process never loads a software driver;
+// the child runs while the media layer starts.
+enum ProbeExit { HARDWARE_GL = 0, SOFTWARE_GL = 1, NO_GL = 2 };
+
+pid_t g_probe = -1;
+bool g_presentation_settled = false;
+
+bool software_renderer(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR", "lavapipe"})
+        if (renderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
+[[noreturn]] void probe_gl() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(NO_GL);
+    SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = w ? SDL_GL_CreateContext(w) : nullptr;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* renderer = context && get_string ? get_string(GL_RENDERER) : nullptr;
+    if (!renderer) _exit(NO_GL);
+    _exit(software_renderer(reinterpret_cast<const char*>(renderer)) ? SOFTWARE_GL : HARDWARE_GL);
+}
+
+// Starts the question, unless the answer is known without it: a driver
+// without OpenGL, or the player's own choice of the hint.
+void start_presentation_probe() {
+    if (g_presentation_settled || g_probe > 0) return;
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION") ||
+        (driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0))) {
+        g_presentation_settled = true;
+        return;
+    }
+    std::fflush(nullptr);
+    g_probe = fork();
+    if (g_probe == 0) probe_gl();
+    if (g_probe < 0) g_presentation_settled = true;  // no answer: SDL's own choice
+}
+
+// Waits for the answer (a few seconds at most) and, unless the display has a
+// real GPU behind OpenGL, presents through the plain framebuffer.
+void settle_presentation() {
+    if (g_presentation_settled) return;
+    g_presentation_settled = true;
+    int status = 0;
+    pid_t done = 0;
+    for (int waited = 0; (done = waitpid(g_probe, &status, WNOHANG)) == 0 && waited < 3000; waited += 5) SDL_Delay(5);
+    if (done == 0) {
+        kill(g_probe, SIGKILL);
+        waitpid(g_probe, &status, 0);
+    }
+    g_probe = -1;
+    const bool hardware = done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == HARDWARE_GL;
+    if (!hardware) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 }  // namespace
 
 Surface own(SDL_Surface* s) {
@@ -37,6 +103,7 @@ namespace media {
 
 void start() {
     if (g_running) return;
+    start_presentation_probe();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw MediaError(sdl_error("SDL_Init"));
     if (TTF_Init() != 0) throw MediaError(sdl_error("TTF_Init"));
     IMG_Init(IMG_INIT_PNG);
@@ -77,6 +144,7 @@ bool audio_open() { return g_audio; }
 SDL_Surface* open_window(int width, int height, const std::string& caption) {
     if (!g_running) throw MediaError("open_window: the media layer is not started");
     if (!g_window) {
+        settle_presentation();
         g_window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                     width, height, 0);
         if (!g_window) throw MediaError(sdl_error("SDL_CreateWindow"));
@@ -198,6 +266,18 @@ Color get_at(SDL_Surface* s, int x, int y) {
     Color c;
     SDL_GetRGB(v, s->format, &c.r, &c.g, &c.b);
     return c;
+}
+
+ClipTo::ClipTo(SDL_Surface* s, const Rectangle* area) {
+    if (!s || !area) return;
+    const SDL_Rect r{area->left, area->top, area->width, area->height};
+    SDL_SetClipRect(s, &r);
+    surface_ = s;
+}
+
+void ClipTo::release() {
+    if (surface_) SDL_SetClipRect(surface_, nullptr);
+    surface_ = nullptr;
 }
 
 void set_colorkey(SDL_Surface* s, Color c) {

@@ -78,6 +78,20 @@ void blit(SDL_Surface* dst, SDL_Surface* src, int x, int y, const Rectangle& are
 void fill(SDL_Surface* s, Color c);
 void fill_rect(SDL_Surface* s, Color c, const Rectangle& r);
 Color get_at(SDL_Surface* s, int x, int y);
+
+// Confines every blit and fill on a surface to an area while it lives, or
+// until `release`; without an area it confines nothing.
+class ClipTo {
+public:
+    ClipTo(SDL_Surface* s, const Rectangle* area);
+    ~ClipTo() { release(); }
+    ClipTo(const ClipTo&) = delete;
+    ClipTo& operator=(const ClipTo&) = delete;
+    void release();
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
 void set_colorkey(SDL_Surface* s, Color c);  // with run-length acceleration
 bool has_colorkey(SDL_Surface* s);
 void set_alpha(SDL_Surface* s, double alpha);  // clamped to 0..255, rounded

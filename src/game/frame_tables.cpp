@@ -95,8 +95,19 @@ void Main::update() {
 
 void Main::render(FrameClock& clock) {
     const Player& p = *player;
+    // The title and the pause draw the whole screen themselves. Every other
+    // state draws the play view and then the panels over the rest: while
+    // both panels are shown, the play view is kept to its own area, so that
+    // the panels' areas keep what the panels left there.
+    const bool play = game_state != TITLE && game_state != PAUSE;
+    const bool panels_shown = wnd.is_visible && wnd2.is_visible;
+    ClipTo clip(screen, play && panels_shown ? &SCR_RECT : nullptr);
+    if (play && !panels_shown) panels_overdrawn();
     switch (game_state) {
-        case TITLE: title->draw(screen); return;
+        case TITLE:
+            title->draw(screen);
+            panels_overdrawn();
+            return;
         case FIELD:
         case COMMAND:
         case FIELD_CREATE:
@@ -209,14 +220,14 @@ void Main::render(FrameClock& clock) {
             break;
         case PAUSE:
             fill_rect(screen, Color{0, 0, 0}, SCR_RECT);
-            wnd.draw(screen, p);
-            wnd2.draw(screen, p);
-            show_info(clock);
+            draw_panels(clock);
             msg_engine->draw_string(screen, {208, 229}, "一時停止");
             msg_engine->draw_string(screen, {32, 512}, "zキーでタイトルへ戻る\u3000x/Escキーで一時停止解除");
+            panels_overdrawn();  // the second line stands on the message panel
             return;
         default: return;  // GAME_CLEAR, or no state at all: nothing is drawn
     }
+    clip.release();
     draw_outwnd(clock);
 }
 

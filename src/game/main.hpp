@@ -76,7 +76,23 @@ public:
 
     // The camera offset: the player's pixel position less 224 on each axis.
     static std::pair<int, int> calc_offset(const Player& player);
+    // One text of the status panel, where and how it is drawn.
+    struct StatusLine {
+        int x = 0, y = 0;
+        std::string text;
+        Color color{255, 255, 255};
+        bool operator==(const StatusLine&) const = default;
+    };
+    // The status panel's texts but the frame rate, in drawing order.
+    std::vector<StatusLine> status_lines() const;
+    // The status texts and the frame rate, drawn on the screen.
     void show_info(FrameClock& clock);
+    // The two panel frames and the status texts: composed again only when
+    // what they show changes, and copied to the screen only where it no
+    // longer holds them (the screen keeps what was drawn on it from one
+    // frame to the next, and while both panels are shown the play view is
+    // clipped to its own area); the frame rate is drawn on them anew.
+    void draw_panels(FrameClock& clock);
     void draw_outwnd(FrameClock& clock);
     // The frame rate as the status panel writes it: "59.88", "60.0".
     static std::string fps_text(double rate);
@@ -109,6 +125,24 @@ public:
     std::unique_ptr<Title> title;
 
 private:
+    // What the panels were last composed from, and the composition: a
+    // surface of the screen's size, of which the panels' areas are copied.
+    struct PanelView {
+        bool danger = false;
+        bool wnd_visible = false, wnd2_visible = false;
+        Rectangle wnd_rect, wnd2_rect;
+        std::vector<StatusLine> lines;
+        bool operator==(const PanelView&) const = default;
+    };
+    PanelView panel_view_;
+    Surface panels_;
+    // Whether each panel's area of `panels_screen_` still holds the
+    // composition as copied (the side panel's with the frame rate on it).
+    SDL_Surface* panels_screen_ = nullptr;
+    bool wnd_shown_ = false, wnd2_shown_ = false;
+    // Something other than the panels was drawn on their areas.
+    void panels_overdrawn();
+
     // Builds the members in their order, before the loop starts.
     void construct();
     void load_assets();

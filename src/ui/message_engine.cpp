@@ -13,8 +13,10 @@ std::unique_ptr<Font> MessageEngine::load_font(int size) {
 
 void MessageEngine::draw_string(SDL_Surface* screen, std::pair<int, int> pos, const std::string& str,
                                 Color color) const {
-    Surface text = myfont->render(str, color);
-    if (text) blit(screen, text.get(), pos.first, pos.second);
+    if (str.empty()) return;
+    Slot& slot = slots_[pos];
+    if (!slot.surface || slot.text != str || slot.color != color) slot = Slot{str, color, myfont->render(str, color)};
+    blit(screen, slot.surface.get(), pos.first, pos.second);
 }
 
 }  // namespace osk

@@ -1,6 +1,7 @@
 // The text engine: the game's font and the drawing of strings.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,10 +22,20 @@ public:
     static std::unique_ptr<Font> load_font(int size);
 
     // One line of text, antialiased, on a transparent background; "" draws nothing.
+    // Each position keeps the text it last drew: drawn again in the same
+    // colour, it is copied, not rasterised again.
     void draw_string(SDL_Surface* screen, std::pair<int, int> pos, const std::string& str,
                      Color color = Color{255, 255, 255}) const;
 
     std::unique_ptr<Font> myfont;
+
+private:
+    struct Slot {
+        std::string text;
+        Color color;
+        Surface surface;
+    };
+    mutable std::map<std::pair<int, int>, Slot> slots_;
 };
 
 }  // namespace osk

@@ -7,10 +7,11 @@ namespace osk {
 
 Window::Window(const Rectangle& r) : rect(r), inner_rect(r.inflated(-2 * EDGE_WIDTH, -2 * EDGE_WIDTH)) {}
 
+bool Window::danger(const Player& player) { return player.status.at(HP) < 30 || player.status.at(STOMACH) <= 0; }
+
 void Window::draw(SDL_Surface* screen, const Player& player) {
     if (!is_visible) return;
-    const bool danger = player.status.at(HP) < 30 || player.status.at(STOMACH) <= 0;
-    fill_rect(screen, danger ? DANGER : FRAME, rect);
+    fill_rect(screen, danger(player) ? DANGER : FRAME, rect);
     fill_rect(screen, Color{0, 0, 0}, inner_rect);
 }
 

@@ -24,6 +24,8 @@ public:
 
     // Frame and black interior while visible; `player` decides the frame's colour.
     virtual void draw(SDL_Surface* screen, const Player& player);
+    // Whether the player is in danger: low health or an empty stomach.
+    static bool danger(const Player& player);
     void show() { is_visible = true; }
     void hide() { is_visible = false; }
 

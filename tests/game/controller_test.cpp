@@ -3,6 +3,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "assets/archive.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
@@ -289,6 +291,63 @@ TEST_F(Controller, ANewGameReachesTheTownDrawnWithItsTune) {
     game->msgwnd->hide();
     // Back to the title for the next test.
     game->game_over_handler(nullptr, true);
+}
+
+// The panels copied from their last composition look exactly as if drawn
+// afresh, through a change of each value they show.
+TEST_F(Controller, PanelsFollowEveryChangeOfWhatTheyShow) {
+    game_state = FIELD;
+    Player& p = *game->player;
+    const Status kept = p.status;
+    auto panels = [&] {
+        std::vector<Color> out;
+        for (const Window* w : {&game->wnd, &game->wnd2}) {
+            if (!w->is_visible) continue;
+            const Rectangle& r = w->rect;
+            for (int y = r.top; y < r.bottom(); ++y)
+                for (int x = r.left; x < r.right(); ++x) out.push_back(get_at(game->screen, x, y));
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}},
+        {"the frame rate", [&] {
+             clock.wait_frame(1000);
+             clock.wait_frame(30);
+         }},
+        {"the frame rate again", [&] { clock.wait_frame(200); }},
+        {"money", [&] { p.status[MONEY] = 4321; }},
+        {"health in danger", [&] { p.status[HP] = 20; }},
+        {"health nearly gone", [&] { p.status[HP] = 0.5; }},
+        {"health back", [&] { p.status[HP] = 100; }},
+        {"an empty stomach", [&] { p.status[STOMACH] = 0; }},
+        {"power", [&] { p.status[POWER] = 7; }},
+        {"a condition", [&] { p.condition[COLD] = 1; }},
+        {"no condition", [&] { p.condition[COLD] = 0; }},
+        {"the message panel hidden", [&] { game->wnd.hide(); }},
+        {"the message panel shown", [&] { game->wnd.show(); }},
+        {"a message", [&] { game->msgwnd->set("こんにちは"); }},
+        {"no message", [&] { game->msgwnd->hide(); }},
+        {"the side panel hidden", [&] { game->wnd2.hide(); }},
+        {"the side panel shown", [&] { game->wnd2.show(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        game->render(clock);
+        const auto copied = panels();
+        fill(game->screen, Color{40, 40, 40});
+        game->wnd.draw(game->screen, p);
+        game->wnd2.draw(game->screen, p);
+        game->msgwnd->draw(game->screen, p);
+        game->show_info(clock);
+        EXPECT_EQ(copied, panels());  // and the next frame starts from the panels drawn afresh
+    }
+    p.status = kept;
 }
 
 TEST(StatusPanel, FrameRateTextAndCameraOffset) {

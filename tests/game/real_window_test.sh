@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The shipped program in a real X window: it shows the title screen, ends
-# with status 0 on a real Escape key, and without source.zip ends with
-# status 1 before any window opens.
+# The shipped program in a real X window: it shows the title screen without
+# loading Xvfb's software OpenGL, ends with status 0 on a real Escape key, and
+# without source.zip ends with status 1 before any window opens.
 #   real_window_test.sh PROGRAM BUILD_DIR
 set -u
 program=$1
@@ -70,6 +70,11 @@ size=$(identify -format '%wx%h' "$work/shot.png")
 # The cursor stands left of the first entry and not of the second.
 [ "$(pixel "$work/shot.png" 248 248)" != "$(pixel "$title" 248 248)" ] || fail "no cursor at the first entry"
 cp "$work/shot.png" "$build/real_window_title.png"
+# Xvfb's OpenGL is a software rasteriser: the window is presented through the
+# plain framebuffer, and no OpenGL driver is ever loaded into the game.
+if grep -Eq 'libGLX_mesa|libgallium|_dri\.so|libLLVM' "/proc/$game_pid/maps"; then
+  fail "the game loaded an OpenGL driver: $(grep -Eo '[^/ ]*(GLX_mesa|gallium|_dri\.so|LLVM)[^ ]*' "/proc/$game_pid/maps" | sort -u | tr '\n' ' ')"
+fi
 
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key --clearmodifiers Escape

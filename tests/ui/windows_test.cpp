@@ -194,6 +194,41 @@ TEST_F(WindowsTest, MessageWindowDrawsItsPageCellByCell) {
     EXPECT_FALSE(shows(Rectangle(20, 530, 16, 22), WHITE));
 }
 
+// A text drawn where another stood shows as if rendered afresh: the text
+// engine's kept surfaces follow every change of text and colour.
+TEST_F(WindowsTest, TextDrawnAgainFollowsItsTextAndColour) {
+    struct Case {
+        const char* text;
+        Color color;
+    };
+    const std::pair<int, int> at{500, 130};
+    const Rectangle area(500, 130, 200, 22);
+    auto pixels = [&](SDL_Surface* s) {
+        std::vector<Color> out;
+        for (int y = area.top; y < area.bottom(); ++y)
+            for (int x = area.left; x < area.right(); ++x) out.push_back(get_at(s, x, y));
+        return out;
+    };
+    engine->draw_string(screen.get(), at, "体力:100", Color{170, 255, 220});
+    for (const Case& c : {Case{"体力:100", Color{170, 255, 220}}, Case{"体力:29", Color{170, 255, 220}},
+                          Case{"体力:29", Color{255, 220, 170}}, Case{"体力:0", Color{255, 0, 0}},
+                          Case{"体力:0", Color{255, 0, 0}}, Case{"体力:1000", Color{255, 0, 0}}}) {
+        SCOPED_TRACE(c.text);
+        fill(screen.get(), BLACK);
+        engine->draw_string(screen.get(), at, c.text, c.color);
+        Surface fresh = blank_surface(750, 600);
+        blit(fresh.get(), engine->myfont->render(c.text, c.color).get(), at.first, at.second);
+        EXPECT_EQ(pixels(screen.get()), pixels(fresh.get()));
+        EXPECT_TRUE(shows(area, c.color));
+    }
+    // An empty text draws nothing and leaves the next one intact.
+    fill(screen.get(), BLACK);
+    engine->draw_string(screen.get(), at, "");
+    EXPECT_FALSE(drawn(area));
+    engine->draw_string(screen.get(), at, "体力:0", Color{255, 0, 0});
+    EXPECT_TRUE(shows(area, Color{255, 0, 0}));
+}
+
 TEST_F(WindowsTest, TitleScreen) {
     Title title(engine);
     EXPECT_EQ(title.menu, Title::START);
