@@ -155,7 +155,7 @@ Measures startup() {
 
 // ---- Archive reading: big members through the game's path (each read opens
 // its inner archive afresh), against AES-256-CTR and HMAC-SHA1 over as many
-// bytes.
+// bytes as the reader decrypts.
 
 double raw_cipher_seconds(std::size_t bytes) {
     std::vector<unsigned char> in(bytes), out(bytes + 32);
@@ -179,9 +179,14 @@ double raw_cipher_seconds(std::size_t bytes) {
 Measures archive() {
     open_all_sources("source.zip");
     const Member big[] = {{"data", "ipag.ttf"}, {"animation", "special_attack.png"}, {"animation", "item_attack.png"}};
+    // Every byte the reader decrypts counts: the inner archive's, opened
+    // afresh for each read, and the member's. One read beforehand takes the
+    // libraries' first-use costs out of the timing.
     std::size_t bytes = 0;
+    for (const Member& m : big)
+        bytes += all_sources().read(std::string(m.key) + ".zip").size() + read_member(m.key, m.file).size();
     const double t0 = wall_now();
-    for (const Member& m : big) bytes += read_member(m.key, m.file).size();
+    for (const Member& m : big) read_member(m.key, m.file);
     const double game = wall_now() - t0;
     const double raw = raw_cipher_seconds(bytes);
     const double mb = static_cast<double>(bytes) / 1e6;

@@ -67,12 +67,11 @@ uint32_t le(const uint8_t* p, int bytes) {
     return v;
 }
 
-// The version of the WinZip AES seal of each member, read from the central
-// directory (libzip reads the seal's field but keeps its version to itself).
-// `read_at` gives `n` bytes from an offset, or fewer where the archive ends.
-// A directory it cannot follow (a ZIP64 one, say) gives no versions.
-std::map<std::string, int> seal_versions(const std::function<Bytes(uint64_t, std::size_t)>& read_at, uint64_t size) {
-    std::map<std::string, int> versions;
+// The sealed members of the central directory, with what libzip keeps to
+// itself: the version of the seal and where the member's local header lies.
+// A directory it cannot follow (a ZIP64 one, say) gives none.
+std::map<std::string, ArchiveReader::Sealed> sealed_members(const ArchiveReader::ReadAt& read_at, uint64_t size) {
+    std::map<std::string, ArchiveReader::Sealed> versions;
     constexpr std::size_t kEndRecord = 22, kLongestComment = 65535;
     const uint64_t tail_start = size > kEndRecord + kLongestComment ? size - kEndRecord - kLongestComment : 0;
     const Bytes tail = read_at(tail_start, static_cast<std::size_t>(size - tail_start));
@@ -94,8 +93,8 @@ std::map<std::string, int> seal_versions(const std::function<Bytes(uint64_t, std
         for (std::size_t f = extra; f + 4 <= extra + extra_size;) {
             const std::size_t id = le(&dir[f], 2), len = le(&dir[f + 2], 2);
             if (id == 0x9901 && len >= 2 && f + 4 + len <= extra + extra_size)
-                versions[std::string(reinterpret_cast<const char*>(&dir[at + 46]), name_size)] =
-                    static_cast<int>(le(&dir[f + 4], 2));
+                versions[std::string(reinterpret_cast<const char*>(&dir[at + 46]), name_size)] = {
+                    static_cast<int>(le(&dir[f + 4], 2)), le(&dir[at + 42], 4)};
             f += 4 + len;
         }
         at = next;
@@ -105,9 +104,9 @@ std::map<std::string, int> seal_versions(const std::function<Bytes(uint64_t, std
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(zip_t* za, std::shared_ptr<Bytes> buffer, std::map<std::string, int> seals,
-                             std::string name, std::string key)
-    : za_(za), buffer_(std::move(buffer)), seals_(std::move(seals)), name_(std::move(name)), key_(std::move(key)) {}
+ArchiveReader::ArchiveReader(zip_t* za, ReadAt read_at, uint64_t size, std::string name, std::string key)
+    : za_(za), read_at_(std::move(read_at)), sealed_(sealed_members(read_at_, size)), name_(std::move(name)),
+      key_(std::move(key)) {}
 
 ArchiveReader::~ArchiveReader() {
     if (za_) zip_discard(za_);
@@ -117,19 +116,17 @@ std::shared_ptr<ArchiveReader> ArchiveReader::open_file(const std::string& path,
     int code = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!za) throw ArchiveError(path + ": cannot open archive: " + zip_error_text(code));
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const auto size = static_cast<uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
-    auto seals = seal_versions(
-        [&](uint64_t offset, std::size_t n) {
-            Bytes b(n);
-            in.seekg(static_cast<std::streamoff>(offset));
-            in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(n));
-            b.resize(in ? n : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-            in.clear();
-            return b;
-        },
-        size);
-    return std::shared_ptr<ArchiveReader>(new ArchiveReader(za, nullptr, std::move(seals), path, key));
+    auto in = std::make_shared<std::ifstream>(path, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<uint64_t>(std::max<std::streamoff>(in->tellg(), 0));
+    auto read_at = [in](uint64_t offset, std::size_t n) {
+        Bytes b(n);
+        in->clear();
+        in->seekg(static_cast<std::streamoff>(offset));
+        in->read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(n));
+        b.resize(static_cast<std::size_t>(std::max<std::streamsize>(in->gcount(), 0)));
+        return b;
+    };
+    return std::shared_ptr<ArchiveReader>(new ArchiveReader(za, read_at, size, path, key));
 }
 
 std::shared_ptr<ArchiveReader> ArchiveReader::open_memory(Bytes bytes, const std::string& name,
@@ -151,14 +148,11 @@ std::shared_ptr<ArchiveReader> ArchiveReader::open_memory(Bytes bytes, const std
         throw ArchiveError(name + ": not a readable archive: " + text);
     }
     zip_error_fini(&error);
-    auto seals = seal_versions(
-        [&](uint64_t offset, std::size_t n) {
-            const auto from = buffer->begin() + static_cast<std::ptrdiff_t>(std::min<uint64_t>(offset, buffer->size()));
-            return Bytes(from, from + static_cast<std::ptrdiff_t>(std::min<std::size_t>(n, buffer->end() - from)));
-        },
-        buffer->size());
-    return std::shared_ptr<ArchiveReader>(
-        new ArchiveReader(za, std::move(buffer), std::move(seals), name, key));
+    auto read_at = [buffer](uint64_t offset, std::size_t n) {
+        const auto from = buffer->begin() + static_cast<std::ptrdiff_t>(std::min<uint64_t>(offset, buffer->size()));
+        return Bytes(from, from + static_cast<std::ptrdiff_t>(std::min<std::size_t>(n, buffer->end() - from)));
+    };
+    return std::shared_ptr<ArchiveReader>(new ArchiveReader(za, read_at, buffer->size(), name, key));
 }
 
 Bytes ArchiveReader::read(const std::string& member) const { return read(member, member_password(key_)); }
@@ -180,15 +174,33 @@ Bytes ArchiveReader::read(const std::string& member, const std::string& password
     }
 }
 
-Bytes ArchiveReader::read_stored(zip_uint64_t index, const zip_stat_t& st, const std::string& where) const {
+std::pair<Bytes, Bytes> ArchiveReader::read_stored(zip_uint64_t index, const zip_stat_t& st, const std::string& member,
+                                                   std::size_t head_size, const std::string& where) const {
     if (!(st.valid & ZIP_STAT_COMP_SIZE)) throw ArchiveError(where + ": its stored size is unknown");
+    const auto size = static_cast<std::size_t>(st.comp_size);
+    if (size < head_size) throw ArchiveError(where + ": damaged: shorter than its seal");
+    const auto sealed = sealed_.find(member);
+    if (sealed != sealed_.end()) {
+        // Straight from the archive's bytes, behind the member's local header:
+        // libzip would run a checksum over the ciphertext on the way.
+        const uint64_t at = sealed->second.header_offset;
+        const Bytes header = read_at_(at, 30);
+        if (header.size() < 30 || le(header.data(), 4) != 0x04034b50)
+            throw ArchiveError(where + ": damaged: its local header is missing");
+        const uint64_t data = at + 30 + le(&header[26], 2) + le(&header[28], 2);
+        std::pair<Bytes, Bytes> stored{read_at_(data, head_size), read_at_(data + head_size, size - head_size)};
+        if (stored.first.size() + stored.second.size() < size) throw ArchiveError(where + ": damaged: ends early");
+        return stored;
+    }
     zip_file_t* f = zip_fopen_index(za_, index, ZIP_FL_ENCRYPTED);
     if (!f) throw ArchiveError(where + ": cannot open: " + zip_strerror(za_));
-    Bytes stored(static_cast<std::size_t>(st.comp_size));
-    const std::size_t got = read_all(f, stored, where);
+    Bytes body(size);
+    const std::size_t got = read_all(f, body, where);
     zip_fclose(f);
-    if (got < stored.size()) throw ArchiveError(where + ": damaged: ends early");
-    return stored;
+    if (got < body.size()) throw ArchiveError(where + ": damaged: ends early");
+    Bytes head(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(head_size));
+    body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(head_size));
+    return {std::move(head), std::move(body)};
 }
 
 // The raw stored bytes are checked and decrypted here rather than by libzip,
@@ -197,7 +209,8 @@ Bytes ArchiveReader::read_stored(zip_uint64_t index, const zip_stat_t& st, const
 // other archivers' AE-2 members for a damaged one.
 Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int strength, const std::string& member_name,
                               const std::string& password, const std::string& where) const {
-    Bytes plain = winzip_aes::open(read_stored(index, st, where), strength, password, where);
+    auto [head, body] = read_stored(index, st, member_name, winzip_aes::head_size(strength), where);
+    Bytes plain = winzip_aes::open(head, std::move(body), strength, password, where);
     // libzip reports the method that lies under the encryption.
     const int method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
     switch (method) {
@@ -209,8 +222,8 @@ Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int stre
     // AE-1 members keep their checksum; AE-2 members rest on the
     // authentication code alone, whatever their checksum field holds. A seal
     // of unknown version is checked where its field is not empty.
-    const auto seal = seals_.find(member_name);
-    const bool has_crc = seal != seals_.end() ? seal->second == 1 : st.crc != 0;
+    const auto sealed = sealed_.find(member_name);
+    const bool has_crc = sealed != sealed_.end() ? sealed->second.version == 1 : st.crc != 0;
     if ((st.valid & ZIP_STAT_CRC) && has_crc &&
         crc32_z(crc32(0, nullptr, 0), plain.data(), plain.size()) != st.crc)
         throw ArchiveError(where + ": damaged: wrong checksum");

@@ -3,6 +3,7 @@
 // the password of the archive key that serves it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,14 @@ public:
     Bytes read(const std::string& member, const std::string& password) const;
 
     const std::string& name() const { return name_; }
+
+    // Bytes of the archive itself from an offset; fewer where it ends.
+    using ReadAt = std::function<Bytes(uint64_t offset, std::size_t n)>;
+    // A member sealed with WinZip AES, as the central directory has it.
+    struct Sealed {
+        int version = 0;  // 1 (AE-1, checksum kept) or 2 (AE-2)
+        uint64_t header_offset = 0;
+    };
     const std::string& key() const { return key_; }
 
 private:
@@ -41,13 +50,14 @@ private:
                    const std::string& password, const std::string& where) const;
     Bytes read_plain(uint64_t index, const zip_stat_t& st, const std::string& password,
                      const std::string& where) const;
-    // A member's bytes as the archive stores them, still sealed.
-    Bytes read_stored(uint64_t index, const zip_stat_t& st, const std::string& where) const;
-    ArchiveReader(zip_t* za, std::shared_ptr<Bytes> buffer, std::map<std::string, int> seals, std::string name,
-                  std::string key);
+    // A member's bytes as the archive stores them, still sealed: the first
+    // `head_size` of them, and the rest.
+    std::pair<Bytes, Bytes> read_stored(uint64_t index, const zip_stat_t& st, const std::string& member,
+                                        std::size_t head_size, const std::string& where) const;
+    ArchiveReader(zip_t* za, ReadAt read_at, uint64_t size, std::string name, std::string key);
     zip_t* za_;
-    std::shared_ptr<Bytes> buffer_;  // the bytes an in-memory archive reads from
-    std::map<std::string, int> seals_;  // member name -> WinZip AES version, 1 or 2
+    ReadAt read_at_;  // holds the bytes or the file the archive reads from
+    std::map<std::string, Sealed> sealed_;
     std::string name_;
     std::string key_;
 };

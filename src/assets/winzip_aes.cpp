@@ -77,14 +77,16 @@ void ctr_decrypt(const uint8_t* in, std::size_t n, uint8_t* out, const uint8_t* 
 
 }  // namespace
 
-Bytes open(Bytes stored, int strength, const std::string& password, const std::string& where) {
-    const std::size_t size = stored.size();
+std::size_t head_size(int strength) { return salt_size(strength) + kCheckSize; }
+
+Bytes open(const Bytes& head, Bytes body, int strength, const std::string& password, const std::string& where) {
     const std::size_t klen = key_size(strength), slen = salt_size(strength);
-    if (size < slen + kCheckSize + kCodeSize) throw ArchiveError(where + ": damaged: shorter than its seal");
-    const uint8_t* salt = stored.data();
+    if (head.size() != head_size(strength) || body.size() < kCodeSize)
+        throw ArchiveError(where + ": damaged: shorter than its seal");
+    const uint8_t* salt = head.data();
     const uint8_t* check = salt + slen;
-    uint8_t* cipher = stored.data() + slen + kCheckSize;
-    const std::size_t cipher_size = size - slen - kCheckSize - kCodeSize;
+    uint8_t* cipher = body.data();
+    const std::size_t cipher_size = body.size() - kCodeSize;
     const uint8_t* code = cipher + cipher_size;
 
     // AES key, then HMAC key, then the password check.
@@ -104,12 +106,11 @@ Bytes open(Bytes stored, int strength, const std::string& password, const std::s
     if (CRYPTO_memcmp(mac, code, kCodeSize) != 0)
         throw ArchiveError(where + ": damaged: wrong authentication code");
 
-    // Decrypted where it lies, then moved down over the salt and check.
+    // Decrypted where it lies; the code after it is dropped.
     ctr_decrypt(cipher, cipher_size, cipher, keys.data(), strength, where);
     OPENSSL_cleanse(keys.data(), keys.size());
-    std::memmove(stored.data(), cipher, cipher_size);
-    stored.resize(cipher_size);
-    return stored;
+    body.resize(cipher_size);
+    return body;
 }
 
 }  // namespace osk::winzip_aes

@@ -12,10 +12,14 @@
 
 namespace osk::winzip_aes {
 
-// Opens one member's stored data, decrypting it in place; `strength` is 1, 2 or 3 for AES-128, -192
-// or -256. The password check and then the authentication code over all of
+// How many bytes the salt and the password check take before the ciphertext.
+std::size_t head_size(int strength);
+
+// Opens one member's stored data, given as its head (salt and password check)
+// and its body (ciphertext and code), decrypting the body in place;
+// `strength` is 1, 2 or 3 for AES-128, -192 or -256. The password check and then the authentication code over all of
 // the ciphertext come before any decryption. A wrong password, a damaged or
 // cut member each throw an ArchiveError naming `where`.
-Bytes open(Bytes stored, int strength, const std::string& password, const std::string& where);
+Bytes open(const Bytes& head, Bytes body, int strength, const std::string& password, const std::string& where);
 
 }  // namespace osk::winzip_aes
