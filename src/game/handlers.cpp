@@ -315,10 +315,7 @@ void Main::move_select_handler(const SDL_Event& event) {
             map->bgm_file = HeldTune{};
             dungeon->begin(way->dest_map, way->roglike, {way->dest_x, way->dest_y}, *player);
         } else {
-            map->create(way->dest_map);
-            player->set_pos(way->dest_x, way->dest_y, DOWN);
-            map->add_chara(player);
-            game_state = FIELD_CREATE;
+            map->enter_town(way->dest_map, *player, {way->dest_x, way->dest_y}, DOWN);
         }
         msgwnd->event = nullptr;
         msgwnd->hide();
