@@ -30,14 +30,6 @@ void move_cursor(const SDL_Event& e, int& command, int last) {
     }
 }
 
-// The answer of a yes/no window to one event: 0 yes, 1 no, -1 none yet.
-// Space and Z answer with the row under the cursor; X always says no.
-int yes_no_answer(const SDL_Event& e, const CommandWindow& w) {
-    if (confirm_key(e)) return w.command;
-    if (key_down(e, SDLK_x)) return 1;
-    return -1;
-}
-
 // The bag holds at most this many items.
 constexpr std::size_t BAG_LIMIT = 10;
 
@@ -186,6 +178,19 @@ void Main::shop_first_handler(const SDL_Event& event) {
     }
 }
 
+Main::Answer Main::question_step(const SDL_Event& event, bool in_question, bool opens) {
+    if (opens && !slctcmdwnd->is_visible) slctcmdwnd->show();
+    move_cursor(event, slctcmdwnd->command, 1);
+    Answer answer = Answer::NONE;
+    if (confirm_key(event))
+        answer = slctcmdwnd->command == 0 ? Answer::YES : Answer::NO;
+    else if (key_down(event, SDLK_x))
+        answer = Answer::NO;
+    if (answer == Answer::YES && !in_question) answer = Answer::NO;  // nothing in question: decline
+    if (answer != Answer::NONE) slctcmdwnd->hide();
+    return answer;
+}
+
 std::shared_ptr<Item> Main::choose_from(ItemCommandWindow& list, const SDL_Event& event,
                                         const std::function<void()>& back) {
     // The back row (or a cursor past the list) hides the explanation and
@@ -229,11 +234,9 @@ void Main::products_handler(const SDL_Event& event) {
 }
 
 void Main::shop_second_handler(const SDL_Event& event) {
-    move_cursor(event, slctcmdwnd->command, 1);
-    int answer = yes_no_answer(event, *slctcmdwnd);
     const std::shared_ptr<Item> product = itemeffect->item;
-    if (answer == 0 && !product) answer = 1;  // nothing in question: decline
-    if (answer == 0) {
+    const Answer answer = question_step(event, product != nullptr, false);
+    if (answer == Answer::YES) {
         auto& bag = itemcmdwnd->item_stock;
         double& money = player->status[MONEY];
         if (money >= product->price) {
@@ -258,23 +261,19 @@ void Main::shop_second_handler(const SDL_Event& event) {
             procmdwnd->show();
         }
         itemeffect->item = nullptr;
-        slctcmdwnd->hide();
         game_state = TALK;
-    } else if (answer == 1) {
+    } else if (answer == Answer::NO) {
         sound("pi").play();
         itemeffect->item = nullptr;
-        slctcmdwnd->hide();
         procmdwnd->show();
         game_state = SHOP_PRODUCTS;
     }
 }
 
 void Main::shop_third_handler(const SDL_Event& event) {
-    move_cursor(event, slctcmdwnd->command, 1);
-    int answer = yes_no_answer(event, *slctcmdwnd);
     const std::shared_ptr<Item> sold = itemeffect->item;
-    if (answer == 0 && !sold) answer = 1;
-    if (answer == 0) {
+    const Answer answer = question_step(event, sold != nullptr, false);
+    if (answer == Answer::YES) {
         sound("pickup").play();
         auto& bag = itemcmdwnd->item_stock;
         if (auto it = std::find(bag.begin(), bag.end(), sold); it != bag.end()) bag.erase(it);
@@ -289,13 +288,11 @@ void Main::shop_third_handler(const SDL_Event& event) {
             msgwnd->set(paid + "他に何をしますか？", SHOP_FIRST);
         }
         itemeffect->item = nullptr;
-        slctcmdwnd->hide();
         game_state = TALK;
-    } else if (answer == 1) {
+    } else if (answer == Answer::NO) {
         sound("pi").play();
         itemeffect->item = nullptr;
         msgwnd->set("何を売りますか？");
-        slctcmdwnd->hide();
         itemcmdwnd->show();
         game_state = SELL_ITEMS;
     }
@@ -304,12 +301,12 @@ void Main::shop_third_handler(const SDL_Event& event) {
 // ---- travel ----
 
 void Main::move_select_handler(const SDL_Event& event) {
-    if (!slctcmdwnd->is_visible) slctcmdwnd->show();
-    move_cursor(event, slctcmdwnd->command, 1);
-    int answer = yes_no_answer(event, *slctcmdwnd);
     const auto way = std::dynamic_pointer_cast<MoveEvent>(msgwnd->event);
-    if (answer == 0 && !way) answer = 1;  // no destination recorded: stay
-    if (answer == 0) {
+    const Answer answer = question_step(event, way != nullptr);  // no destination recorded: a yes stays
+    if (answer == Answer::NONE) return;
+    msgwnd->event = nullptr;
+    msgwnd->hide();
+    if (answer == Answer::YES) {
         sound("step").play();
         if (way->roglike != 0) {
             map->bgm_file = HeldTune{};
@@ -317,25 +314,19 @@ void Main::move_select_handler(const SDL_Event& event) {
         } else {
             map->enter_town(way->dest_map, *player, {way->dest_x, way->dest_y}, DOWN);
         }
-        msgwnd->event = nullptr;
-        msgwnd->hide();
-        slctcmdwnd->hide();
-    } else if (answer == 1) {
+    } else {
         sound("pi").play();
-        msgwnd->event = nullptr;
-        msgwnd->hide();
-        slctcmdwnd->hide();
         game_state = FIELD;
     }
 }
 
 void Main::dgn_mv_slct_handler(const SDL_Event& event) {
-    if (!slctcmdwnd->is_visible) slctcmdwnd->show();
-    move_cursor(event, slctcmdwnd->command, 1);
-    int answer = yes_no_answer(event, *slctcmdwnd);
     const auto way = std::dynamic_pointer_cast<MoveEvent>(msgwnd->event);
-    if (answer == 0 && !way) answer = 1;
-    if (answer == 0) {
+    const Answer answer = question_step(event, way != nullptr);
+    if (answer == Answer::NONE) return;
+    msgwnd->event = nullptr;
+    msgwnd->hide();
+    if (answer == Answer::YES) {
         sound("step").play();
         if (dungeon->floor < std::abs(way->roglike)) {
             dungeon->next_floor(*player);  // down to the next floor of the same dungeon
@@ -345,15 +336,9 @@ void Main::dgn_mv_slct_handler(const SDL_Event& event) {
             // Out to a town: the player comes back rested and cured.
             dungeon->return_to_town(*map, *player, way->dest_map, way->dest_x, way->dest_y);
         }
-        msgwnd->event = nullptr;
-        msgwnd->hide();
-        slctcmdwnd->hide();
-    } else if (answer == 1) {
+    } else {
         sound("pi").play();
-        msgwnd->event = nullptr;
         wnd.show();
-        msgwnd->hide();
-        slctcmdwnd->hide();
         game_state = DUNGEON_FIELD;
     }
 }
@@ -419,14 +404,10 @@ void Main::item_cmd_handler(const SDL_Event& event) {
 void Main::item_select_handler(const SDL_Event&) {}
 
 void Main::field_equip_handler(const SDL_Event& event) {
-    if (!slctcmdwnd->is_visible) slctcmdwnd->show();
-    move_cursor(event, slctcmdwnd->command, 1);
-    int answer = yes_no_answer(event, *slctcmdwnd);
     const std::shared_ptr<Item> item = itemeffect->item;
-    if (answer == 0 && !item) answer = 1;
-    if (answer == 0) {
+    const Answer answer = question_step(event, item != nullptr);
+    if (answer == Answer::YES) {
         sound("put").play();
-        slctcmdwnd->hide();
         cmdwnd->show();
         itemcmdwnd->show();
         auto& slot = player->status.equipment;
@@ -446,9 +427,8 @@ void Main::field_equip_handler(const SDL_Event& event) {
         msgwnd->set(report, ITEM_STOCK);
         itemeffect->item = nullptr;
         game_state = TALK;
-    } else if (answer == 1) {
+    } else if (answer == Answer::NO) {
         sound("pi").play();
-        slctcmdwnd->hide();
         msgwnd->hide();
         cmdwnd->show();
         itemcmdwnd->show();

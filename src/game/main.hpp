@@ -115,6 +115,14 @@ private:
     void field_view();
     void dungeon_view();
     void dungeon_step();
+    // How a yes/no question stands after one event.
+    enum class Answer { NONE, YES, NO };
+    // The step every yes/no question takes on one event, in the town and in
+    // the dungeon: shows the window `slctcmdwnd` first when `opens` and it
+    // is hidden, moves its cursor (Up, Down, silent) and reads the answer
+    // (Space or Z the row under the cursor, X no). A yes with nothing in
+    // question counts as no. Once answered, the window is hidden.
+    Answer question_step(const SDL_Event& event, bool in_question, bool opens = true);
     // One event on an item list; the confirmed item, or none.
     std::shared_ptr<Item> choose_from(ItemCommandWindow& list, const SDL_Event& event,
                                       const std::function<void()>& back);
