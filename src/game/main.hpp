@@ -111,7 +111,6 @@ public:
 private:
     // Builds the members in their order, before the loop starts.
     void construct();
-    void load_assets();
     void field_view();
     void dungeon_view();
     void dungeon_step();

@@ -21,16 +21,7 @@ class SampleWorld : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         open_all_sources(OSK_SOURCE_ZIP);
-        auto data = open_inner("data");
-        load_sounds(*data);
-        load_charachips(*data);
-        load_mapchips(*data);
-        load_dungeon(*data);
-        load_items(*data);
-        load_charaimages(*data);
-        load_effects(*data);
-        auto anime = open_inner("animation");
-        load_abnormal(anime.get());
+        load_world();
     }
 };
 
