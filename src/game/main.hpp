@@ -111,9 +111,6 @@ public:
 private:
     // Builds the members in their order, before the loop starts.
     void construct();
-    void field_view();
-    void dungeon_view();
-    void dungeon_step();
     // How a yes/no question stands after one event.
     enum class Answer { NONE, YES, NO };
     // The step every yes/no question takes on one event, in the town and in
