@@ -8,56 +8,13 @@
 #include "combat/enemy_attack.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
+#include "game_fixture.hpp"
 
 namespace osk {
 namespace {
 
-// One controller for the whole suite, built from the sample world.
-class Controller : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        open_all_sources(OSK_SOURCE_ZIP);
-        game = new Main();
-    }
-    static void TearDownTestSuite() {
-        delete game;
-        game = nullptr;
-    }
-    void SetUp() override {
-        drain();
-        media::release_all_keys();
-        game_state = TITLE;
-        game_story = 0;
-        game->title->menu = Title::START;
-        game->player->moving = false;
-        game->map->num = 0;  // the suite shares one controller: no creation left half-way
-        Mix_HaltChannel(-1);
-    }
-    static void drain() {
-        SDL_Event e;
-        while (media::poll_event(e)) {
-        }
-    }
-    static void key(SDL_Keycode k) {
-        media::push_key(k, true);
-        media::push_key(k, false);
-    }
-    // Whether any pixel of the area is exactly this colour.
-    static bool shows(const Rectangle& area, Color c) {
-        for (int y = area.top; y < area.bottom(); ++y)
-            for (int x = area.left; x < area.right(); ++x)
-                if (get_at(game->screen, x, y) == c) return true;
-        return false;
-    }
-    static bool all_black(const Rectangle& area) {
-        for (int y = area.top; y < area.bottom(); ++y)
-            for (int x = area.left; x < area.right(); ++x)
-                if (get_at(game->screen, x, y) != Color{0, 0, 0}) return false;
-        return true;
-    }
-    static inline Main* game = nullptr;
-    FrameClock clock;
-};
+// A fresh game on the title for every test.
+class Controller : public test::GameTest {};
 
 constexpr Color WHITE{255, 255, 255};
 
@@ -286,9 +243,6 @@ TEST_F(Controller, ANewGameReachesTheTownDrawnWithItsTune) {
     game->msgwnd->set(*who->message);
     EXPECT_EQ(game->msgwnd->text[0], characters_of(*who->message)[0]);
     EXPECT_EQ(who->direction, RIGHT);
-    game->msgwnd->hide();
-    // Back to the title for the next test.
-    game->game_over_handler(nullptr, true);
 }
 
 TEST(StatusPanel, FrameRateTextAndCameraOffset) {
@@ -306,7 +260,6 @@ TEST_F(Controller, CameraOffsetCentresThePlayer) {
     EXPECT_EQ(Main::calc_offset(*game->player), (std::pair<int, int>{0, 0}));
     game->player->set_pos(0, 0, DOWN);
     EXPECT_EQ(Main::calc_offset(*game->player), (std::pair<int, int>{-224, -224}));
-    game->player->set_pos(14, 10, DOWN);
 }
 
 TEST_F(Controller, QuittingEndsTheProcessAtOnceWithStatusZero) {

@@ -10,57 +10,21 @@
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
+#include "game_fixture.hpp"
 
 namespace osk {
 namespace {
 
 using ItemPtr = std::shared_ptr<Item>;
 
-// One controller for the whole suite, built from the sample world.
-class Handlers : public ::testing::Test {
+// A fresh game for every test, standing in the field.
+class Handlers : public test::GameTest {
 protected:
-    static void SetUpTestSuite() {
-        open_all_sources(OSK_SOURCE_ZIP);
-        game = new Main();
-    }
-    static void TearDownTestSuite() {
-        delete game;
-        game = nullptr;
-    }
     void SetUp() override {
-        SDL_Event e;
-        while (media::poll_event(e)) {
-        }
-        media::release_all_keys();
+        GameTest::SetUp();
         game_state = FIELD;
-        game_story = 0;
-        TalkEvent::texts.clear();
-        for (Window* w : std::initializer_list<Window*>{
-                 game->chrwnd.get(), game->chrwnd2.get(), game->msgwnd.get(), game->cmdwnd.get(),
-                 game->itemcmdwnd.get(), game->itemslctwnd.get(), game->slctcmdwnd.get(), game->shopcmdwnd.get(),
-                 game->procmdwnd.get()})
-            w->hide();
-        game->msgwnd->event = nullptr;
-        game->msgwnd->next_state = FIELD;
-        for (CommandWindow* w : {game->cmdwnd.get(), game->slctcmdwnd.get(), game->shopcmdwnd.get()})
-            w->command = 0;
-        game->itemcmdwnd->command = 0;
-        game->procmdwnd->command = 0;
-        bag().clear();
-        game->player->status.equipment = nullptr;
-        game->player->status[MONEY] = 500;
-        game->player->z = true;
-        game->player->moving = false;
-        game->itemeffect->item = nullptr;
-        Mix_HaltChannel(-1);
     }
 
-    // A key pressed and released, handled in one batch.
-    static void press(SDL_Keycode k) {
-        media::push_key(k, true);
-        media::push_key(k, false);
-        game->check_event();
-    }
     // Only a key-down, or only a key-up, handled.
     static void down(SDL_Keycode k) {
         media::push_key(k, true);
@@ -107,8 +71,6 @@ protected:
         game->map->add_chara(game->player);
         game->map->load_event();
     }
-
-    static inline Main* game = nullptr;
 };
 
 // ---- the town's keys and the field menu ----
