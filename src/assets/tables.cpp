@@ -9,6 +9,8 @@
 #include "combat/abnormal.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
+#include "combat/item_effect.hpp"
+#include "combat/player_attack.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
@@ -146,6 +148,11 @@ void empty_registries() {
     for (auto* cells : {&AttackAnimation::images, &AttackMotion::images, &SetTrap::images, &Counter::images,
                         &EnemyAvoid::images, &AddBuff::images})
         cells->clear();
+    // Filled by the attack and item-effect objects as they are built; the
+    // keys stay.
+    for (auto& [form, cells] : PlayerNomalAttack::images) cells.clear();
+    for (auto& [form, cells] : PlayerSpecialAttack::images) cells.clear();
+    for (auto& [kind, cells] : ItemEffect::images) cells.clear();
 }
 
 void load_world() {

@@ -15,7 +15,9 @@ class ArchiveReader;
 // sprites. Every registry starts empty first, so loading again leaves what
 // one load leaves.
 void load_world();
-// Empties every registry that `load_world` fills.
+// Empties every class-level registry: those `load_world` fills, and the
+// sheets the attack and item-effect objects fill as they are built. The
+// registries are then as a new process has them.
 void empty_registries();
 
 void load_sounds(const ArchiveReader& dir_rd);
