@@ -8,7 +8,6 @@
 
 namespace osk::test {
 
-// What a new process starts with and a controller does not set itself.
 void GameTest::settle_the_process() {
     drain();
     media::release_all_keys();

@@ -32,11 +32,11 @@ protected:
     static bool shows(const Rectangle& area, Color c);
     static bool all_black(const Rectangle& area);
 
+    // What a new process starts with and a controller does not set itself.
+    static void settle_the_process();
+
     static inline std::unique_ptr<Main> game;
     FrameClock clock;
-
-private:
-    static void settle_the_process();
 };
 
 }  // namespace osk::test

@@ -1,55 +1,59 @@
 #include "small_world.hpp"
 
-#include "assets/tables.hpp"
-#include "combat/trans_effect.hpp"
+#include "assets/archive.hpp"
 #include "core/globals.hpp"
-#include "field/event.hpp"
 
 namespace osk::test {
 
 namespace {
 
-std::vector<Surface> blank_cells(int n) {
-    std::vector<Surface> cells;
-    for (int i = 0; i < n; ++i) cells.push_back(blank_surface(32, 32));
-    return cells;
+// The game's own font, read once from the sample world.
+const std::vector<unsigned char>& game_font() {
+    static const std::vector<unsigned char> font = [] {
+        open_all_sources(OSK_SOURCE_ZIP);
+        const Bytes bytes = read_member("data", "ipag.ttf");
+        return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    }();
+    return font;
 }
 
 }  // namespace
 
 void SmallWorldTest::SetUp() {
-    empty_registries();
-    media::release_all_keys();
-    TalkEvent::texts.clear();
-    const std::vector<Surface> cells = blank_cells(32);
-    Character::images["human"] = cells;
-    Character::images["elder"] = std::vector<Surface>(cells.begin(), cells.begin() + 16);
-    CharacterWindow::images["player1"] = cells[0];
-    CharacterWindow::images["elder"] = cells[1];
-    TransEffect::images = {blank_surface(480, 480), blank_surface(480, 480)};
-    MakeAbnormal::images[POISON] = std::vector<Surface>(cells.begin(), cells.begin() + 16);
-    Dungeon::consts["roguelike"] = DungeonConsts{0.45, 0, 1, 10, 30};
-    Dungeon::consts["cave"] = DungeonConsts{0.45, 0, 1, 10, 30};
-    for (const char* s : {"pi", "step", "pickup", "hunger", "damage1", "damage2", "damage3", "blind"})
-        sounds()[s] = std::make_shared<Sound>(wav());
-    world.add("data", "cursor2.png", png(8, 8, [](int, int) { return SDL_Color{255, 0, 255, 255}; }));
-    const auto sheet = png(128, 128, [](int, int) { return SDL_Color{255, 0, 255, 255}; });
-    world.add("animation", "damage.png", sheet);
-    world.add("animation", "magic_receive.png", sheet);
-    game_state = FIELD;
-    game_story = 0;
-}
-
-void SmallWorldTest::TearDown() {
-    media::release_all_keys();
-    TalkEvent::texts.clear();
-    empty_registries();
-    game_story = 0;
+    settle_the_process();
+    const auto picture = png(32, 32, [](int, int) { return SDL_Color{255, 0, 255, 255}; });
+    const char* const sounds[] = {"pi", "step", "pickup", "put", "hunger", "damage1", "damage2", "damage3", "blind"};
+    std::string sound_table;
+    for (const char* s : sounds) {
+        sound_table += std::string(s) + "," + s + ".wav\n";
+        world.add("se", std::string(s) + ".wav", wav());
+    }
+    world.add("data", "sound.dat", sound_table);
+    world.add("data", "charachip.dat", "1,elder\n");
+    for (const char* sheet : {"human", "dragon", "elder"}) world.add("charachip", std::string(sheet) + ".png", picture);
+    chips({1, 0});
+    world.add("mapchip", "money.png", picture);
+    world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\ncave,0.45,0,1,10,30\n");
+    world.add("data", "item.dat", std::string());
+    world.add("data", "charaimages.dat", "player1\nelder\n");
+    for (const char* portrait : {"player1", "elder"}) world.add("charaimage", std::string(portrait) + ".png", picture);
+    world.add("data", "effect.dat", "0,dark\n1,light\n");
+    for (const char* overlay : {"dark", "light"}) world.add("effect", std::string(overlay) + ".png", picture);
+    for (const char* file : {"bullet.png", "cursor2.png", "title.png", "oskelvane.png"}) world.add("data", file, picture);
+    world.add("data", "ipag.ttf", game_font());
+    for (const char* sheet : {"poison", "blind", "bind", "host", "cold", "curse", "poisoned", "blinded",
+                              "magic_receive", "hosted", "colded", "cursed", "magic_attack", "damage", "miss",
+                              "punch", "bite", "special_attack", "special_attack2", "item_attack"})
+        world.add("animation", std::string(sheet) + ".png", picture);
+    add_town("field", grid(4), "# where a new controller starts\n");
 }
 
 void SmallWorldTest::chips(const std::vector<int>& movable) {
-    Map::movable_type = movable;
-    Map::images = blank_cells(static_cast<int>(movable.size()));
+    std::string table;
+    for (std::size_t i = 0; i < movable.size(); ++i)
+        table += std::to_string(i) + ",chip," + std::to_string(movable[i]) + ",0\n";
+    world.add("data", "mapchip.dat", table);
+    world.add("mapchip", "chip.png", png(32, 32, [](int, int) { return SDL_Color{0, 120, 0, 255}; }));
 }
 
 MapFile SmallWorldTest::grid(int size) {
@@ -62,22 +66,23 @@ void SmallWorldTest::add_town(const std::string& name, const MapFile& cells, con
 }
 
 void SmallWorldTest::build_world(const std::string& town_name, std::pair<int, int> cell) {
+    game.reset();
     world.open();
-    shop = std::make_unique<ItemCommandWindow>(Rectangle(0, 0, 10, 10), nullptr, false);
-    bag = std::make_unique<ItemCommandWindow>(Rectangle(0, 0, 10, 10), nullptr);
-    left = std::make_unique<CharacterWindow>(Rectangle(10, 346, 128, 128));
-    right = std::make_unique<CharacterWindow>(Rectangle(342, 346, 128, 128));
-    msgwnd = std::make_unique<MessageWindow>(Rectangle(0, 480, 480, 120), nullptr);
-    town = std::make_unique<Map>(town_name, *shop);
-    dungeon = std::make_unique<Dungeon>("roguelike");
-    player = std::make_shared<Player>("human", cell, DOWN, *town, *bag, *left, *right);
-    town->charas.insert(town->charas.begin(), player);
-    damage = std::make_unique<Damage>();
-    rcvavoid = std::make_unique<ReceiveAvoid>();
-    trgrtrp = std::make_unique<TriggerTrap>();
-    mkabnml = std::make_unique<MakeAbnormal>(*msgwnd);
-    enemytcnq = std::make_unique<EnemyTechnique>(*dungeon, *player, *damage, *msgwnd, *rcvavoid, *trgrtrp, *mkabnml);
-    stwait = std::make_unique<StoryWaiting>(*player, *msgwnd);
+    game = std::make_unique<Main>();
+    shop = game->procmdwnd.get();
+    bag = game->itemcmdwnd.get();
+    left = game->chrwnd.get();
+    right = game->chrwnd2.get();
+    msgwnd = game->msgwnd.get();
+    player = game->player;
+    town = game->map.get();
+    dungeon = game->dungeon.get();
+    damage = game->damage.get();
+    enemytcnq = game->enemytcnq.get();
+    stwait = game->stwait.get();
+    town->enter_town(town_name, *player, cell, DOWN);
+    town->load_event();
+    game_state = FIELD;
 }
 
 }  // namespace osk::test
