@@ -437,6 +437,37 @@ TEST_F(Handlers, TheQuestionOpensOnYesAndNoStaysPut) {
     EXPECT_EQ(game->map->name, "village");
 }
 
+TEST_F(Handlers, EveryYesNoQuestionDeclinesAYesWithNothingInQuestion) {
+    // Nothing recorded: no product, no item, no move event. The travel and
+    // equipment questions show their window on any event; the shop's do not.
+    struct Case {
+        int state;
+        int declined;   // the state a no leads to
+        bool opens;
+    };
+    const Case cases[] = {
+        {SHOP_SECOND, SHOP_PRODUCTS, false}, {SHOP_THIRD, SELL_ITEMS, false},
+        {MOVE_SELECT, FIELD, true},          {DUNGEON_MOVE_SELECT, DUNGEON_FIELD, true},
+        {FIELD_EQUIP, ITEM_STOCK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        game->slctcmdwnd->hide();
+        game->slctcmdwnd->command = 0;
+        game_state = c.state;
+        up(SDLK_z);
+        EXPECT_EQ(game->slctcmdwnd->is_visible, c.opens);
+        EXPECT_EQ(game_state, c.state);
+        game->slctcmdwnd->show();
+        Mix_HaltChannel(-1);
+        press(SDLK_z);  // on はい
+        EXPECT_EQ(game_state, c.declined);
+        EXPECT_FALSE(game->slctcmdwnd->is_visible);
+        EXPECT_EQ(played("pi"), 1);
+        EXPECT_EQ(played("step") + played("pickup") + played("put"), 0);
+    }
+}
+
 TEST_F(Handlers, DungeonStairsChooseTheNextFloorAFixedMapOrTheWayOut) {
     struct Case {
         const char* what;
