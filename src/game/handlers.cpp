@@ -193,9 +193,15 @@ Main::Answer Main::question_step(const SDL_Event& event, bool in_question, bool 
 
 std::shared_ptr<Item> Main::choose_from(ItemCommandWindow& list, const SDL_Event& event,
                                         const std::function<void()>& back) {
+    // Up and Down move over the items and the back row; X goes back at once.
     // The back row (or a cursor past the list) hides the explanation and
     // goes back on confirm; an item row explains its item on every event and,
     // on confirm, becomes the selected item.
+    move_cursor(event, list.command, list.max_command);
+    if (key_down(event, SDLK_x)) {
+        back();
+        return nullptr;
+    }
     const auto row = static_cast<std::size_t>(list.command);
     if (list.command == list.max_command || row >= list.item_stock.size()) {
         msgwnd->hide();
@@ -212,7 +218,6 @@ std::shared_ptr<Item> Main::choose_from(ItemCommandWindow& list, const SDL_Event
 
 void Main::products_handler(const SDL_Event& event) {
     ItemCommandWindow& list = *procmdwnd;
-    move_cursor(event, list.command, list.max_command);
     const auto back_to_menu = [this] {
         sound("pi").play();
         procmdwnd->hide();
@@ -220,10 +225,6 @@ void Main::products_handler(const SDL_Event& event) {
         msgwnd->set("他に何をしますか？");
         game_state = SHOP_FIRST;
     };
-    if (key_down(event, SDLK_x)) {
-        back_to_menu();
-        return;
-    }
     const std::shared_ptr<Item> product = choose_from(list, event, back_to_menu);
     if (!product) return;
     msgwnd->set(std::to_string(product->price) + "片の妖片が必要です/" + product->name + "を買いますか？",
@@ -353,7 +354,6 @@ void Main::dungeon_cmd_handler(const SDL_Event&) {}
 
 void Main::item_cmd_handler(const SDL_Event& event) {
     ItemCommandWindow& list = *itemcmdwnd;
-    move_cursor(event, list.command, list.max_command);
     const auto back_to_opener = [this] {
         sound("pi").play();
         itemcmdwnd->hide();
@@ -368,10 +368,6 @@ void Main::item_cmd_handler(const SDL_Event& event) {
             game_state = SHOP_FIRST;
         }
     };
-    if (key_down(event, SDLK_x)) {
-        back_to_opener();
-        return;
-    }
     const std::shared_ptr<Item> item = choose_from(list, event, back_to_opener);
     if (!item) return;
     if (game_state == ITEM_COMMAND) {

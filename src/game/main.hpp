@@ -119,7 +119,9 @@ private:
     // (Space or Z the row under the cursor, X no). A yes with nothing in
     // question counts as no. Once answered, the window is hidden.
     Answer question_step(const SDL_Event& event, bool in_question, bool opens = true);
-    // One event on an item list; the confirmed item, or none.
+    // One event on an item list, the bag or the shop's goods: the cursor, X
+    // back, the hovered item explained, the confirmed item stored in
+    // `itemeffect` and returned; otherwise none.
     std::shared_ptr<Item> choose_from(ItemCommandWindow& list, const SDL_Event& event,
                                       const std::function<void()>& back);
 };
