@@ -65,6 +65,25 @@ protected:
         return s;
     }
 
+    // The travel question of `way` asked in `question`, then answered by `k`.
+    static void answer_travel(int question, const std::shared_ptr<MoveEvent>& way, SDL_Keycode k) {
+        game->msgwnd->set(way->message, question, way);
+        game_state = question;
+        Mix_HaltChannel(-1);
+        press(k);
+    }
+    // A yes to a travel question: the state it entered, the step sound, the
+    // question closed and forgotten.
+    static void expect_travelled(int state) {
+        EXPECT_EQ(game_state, state);
+        // Reading a town's map file outlasts the short step sound.
+        if (state != FIELD_CREATE) {
+            EXPECT_EQ(played("step"), 1);
+        }
+        EXPECT_EQ(game->msgwnd->event, nullptr);
+        EXPECT_FALSE(game->msgwnd->is_visible);
+        EXPECT_FALSE(game->slctcmdwnd->is_visible);
+    }
     // A town built at once, its event file read, the player on it.
     static void enter_town(const std::string& name) {
         game->map->create(name);
@@ -330,20 +349,11 @@ TEST_F(Handlers, TravelFromATownByTheKindOfDestination) {
         game->dungeon->floor = 4;
         game->dungeon->rogue = !(c.roglike > 0);
         game->player->set_pos(44, 17, RIGHT);
-        auto way = std::make_shared<MoveEvent>(std::pair{45, 17}, 2, c.dest, std::pair{c.dest_x, c.dest_y},
-                                               c.roglike, "行きますか？");
-        game->msgwnd->set(way->message, MOVE_SELECT, way);
-        game_state = MOVE_SELECT;
-        Mix_HaltChannel(-1);
-        press(SDLK_z);
-        EXPECT_EQ(game_state, c.state);
-        // Reading a town's map file outlasts the short step sound.
-        if (c.state != FIELD_CREATE) {
-            EXPECT_EQ(played("step"), 1);
-        }
-        EXPECT_EQ(game->msgwnd->event, nullptr);
-        EXPECT_FALSE(game->msgwnd->is_visible);
-        EXPECT_FALSE(game->slctcmdwnd->is_visible);
+        answer_travel(MOVE_SELECT,
+                      std::make_shared<MoveEvent>(std::pair{45, 17}, 2, c.dest, std::pair{c.dest_x, c.dest_y},
+                                                  c.roglike, "行きますか？"),
+                      SDLK_z);
+        expect_travelled(c.state);
         if (c.roglike == 0) {
             EXPECT_EQ(game->map->name, c.dest);
             EXPECT_EQ(game->map->charas, std::vector<std::shared_ptr<Character>>{game->player});
@@ -495,19 +505,10 @@ TEST_F(Handlers, DungeonStairsChooseTheNextFloorAFixedMapOrTheWayOut) {
         game->dungeon->rogue = c.rogue;
         game->dungeon->floor = c.floor;
         const char* dest = c.roglike < 0 ? "tower" : "village";
-        auto way = std::make_shared<MoveEvent>(std::pair{3, 3}, 2, dest, std::pair{6, 7}, c.roglike, "進む？");
-        game->msgwnd->set(way->message, DUNGEON_MOVE_SELECT, way);
-        game_state = DUNGEON_MOVE_SELECT;
-        Mix_HaltChannel(-1);
-        press(SDLK_SPACE);
-        EXPECT_EQ(game_state, c.state);
-        // Reading a town's map file outlasts the short step sound.
-        if (c.state != FIELD_CREATE) {
-            EXPECT_EQ(played("step"), 1);
-        }
-        EXPECT_EQ(game->msgwnd->event, nullptr);
-        EXPECT_FALSE(game->msgwnd->is_visible);
-        EXPECT_FALSE(game->slctcmdwnd->is_visible);
+        answer_travel(DUNGEON_MOVE_SELECT,
+                      std::make_shared<MoveEvent>(std::pair{3, 3}, 2, dest, std::pair{6, 7}, c.roglike, "進む？"),
+                      SDLK_SPACE);
+        expect_travelled(c.state);
         EXPECT_EQ(game->dungeon->name, c.name);
         EXPECT_EQ(game->dungeon->floor, c.floor_after);
         if (c.state == FIELD_CREATE) {
