@@ -33,12 +33,12 @@ install_missing() {
 }
 
 # build DIR [cmake options...]
+# Configures every time, so that a changed option takes effect: with a cache
+# in place that costs a second or so.
 build_tree() {
   local dir="$1"; shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    say "configuring $dir"
-    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
-  fi
+  say "configuring $dir"
+  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
   say "building $dir"
   cmake --build "$dir" -j "$JOBS" -- --no-print-directory
 }

@@ -7,19 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <set>
+#include <string>
 
 #include "assets/archive.hpp"
+#include "assets/lines.hpp"
 #include "assets/tables.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
 #include "core/media.hpp"
-#include "assets/lines.hpp"
 #include "field/event.hpp"
 #include "field/map.hpp"
 #include "field/script_check.hpp"
-
-#include <set>
-#include <string>
 #include "ui/command_window.hpp"
 
 int main(int argc, char** argv) {
@@ -33,20 +32,7 @@ int main(int argc, char** argv) {
         osk::media::start();
         osk::media::open_window(osk::ALLSCR_SIZE.first, osk::ALLSCR_SIZE.second, "Oskelvane");
         osk::open_all_sources(argv[1]);
-        {
-            const auto data = osk::open_inner("data");
-            osk::load_sounds(*data);
-            osk::load_charachips(*data);
-            osk::load_mapchips(*data);
-            osk::load_dungeon(*data);
-            osk::load_items(*data);
-            osk::load_charaimages(*data);
-            osk::load_effects(*data);
-        }
-        {
-            const auto anime = osk::open_inner("animation");
-            osk::load_abnormal(anime.get());
-        }
+        osk::load_world();
         osk::ItemCommandWindow shop(osk::Rectangle(0, 0, 10, 10), nullptr, false);
         std::set<std::string> scripts;
         int i = 2;

@@ -1,6 +1,8 @@
 #include "actors/character.hpp"
 
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
@@ -13,13 +15,17 @@ namespace {
 
 constexpr int kFrameModulo = 96;  // a multiple of 4 x 12 and 4 x 24
 
-// Mirrored copies of sheet cells, made once per cell when first shown.
+// Mirrored copies of sheet cells, made once per cell when first shown. The
+// cache holds each cell by a weak reference, not by its address: a cell's
+// entry cannot be taken by another cell while it is held, and the entries of
+// freed cells are dropped when the next copy is made.
 Surface mirrored(const Surface& cell) {
-    static std::map<const SDL_Surface*, Surface> cache;
-    auto it = cache.find(cell.get());
+    static std::map<std::weak_ptr<SDL_Surface>, Surface, std::owner_less<>> cache;
+    auto it = cache.find(cell);
     if (it != cache.end()) return it->second;
+    std::erase_if(cache, [](const auto& entry) { return entry.first.expired(); });
     Surface m = mirror_surface(cell.get());
-    cache[cell.get()] = m;
+    cache.emplace(cell, m);
     return m;
 }
 

@@ -68,9 +68,11 @@ protected:
               std::optional<std::string> message);
     // The frames of `name`; a name the sheets lack is an error.
     const std::vector<Surface>& frames() const;
-    // The picture for a facing and animation step. A 16-cell sheet has rows
-    // for the facings 0 to 3 only; the right-hand facings show the mirrored
-    // row of the left-hand ones, and up shows the down row.
+    // The picture for a facing and animation step. A 32-cell sheet has a row
+    // for each of the eight facings. A 16-cell sheet has rows for the facings
+    // 0 to 3 only: up shows the up-left row, and the right-hand facings show
+    // the mirrored row of their left-hand twins (up-right of up-left, right
+    // of left, down-right of down-left).
     Surface frame_image(int dir, int step) const;
     // frame += 1 and the image of the current facing and counter.
     void animate();

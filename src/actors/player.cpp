@@ -50,9 +50,8 @@ void Player::update(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd,
     }
     if (a_tern > 0) {
         a_tern -= 1;
-    } else if (game_state == FIELD || game_state == DUNGEON_FIELD || game_state == BLIND_STATE ||
-               game_state == DUNGEON_MESSAGE) {
-        if (condition.at(BIND) > 0 && game_state != FIELD) {
+    } else if (is_walking_state(game_state)) {
+        if (condition.at(BIND) > 0 && is_dungeon_walking_state(game_state)) {
             if (auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon)) {
                 const auto present = dungeon->exist_charas;
                 for (const auto& c : present)
@@ -71,10 +70,6 @@ void Player::update(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd,
 }
 
 namespace {
-
-bool dungeon_walk_state() {
-    return game_state == DUNGEON_FIELD || game_state == BLIND_STATE || game_state == DUNGEON_MESSAGE;
-}
 
 const Doll* stomach_doll(const Status& status) {
     auto* doll = dynamic_cast<const Doll*>(status.equipment.get());
@@ -96,7 +91,7 @@ void Player::move(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd, D
             x = floor_div(rect.left, GS);
             y = floor_div(rect.top, GS);
             next_pos = {0, 0};
-            if (dungeon_walk_state()) stomach(map_or_dungeon, msgwnd, damage, 0.01);
+            if (is_dungeon_walking_state(game_state)) stomach(map_or_dungeon, msgwnd, damage, 0.01);
             footstep(map_or_dungeon, next_world, msgwnd);
         }
         return;
@@ -152,7 +147,7 @@ void Player::diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Da
 void Player::start_step(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, int idx, int idy) {
     vx = speed * idx;
     vy = speed * idy;
-    if (dungeon_walk_state()) {
+    if (is_dungeon_walking_state(game_state)) {
         count_tern(map_or_dungeon, msgwnd, damage);
         if (auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon)) dungeon->genflame += 1;
         next_pos = {x + idx, y + idy};

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/defs.hpp"
 #include "core/error.hpp"
 
 namespace osk {
@@ -99,6 +100,14 @@ std::vector<Row> table_rows(const Bytes& bytes, const std::string& file) {
     int number = 0;
     for (auto& line : text_lines(bytes, file)) rows.push_back(Row{file, ++number, split_fields(line)});
     return rows;
+}
+
+int Row::direction(std::size_t i, bool negative_allowed) const {
+    const int d = integer(i);
+    if (d >= DIRECTION_COUNT || (d < 0 && !negative_allowed))
+        throw DataError(where() + " field " + std::to_string(i) + ": direction " + std::to_string(d) +
+                        " is not one of 0 to 7");
+    return d;
 }
 
 std::string Row::where() const { return file + " line " + std::to_string(line); }

@@ -28,6 +28,9 @@ struct Row {
     int integer(std::size_t i) const;
     // Field i as a decimal real (sign, digits, fraction, exponent, blanks around).
     double real(std::size_t i) const;
+    // Field i as a direction, 0 to 7; with `negative_allowed` a number below
+    // 0 passes too (a story event's "leave the facing as it is").
+    int direction(std::size_t i, bool negative_allowed = false) const;
     // "file line N" for messages.
     std::string where() const;
 };

@@ -7,6 +7,10 @@
 #include "assets/image.hpp"
 #include "assets/lines.hpp"
 #include "combat/abnormal.hpp"
+#include "combat/animation.hpp"
+#include "combat/enemy_attack.hpp"
+#include "combat/item_effect.hpp"
+#include "combat/player_attack.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
@@ -127,6 +131,55 @@ void load_abnormal(const ArchiveReader* anime_rd) {
         MakeAbnormal::images[s.key] = split_image(load_image("animation", s.make, ColorKey::none(), anime_rd).get());
         AddAbnormal::images[s.key] = split_image(load_image("animation", s.add, ColorKey::none(), anime_rd).get());
     }
+}
+
+void empty_registries() {
+    sounds().clear();
+    Character::images.clear();
+    Map::images.clear();
+    Map::movable_type.clear();
+    Map::items = ItemCatalogue{{"FOOD", {}}, {"DOLL", {}}};
+    Dungeon::consts.clear();
+    CharacterWindow::images.clear();
+    TransEffect::images.clear();
+    MakeAbnormal::images = empty_condition_sheets();
+    AddAbnormal::images = empty_condition_sheets();
+    LinearAttack::images.clear();
+    for (auto* cells : {&AttackAnimation::images, &AttackMotion::images, &SetTrap::images, &Counter::images,
+                        &EnemyAvoid::images, &AddBuff::images})
+        cells->clear();
+    // Filled by the attack and item-effect objects as they are built; the
+    // keys stay.
+    for (auto& [form, cells] : PlayerNomalAttack::images) cells.clear();
+    for (auto& [form, cells] : PlayerSpecialAttack::images) cells.clear();
+    for (auto& [kind, cells] : ItemEffect::images) cells.clear();
+}
+
+void load_world() {
+    empty_registries();
+    {
+        const auto data = open_inner("data");
+        load_sounds(*data);
+        load_charachips(*data);
+        load_mapchips(*data);
+        load_dungeon(*data);
+        load_items(*data);
+        load_charaimages(*data);
+        load_effects(*data);
+        LinearAttack::images.push_back(load_image("data", "bullet.png", ColorKey::none(), data.get()));
+    }
+    const auto anime = open_inner("animation");
+    load_abnormal(anime.get());
+    auto cells = [&](const char* file) {
+        return split_image(load_image("animation", file, ColorKey::none(), anime.get()).get());
+    };
+    // Three separate cuts of one sheet.
+    AttackAnimation::images = cells("magic_attack.png");
+    AttackMotion::images = cells("magic_attack.png");
+    SetTrap::images = cells("magic_attack.png");
+    Counter::images = cells("damage.png");
+    EnemyAvoid::images = cells("miss.png");
+    AddBuff::images = cells("magic_receive.png");
 }
 
 }  // namespace osk

@@ -1,14 +1,24 @@
 // The start-up loaders: the seven definition tables of the data archive and
-// the condition sheets of the animation archive, each filling its registry.
-// The controller calls each once, in this order, with one reader of the data
-// archive: load_sounds, load_charachips, load_mapchips, load_dungeon,
-// load_items, load_charaimages, load_effects; then load_abnormal with one
-// reader of the animation archive.
+// the condition sheets of the animation archive, each filling its registry,
+// and `load_world`, which runs them all in the game's order.
 #pragma once
 
 namespace osk {
 
 class ArchiveReader;
+
+// The start-up world, as the game, the builder's check and the tests load
+// it from the open outer archive: with one reader of the data archive the
+// seven tables (sounds, character chips, map chips, dungeons, items,
+// portraits, overlays) and the bullet picture; then with one reader of the
+// animation archive the condition sheets and the cells of the animation
+// sprites. Every registry starts empty first, so loading again leaves what
+// one load leaves.
+void load_world();
+// Empties every class-level registry: those `load_world` fills, and the
+// sheets the attack and item-effect objects fill as they are built. The
+// registries are then as a new process has them.
+void empty_registries();
 
 void load_sounds(const ArchiveReader& dir_rd);
 void load_charachips(const ArchiveReader& dir_rd);

@@ -111,6 +111,14 @@ inline constexpr int GAME_CLEAR = 46;
 inline constexpr int PAUSE = 47;
 inline constexpr int GAME_STATE_COUNT = 48;
 
+// The walking states: the player steps by the held keys, and Escape pauses
+// a player standing still.
+inline constexpr bool is_walking_state(int state) {
+    return state == FIELD || state == DUNGEON_FIELD || state == BLIND_STATE || state == DUNGEON_MESSAGE;
+}
+// The walking states of the dungeon, where steps count turns and hunger.
+inline constexpr bool is_dungeon_walking_state(int state) { return is_walking_state(state) && state != FIELD; }
+
 inline constexpr bool is_direction(long long v) { return v >= 0 && v < DIRECTION_COUNT; }
 inline constexpr bool is_game_state(long long v) { return v >= 0 && v < GAME_STATE_COUNT; }
 inline constexpr bool is_status_key(long long v) { return v >= 0 && v < STATUS_KEY_COUNT; }

@@ -78,10 +78,7 @@ void Dungeon::return_to_town(Map& town, Player& player, const std::string& dest_
     player.status[STOMACH] = 100;
     player.status[HP] = 100;
     player.clear_buffs_and_conditions();
-    town.create(dest_map);
-    player.set_pos(x, y, DOWN);
-    town.add_chara(player.shared_from_this());
-    game_state = FIELD_CREATE;
+    town.enter_town(dest_map, player, {x, y}, DOWN);
 }
 
 void Dungeon::remove_chara(const std::shared_ptr<Character>& chara) {

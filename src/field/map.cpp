@@ -67,6 +67,17 @@ void Map::create(const std::string& dest_map) {
 
 void Map::add_chara(const std::shared_ptr<Character>& chara) { charas.push_back(chara); }
 
+void Map::enter_town(const std::string& dest_map, Character& player, std::pair<int, int> cell, int dir) {
+    player.set_pos(cell.first, cell.second, dir);
+    enter_town(dest_map, player);
+}
+
+void Map::enter_town(const std::string& dest_map, Character& player) {
+    create(dest_map);
+    add_chara(player.shared_from_this());
+    game_state = FIELD_CREATE;
+}
+
 void Map::update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq) {
     if (game_state == FIELD_CREATE) {
         if (num < 60) {
@@ -192,14 +203,6 @@ void Map::event_line(const Row& data, bool special) {
     else if (type == "$" && !special && data.integer(1) == game_story) create_special(data);
 }
 
-int Map::direction_field(const Row& data, std::size_t i, bool negative_allowed) {
-    const int dir = data.integer(i);
-    if (dir > DOWNRIGHT || (dir < 0 && !negative_allowed))
-        throw DataError(data.where() + " field " + std::to_string(i) + ": direction " + std::to_string(dir) +
-                        " is not one of 0 to 7");
-    return dir;
-}
-
 void Map::play_bgm(const std::vector<std::string>* data) {
     if (data) {
         if (data->size() < 2) throw DataError("BGM line without a tune name");
@@ -222,7 +225,7 @@ void Map::play_bgm(const std::vector<std::string>* data) {
 void Map::create_chara(const Row& d) {
     const std::string& chara_name = d.text(1);
     const int x = d.integer(2), y = d.integer(3);
-    const int dir = direction_field(d, 4);
+    const int dir = d.direction(4);
     const int movetype = d.integer(5);
     charas.push_back(std::make_shared<Character>(chara_name, std::pair{x, y}, dir, movetype, d.text(6)));
 }
@@ -271,7 +274,7 @@ void Map::create_talk(const Row& d) {
     if (story >= 0 && story < game_story) return;  // a passed step
     const int x = d.integer(1), y = d.integer(2), chip = d.integer(3);
     const std::string& script = d.text(4);
-    const int dir = direction_field(d, 5, true);
+    const int dir = d.direction(5, true);
     const int next_state = d.integer(7);
     if (!is_game_state(next_state))
         throw DataError(d.where() + " field 7: " + std::to_string(next_state) + " is not a game state");

@@ -56,6 +56,12 @@ public:
     // file; the event file follows during the creation sequence.
     void create(const std::string& dest_map);
     void add_chara(const std::shared_ptr<Character>& chara);
+    // The move into a town: makes this object the map `dest_map` with the
+    // player as its first character, standing on `cell` facing `dir`, and
+    // starts the creation sequence (FIELD_CREATE).
+    void enter_town(const std::string& dest_map, Character& player, std::pair<int, int> cell, int dir);
+    // The same with the player left where it stands (a new game's start).
+    void enter_town(const std::string& dest_map, Character& player);
     // One creation step in FIELD_CREATE, else one frame of every character.
     void update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq);
     virtual void draw(SDL_Surface* screen, std::pair<int, int> offset, SpriteGroup& effects);
@@ -109,7 +115,6 @@ protected:
     Map() = default;  // the dungeon sets up its members itself
     // Acts on one event-file line (also the inner line of a "$" line).
     void event_line(const Row& data, bool special);
-    static int direction_field(const Row& data, std::size_t i, bool negative_allowed = false);
 };
 
 }  // namespace osk

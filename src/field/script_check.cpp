@@ -1,7 +1,5 @@
 #include "field/script_check.hpp"
 
-#include <map>
-
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
 #include "assets/lines.hpp"
@@ -10,28 +8,10 @@
 #include "core/error.hpp"
 #include "core/globals.hpp"
 #include "field/map.hpp"
+#include "field/story_commands.hpp"
 #include "ui/window.hpp"
 
 namespace osk {
-
-namespace {
-
-const std::map<std::string, std::size_t>& field_counts() {
-    static const std::map<std::string, std::size_t> counts = {
-        {"TALK", 4}, {"BGM", 2},   {"STOP", 1}, {"SE", 2},   {"VE", 4},   {"REMOVE", 1},
-        {"SPAWN", 7}, {"KILL", 2}, {"ADD", 10}, {"WAY", 9},  {"TURN", 2}, {"WALK", 2},
-        {"WAIT", 2}, {"MOVE", 7},  {"MOVE2", 7}, {"ENDING", 1}};
-    return counts;
-}
-
-void direction(const Row& r, std::size_t i, bool negative_allowed = false) {
-    const int d = r.integer(i);
-    if (d > DOWNRIGHT || (d < 0 && !negative_allowed))
-        throw DataError(r.where() + " field " + std::to_string(i) + ": direction " + std::to_string(d) +
-                        " is not one of 0 to 7");
-}
-
-}  // namespace
 
 void check_script(const std::string& name, std::set<std::string>& checked) {
     if (!checked.insert(name).second) return;
@@ -50,44 +30,45 @@ void check_script(const std::string& name, std::set<std::string>& checked) {
         if (moved) throw DataError(where + ": a command after MOVE or MOVE2 (it would run in the next story)");
         const Row r{file, number, split_fields(line)};
         const std::string& key = r.fields[0];
-        auto it = field_counts().find(key);
-        if (it == field_counts().end()) throw DataError(where + ": unknown command \"" + key + "\"");
-        if (r.fields.size() != it->second)
-            throw DataError(where + ": " + key + " takes " + std::to_string(it->second - 1) + " field(s), found " +
+        const StoryCommand* command = find_story_command(key);
+        if (!command) throw DataError(where + ": unknown command \"" + key + "\"");
+        if (r.fields.size() != command->fields)
+            throw DataError(where + ": " + key + " takes " + std::to_string(command->fields - 1) + " field(s), found " +
                             std::to_string(r.fields.size() - 1) + " (a comma inside a text?)");
-        if (key == "TALK") {
+        const StoryKey k = command->key;
+        if (k == StoryKey::TALK) {
             if (!CharacterWindow::images.count(r.text(1))) throw DataError(where + ": no portrait \"" + r.text(1) + "\"");
             r.integer(2);
-        } else if (key == "BGM") {
+        } else if (k == StoryKey::BGM) {
             read_member("bgm", r.text(1) + ".mp3");
-        } else if (key == "SE") {
+        } else if (k == StoryKey::SE) {
             if (!sounds().count(r.text(1))) throw DataError(where + ": no sound \"" + r.text(1) + "\"");
-        } else if (key == "VE") {
+        } else if (k == StoryKey::VE) {
             const int id = r.integer(1);
             if (id < 0 || static_cast<std::size_t>(id) >= TransEffect::images.size())
                 throw DataError(where + ": no overlay " + std::to_string(id));
             r.integer(2);
             r.integer(3);
-        } else if (key == "SPAWN") {
+        } else if (k == StoryKey::SPAWN) {
             if (!Character::images.count(r.text(1))) throw DataError(where + ": no character sheet \"" + r.text(1) + "\"");
             r.integer(2);
             r.integer(3);
-            direction(r, 4);
+            r.direction(4);
             r.integer(5);
-        } else if (key == "ADD") {
+        } else if (k == StoryKey::ADD) {
             for (std::size_t i : {1, 2, 3, 6, 8, 9}) r.integer(i);
-            direction(r, 5, true);
+            r.direction(5, true);
             if (!is_game_state(r.integer(7))) throw DataError(where + " field 7: not a game state");
             more.insert(r.text(4));
-        } else if (key == "WAY") {
+        } else if (k == StoryKey::WAY) {
             for (std::size_t i : {1, 2, 3, 5, 6, 7}) r.integer(i);
-        } else if (key == "TURN" || key == "WALK") {
-            direction(r, 1);
-        } else if (key == "WAIT") {
+        } else if (k == StoryKey::TURN || k == StoryKey::WALK) {
+            r.direction(1);
+        } else if (k == StoryKey::WAIT) {
             r.integer(1);
-        } else if (key == "MOVE" || key == "MOVE2") {
+        } else if (k == StoryKey::MOVE || k == StoryKey::MOVE2) {
             for (std::size_t i : {2, 3, 4, 6}) r.integer(i);
-            direction(r, 5);
+            r.direction(5);
             moved = true;
         }
     }

@@ -9,6 +9,7 @@
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "field/map.hpp"
+#include "field/story_commands.hpp"
 #include "field/story_waiting.hpp"
 #include "ui/message_window.hpp"
 #include "ui/window.hpp"
@@ -18,15 +19,6 @@ namespace osk {
 namespace {
 
 bool on_town(const Map& m) { return m.is_town(); }
-
-int direction_of(const TalkEvent::Command& c, std::size_t i) {
-    const int dir = c.integer(i);
-    if (!is_direction(dir))
-        throw DataError(c.where() + " field " + std::to_string(i) + ": direction " + std::to_string(dir) +
-                        " is not one of 0 to 7");
-    return dir;
-}
-
 
 }  // namespace
 
@@ -53,47 +45,28 @@ void TalkEvent::conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2,
         }
         const Command text = texts.front();
         texts.pop_front();
-        const std::string& key = text.fields[0];
-        if (key == "TALK") {
-            story_talk(text, chrwnd, chrwnd2, msgwnd, player);
-            return;
-        } else if (key == "BGM") {
-            story_bgm(text);
-        } else if (key == "STOP") {
-            Music::stop();
-        } else if (key == "SE") {
-            sound(text.text(1)).play();
-        } else if (key == "VE") {
-            story_ve(text, msgwnd, map_or_dungeon);
-            return;
-        } else if (key == "REMOVE") {
-            if (effect) effect->kill();
-            effect = nullptr;
-        } else if (key == "SPAWN") {
-            story_spawn(text, map_or_dungeon);
-        } else if (key == "KILL") {
-            story_kill(text, map_or_dungeon);
-        } else if (key == "ADD") {
-            story_add(text, map_or_dungeon);
-        } else if (key == "WAY") {
-            story_way(text, map_or_dungeon);
-        } else if (key == "TURN") {
-            story_turn(text, player);
-        } else if (key == "WALK") {
-            story_walk(text, player);
-        } else if (key == "WAIT") {
-            story_wait(text, msgwnd, map_or_dungeon);
-            return;
-        } else if (key == "MOVE") {
-            story_move(text, msgwnd, player, map_or_dungeon, next_world);
-            return;
-        } else if (key == "MOVE2") {
-            story_move2(text, msgwnd, player, map_or_dungeon, next_world);
-            return;
-        } else if (key == "ENDING") {
-            next_state = GAME_CLEAR;
-        } else {
-            return;  // an unknown keyword stops the run
+        const StoryCommand* command = find_story_command(text.fields[0]);
+        if (!command) return;  // an unknown keyword stops the run
+        switch (command->key) {
+            case StoryKey::TALK: story_talk(text, chrwnd, chrwnd2, msgwnd, player); return;
+            case StoryKey::BGM: story_bgm(text); break;
+            case StoryKey::STOP: Music::stop(); break;
+            case StoryKey::SE: sound(text.text(1)).play(); break;
+            case StoryKey::VE: story_ve(text, msgwnd, map_or_dungeon); return;
+            case StoryKey::REMOVE:
+                if (effect) effect->kill();
+                effect = nullptr;
+                break;
+            case StoryKey::SPAWN: story_spawn(text, map_or_dungeon); break;
+            case StoryKey::KILL: story_kill(text, map_or_dungeon); break;
+            case StoryKey::ADD: story_add(text, map_or_dungeon); break;
+            case StoryKey::WAY: story_way(text, map_or_dungeon); break;
+            case StoryKey::TURN: story_turn(text, player); break;
+            case StoryKey::WALK: story_walk(text, player); break;
+            case StoryKey::WAIT: story_wait(text, msgwnd, map_or_dungeon); return;
+            case StoryKey::MOVE: story_move(text, msgwnd, player, map_or_dungeon, next_world); return;
+            case StoryKey::MOVE2: story_move2(text, msgwnd, player, map_or_dungeon, next_world); return;
+            case StoryKey::ENDING: next_state = GAME_CLEAR; break;
         }
     }
 }
@@ -142,7 +115,7 @@ void TalkEvent::story_ve(const Command& text, MessageWindow& msgwnd, Map& map_or
 void TalkEvent::story_spawn(const Command& text, Map& map_or_dungeon) {
     const std::string& chara = text.text(1);
     const int x = text.integer(2), y = text.integer(3);
-    const int dir = direction_of(text, 4);
+    const int dir = text.direction(4);
     const int movetype = text.integer(5);
     auto c = std::make_shared<Character>(chara, std::pair{x, y}, dir, movetype, text.text(6));
     c->show_standing();
@@ -163,9 +136,7 @@ void TalkEvent::story_kill(const Command& text, Map& map_or_dungeon) {
 void TalkEvent::story_add(const Command& text, Map& map_or_dungeon) {
     const int x = text.integer(1), y = text.integer(2), chip = text.integer(3);
     const std::string& script = text.text(4);
-    const int dir = text.integer(5);
-    if (dir > DOWNRIGHT)
-        throw DataError(text.where() + " field 5: direction " + std::to_string(dir) + " is not one of 0 to 7");
+    const int dir = text.direction(5, true);
     const int step = text.integer(6), state = text.integer(7);
     if (!is_game_state(state))
         throw DataError(text.where() + " field 7: " + std::to_string(state) + " is not a game state");
@@ -182,12 +153,12 @@ void TalkEvent::story_way(const Command& text, Map& map_or_dungeon) {
 }
 
 void TalkEvent::story_turn(const Command& text, Player& player) {
-    player.direction = direction_of(text, 1);
+    player.direction = text.direction(1);
     player.show_standing();
 }
 
 void TalkEvent::story_walk(const Command& text, Player& player) {
-    player.direction = direction_of(text, 1);
+    player.direction = text.direction(1);
     player.attack_action(0);
     player.z = false;
 }
@@ -202,7 +173,7 @@ void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& p
                            Map& next_world) {
     const std::string& dest = text.text(1);
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
-    const int dir = direction_of(text, 5);
+    const int dir = text.direction(5);
     const int se = text.integer(6);
     if (se == 1) sound("step").play();
     auto* dungeon = dynamic_cast<Dungeon*>(&next_world);
@@ -211,10 +182,7 @@ void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& p
         map_or_dungeon.bgm_file = HeldTune{};
         dungeon->begin(dest, kind, {dx, dy}, player);
     } else {
-        map_or_dungeon.create(dest);
-        player.set_pos(dx, dy, dir);
-        map_or_dungeon.add_chara(player.shared_from_this());
-        game_state = FIELD_CREATE;
+        map_or_dungeon.enter_town(dest, player, {dx, dy}, dir);
     }
     msgwnd.event = nullptr;
 }
@@ -223,7 +191,7 @@ void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& 
                             Map& next_world) {
     const std::string& dest = text.text(1);
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
-    direction_of(text, 5);  // read, and of no effect
+    text.direction(5);  // read, and of no effect
     const int se = text.integer(6);
     if (se == 1) sound("step").play();
     auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon);

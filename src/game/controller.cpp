@@ -23,7 +23,7 @@ void Main::construct() {
     media::start();
     screen = media::open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
     media::set_icon(load_image("mapchip", "money.png"));
-    load_assets();
+    load_world();
 
     AttackMotion::containers = &all;
     EnemyAvoid::containers = &all;
@@ -76,31 +76,6 @@ void Main::construct() {
     game_state = TITLE;
     game_story = 0;
     before_state = 0;
-}
-
-void Main::load_assets() {
-    {
-        const auto data = open_inner("data");
-        load_sounds(*data);
-        load_charachips(*data);
-        load_mapchips(*data);
-        load_dungeon(*data);
-        load_items(*data);
-        load_charaimages(*data);
-        load_effects(*data);
-        LinearAttack::images.push_back(load_image("data", "bullet.png", ColorKey::none(), data.get()));
-    }
-    const auto anime = open_inner("animation");
-    load_abnormal(anime.get());
-    auto cells = [&](const char* file) {
-        return split_image(load_image("animation", file, ColorKey::none(), anime.get()).get());
-    };
-    AttackAnimation::images = cells("magic_attack.png");
-    AttackMotion::images = cells("magic_attack.png");
-    SetTrap::images = cells("magic_attack.png");
-    Counter::images = cells("damage.png");
-    EnemyAvoid::images = cells("miss.png");
-    AddBuff::images = cells("magic_receive.png");
 }
 
 void Main::mainloop() {

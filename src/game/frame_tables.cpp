@@ -1,100 +1,208 @@
-// What each frame updates and draws, by game state.
+// What each frame updates and draws, by game state: one row a state.
+//
+// A row reads left to right as the frame runs. `update`: the world's step
+// (the town map's, or the dungeon floor's, which takes the camera offset of
+// the player's position before anything moves), then the state's own step,
+// which receives that same offset. `render`: the view (the town map or the
+// dungeon floor with its figures, objects and overlays), what the state
+// draws over it, and the panels (the two frames, the message window and the
+// status panel). A new state is one row here and, where it needs them, its
+// functions below.
+#include <array>
+
 #include "core/globals.hpp"
 #include "game/main.hpp"
 
 namespace osk {
 
-void Main::dungeon_step() {
-    const auto offset = calc_offset(*player);
-    dungeon->update(*map, wnd, *msgwnd, *damage, *enemytcnq, offset);
+namespace {
+
+using Offset = std::pair<int, int>;
+
+enum class World { NONE, FIELD, DUNGEON };
+
+struct StateFrame {
+    int state;
+    World step;                         // the world's step in `update`
+    void (*then)(Main&, Offset);        // the state's own step after it; none: nothing more
+    World view;                         // the view `render` draws first
+    void (*over)(Main&, FrameClock&);   // what the state draws over the view; none: nothing
+    bool panels;                        // the panels last
+};
+
+// ---- the states' own steps, after the world's ----
+
+void title_step(Main& g, Offset) { g.title->update(); }
+void effects_step(Main& g, Offset) { g.effects.update(); }
+void all_step(Main& g, Offset) { g.all.update(); }
+void all_and_effects_step(Main& g, Offset) {
+    g.all.update();
+    g.effects.update();
+}
+void bullets_step(Main& g, Offset) { g.bullets.update(); }
+void pna_step(Main& g, Offset offset) { g.pna->update(offset); }
+void psa_step(Main& g, Offset offset) { g.psa->update(offset); }
+void damage_step(Main& g, Offset) { g.damage->update(*g.dungeon, g.wnd, *g.msgwnd); }
+void enemytcnq_step(Main& g, Offset offset) { g.enemytcnq->update(offset); }
+void rcvavoid_step(Main& g, Offset offset) { g.rcvavoid->update(*g.damage, *g.msgwnd, *g.dungeon, offset); }
+void trgrtrp_step(Main& g, Offset) { g.trgrtrp->update(*g.damage, *g.msgwnd); }
+void waiting_step(Main& g, Offset) { g.waiting->update(); }
+void mkabnml_step(Main& g, Offset offset) { g.mkabnml->update(offset); }
+void itemeffect_step(Main& g, Offset) { g.itemeffect->update(); }
+void transform_step(Main& g, Offset) {
+    g.transform->update();
+    g.effects.update();
+}
+// The story pause: the world the story runs in first, then the other one.
+void town_story_wait_step(Main& g, Offset) { g.stwait->update(*g.map, *g.dungeon); }
+void dungeon_story_wait_step(Main& g, Offset) { g.stwait->update(*g.dungeon, *g.map); }
+// The return to the title, at once.
+void game_clear_step(Main& g, Offset) { g.game_over_handler(nullptr, true); }
+
+// ---- what the states draw over the view ----
+
+void title_screen(Main& g, FrameClock&) {
+    g.title->draw(g.screen);
+    g.panels_overdrawn();
+}
+void field_menu(Main& g, FrameClock&) { g.cmdwnd->draw(g.screen, *g.player); }
+void portraits(Main& g, FrameClock&) {
+    g.chrwnd->draw(g.screen, *g.player);
+    g.chrwnd2->draw(g.screen, *g.player);
+}
+void shop_windows(Main& g, FrameClock&) {
+    g.shopcmdwnd->draw(g.screen, *g.player);
+    g.slctcmdwnd->draw(g.screen, *g.player);
+    g.procmdwnd->draw(g.screen, *g.player);
+}
+void bag_windows(Main& g, FrameClock&) {
+    g.cmdwnd->draw(g.screen, *g.player);
+    g.itemcmdwnd->draw(g.screen, *g.player);
+}
+void yes_no_window(Main& g, FrameClock&) { g.slctcmdwnd->draw(g.screen, *g.player); }
+void dungeon_menus(Main& g, FrameClock&) {
+    g.dgncmdwnd->draw(g.screen, *g.player);
+    g.itemcmdwnd->draw(g.screen, *g.player);
+    g.itemslctwnd->draw(g.screen, *g.player);
+    g.footcmdwnd->draw(g.screen, *g.player);
+}
+void pna_picture(Main& g, FrameClock&) { g.pna->draw(g.screen, Main::calc_offset(*g.player)); }
+// A full-view picture, without the camera offset.
+void psa_picture(Main& g, FrameClock&) { g.psa->draw(g.screen); }
+void damage_and_bullets(Main& g, FrameClock&) {
+    g.damage->draw(g.screen, Main::calc_offset(*g.player));
+    g.bullets.draw(g.screen);
+}
+void animations_and_bullets(Main& g, FrameClock&) {
+    g.all.draw(g.screen);
+    g.bullets.draw(g.screen);
+}
+void bullets(Main& g, FrameClock&) { g.bullets.draw(g.screen); }
+void rcvavoid_and_bullets(Main& g, FrameClock&) {
+    g.rcvavoid->draw(g.screen, Main::calc_offset(*g.player));
+    g.bullets.draw(g.screen);
+}
+void trgrtrp_picture(Main& g, FrameClock&) { g.trgrtrp->draw(g.screen, Main::calc_offset(*g.player)); }
+void mkabnml_picture(Main& g, FrameClock&) { g.mkabnml->draw(g.screen, Main::calc_offset(*g.player)); }
+void itemeffect_picture(Main& g, FrameClock&) { g.itemeffect->draw(g.screen, Main::calc_offset(*g.player)); }
+void transform_picture(Main& g, FrameClock&) { g.transform->draw(g.screen, Main::calc_offset(*g.player)); }
+// The play view black, the two frames, the status panel and the two lines;
+// not the message window.
+void pause_screen(Main& g, FrameClock& clock) {
+    fill_rect(g.screen, Color{0, 0, 0}, SCR_RECT);
+    g.draw_panels(clock);
+    g.msg_engine->draw_string(g.screen, {208, 229}, "一時停止");
+    g.msg_engine->draw_string(g.screen, {32, 512}, "zキーでタイトルへ戻る\u3000x/Escキーで一時停止解除");
+    g.panels_overdrawn();  // the second line stands on the message panel
 }
 
-void Main::field_view() { map->draw(screen, calc_offset(*player), effects); }
+constexpr World NONE = World::NONE, TOWN = World::FIELD, FLOOR = World::DUNGEON;
+constexpr bool PANELS = true, ALONE = false;
 
-void Main::dungeon_view() { dungeon->draw(screen, calc_offset(*player), effects); }
+// clang-format off
+constexpr std::array<StateFrame, GAME_STATE_COUNT> FRAMES{{
+    // state               step   then                     view   over                    panels
+    {TITLE,                NONE,  title_step,              NONE,  title_screen,           ALONE},
+    {FIELD,                TOWN,  nullptr,                 TOWN,  field_menu,             PANELS},
+    {DUNGEON_FIELD,        FLOOR, nullptr,                 FLOOR, dungeon_menus,          PANELS},
+    {TALK,                 NONE,  nullptr,                 TOWN,  portraits,              PANELS},
+    {DUNGEON_TALK,         NONE,  nullptr,                 FLOOR, portraits,              PANELS},
+    {COMMAND,              NONE,  nullptr,                 TOWN,  field_menu,             PANELS},
+    {DUNGEON_COMMAND,      NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS},
+    {MOVE_SELECT,          NONE,  nullptr,                 TOWN,  yes_no_window,          PANELS},
+    {DUNGEON_MOVE_SELECT,  NONE,  nullptr,                 FLOOR, yes_no_window,          PANELS},
+    {FIELD_CREATE,         TOWN,  nullptr,                 TOWN,  field_menu,             PANELS},
+    {DUNGEON_CREATE,       FLOOR, effects_step,            FLOOR, portraits,              PANELS},
+    {STORY_WAIT,           NONE,  town_story_wait_step,    TOWN,  portraits,              PANELS},
+    {DUNGEON_STORY_WAIT,   NONE,  dungeon_story_wait_step, FLOOR, portraits,              PANELS},
+    {DUNGEON_MESSAGE,      FLOOR, nullptr,                 FLOOR, dungeon_menus,          PANELS},
+    {BLIND_STATE,          FLOOR, nullptr,                 FLOOR, portraits,              PANELS},
+    {PLAYER_ATTACK,        FLOOR, pna_step,                FLOOR, pna_picture,            PANELS},
+    {MISS,                 FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
+    {ENEMY_ATTACK,         FLOOR, all_step,                FLOOR, portraits,              PANELS},
+    {DUNGEON_DAMAGE,       FLOOR, damage_step,             FLOOR, damage_and_bullets,     PANELS},
+    {ITEM_COMMAND,         NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS},
+    {ITEM_SELECT,          NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS},
+    {ITEM_EFFECT,          FLOOR, itemeffect_step,         FLOOR, itemeffect_picture,     PANELS},
+    {FOOT_COMMAND,         NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS},
+    {EXCHANGE_ITEM,        NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS},
+    {ENEMY_TECHNIQUE,      FLOOR, enemytcnq_step,          FLOOR, bullets,                PANELS},
+    {ATTACK_PREPARE,       FLOOR, all_and_effects_step,    FLOOR, animations_and_bullets, PANELS},
+    {AVOID,                FLOOR, rcvavoid_step,           FLOOR, rcvavoid_and_bullets,   PANELS},
+    {COUNTER,              FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
+    {SET_TRAP,             FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
+    {TRIGGER,              FLOOR, trgrtrp_step,            FLOOR, trgrtrp_picture,        PANELS},
+    {WAITING,              FLOOR, waiting_step,            FLOOR, bullets,                PANELS},
+    {ATTACK_ANIMATION,     FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
+    {LINEAR_ATTACK,        FLOOR, bullets_step,            FLOOR, bullets,                PANELS},
+    {ADD_BUFF,             FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
+    {MAKE_ABMORMAL,        FLOOR, mkabnml_step,            FLOOR, mkabnml_picture,        PANELS},
+    {ADD_ABNORMAL,         FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
+    {SPECIAL_ATTACK,       FLOOR, psa_step,                FLOOR, psa_picture,            PANELS},
+    {TRANSFORM,            FLOOR, transform_step,          FLOOR, transform_picture,      PANELS},
+    {SHOP_FIRST,           NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
+    {SHOP_PRODUCTS,        NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
+    {SHOP_SECOND,          NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
+    {SELL_ITEMS,           NONE,  nullptr,                 TOWN,  bag_windows,            PANELS},
+    {SHOP_THIRD,           NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
+    {ITEM_STOCK,           NONE,  nullptr,                 TOWN,  bag_windows,            PANELS},
+    {FIELD_EQUIP,          NONE,  nullptr,                 TOWN,  yes_no_window,          PANELS},
+    {GAME_OVER,            FLOOR, nullptr,                 FLOOR, portraits,              PANELS},
+    {GAME_CLEAR,           NONE,  game_clear_step,         NONE,  nullptr,                ALONE},
+    {PAUSE,                NONE,  nullptr,                 NONE,  pause_screen,           ALONE},
+}};
+// clang-format on
+
+constexpr bool every_state_in_its_row() {
+    for (std::size_t i = 0; i < FRAMES.size(); ++i)
+        if (FRAMES[i].state != static_cast<int>(i)) return false;
+    return true;
+}
+static_assert(FRAMES.size() == 48 && every_state_in_its_row(), "one row for each of the 48 game states, in order");
+
+// The row of a state; none for a number that is no state.
+const StateFrame* row_of(int state) {
+    return is_game_state(state) ? &FRAMES[static_cast<std::size_t>(state)] : nullptr;
+}
+
+}  // namespace
 
 void Main::update() {
-    switch (game_state) {
-        case TITLE: title->update(); break;
-        case FIELD:
-        case FIELD_CREATE: map->update(*dungeon, *msgwnd, *damage, *enemytcnq); break;
-        case DUNGEON_CREATE:
-            dungeon_step();
-            effects.update();
-            break;
-        case DUNGEON_FIELD:
-        case BLIND_STATE:
-        case GAME_OVER:
-        case DUNGEON_MESSAGE: dungeon_step(); break;
-        case PLAYER_ATTACK:
-            dungeon_step();
-            pna->update(calc_offset(*player));
-            break;
-        case SPECIAL_ATTACK:
-            dungeon_step();
-            psa->update(calc_offset(*player));
-            break;
-        case DUNGEON_DAMAGE:
-            dungeon_step();
-            damage->update(*dungeon, wnd, *msgwnd);
-            break;
-        case ENEMY_TECHNIQUE:
-            dungeon_step();
-            enemytcnq->update(calc_offset(*player));
-            break;
-        case ATTACK_PREPARE:
-            dungeon_step();
-            all.update();
-            effects.update();
-            break;
-        case COUNTER:
-        case SET_TRAP:
-        case ENEMY_ATTACK:
-        case ATTACK_ANIMATION:
-        case MISS:
-        case ADD_BUFF:
-        case ADD_ABNORMAL:
-            dungeon_step();
-            all.update();
-            break;
-        case LINEAR_ATTACK:
-            dungeon_step();
-            bullets.update();
-            break;
-        case AVOID:
-            dungeon_step();
-            rcvavoid->update(*damage, *msgwnd, *dungeon, calc_offset(*player));
-            break;
-        case TRIGGER:
-            dungeon_step();
-            trgrtrp->update(*damage, *msgwnd);
-            break;
-        case WAITING:
-            dungeon_step();
-            waiting->update();
-            break;
-        case MAKE_ABMORMAL:
-            dungeon_step();
-            mkabnml->update(calc_offset(*player));
-            break;
-        case ITEM_EFFECT:
-            dungeon_step();
-            itemeffect->update();
-            break;
-        case TRANSFORM:
-            dungeon_step();
-            transform->update();
-            effects.update();
-            break;
-        case STORY_WAIT: stwait->update(*map, *dungeon); break;
-        case DUNGEON_STORY_WAIT: stwait->update(*dungeon, *map); break;
-        case GAME_CLEAR: game_over_handler(nullptr, true); break;
-        default: break;  // menus, talk, shops and the pause freeze the world
+    const StateFrame* row = row_of(game_state);
+    if (!row) return;
+    Offset offset{0, 0};
+    if (row->step == World::FIELD) {
+        map->update(*dungeon, *msgwnd, *damage, *enemytcnq);
+    } else if (row->step == World::DUNGEON) {
+        offset = calc_offset(*player);
+        dungeon->update(*map, wnd, *msgwnd, *damage, *enemytcnq, offset);
     }
+    if (row->then) row->then(*this, offset);
 }
 
 void Main::render(FrameClock& clock) {
-    const Player& p = *player;
+    const StateFrame* row = row_of(game_state);
+    if (!row) return;  // no state at all: nothing is drawn
     // The title and the pause draw the whole screen themselves. Every other
     // state draws the play view and then the panels over the rest: while
     // both panels are shown, the play view is kept to its own area, so that
@@ -103,132 +211,13 @@ void Main::render(FrameClock& clock) {
     const bool panels_shown = wnd.is_visible && wnd2.is_visible;
     ClipTo clip(screen, play && panels_shown ? &SCR_RECT : nullptr);
     if (play && !panels_shown) panels_overdrawn();
-    switch (game_state) {
-        case TITLE:
-            title->draw(screen);
-            panels_overdrawn();
-            return;
-        case FIELD:
-        case COMMAND:
-        case FIELD_CREATE:
-            field_view();
-            cmdwnd->draw(screen, p);
-            break;
-        case TALK:
-        case STORY_WAIT:
-            field_view();
-            chrwnd->draw(screen, p);
-            chrwnd2->draw(screen, p);
-            break;
-        case DUNGEON_TALK:
-        case DUNGEON_CREATE:
-        case BLIND_STATE:
-        case ENEMY_ATTACK:
-        case DUNGEON_STORY_WAIT:
-        case GAME_OVER:
-            dungeon_view();
-            chrwnd->draw(screen, p);
-            chrwnd2->draw(screen, p);
-            break;
-        case SHOP_FIRST:
-        case SHOP_PRODUCTS:
-        case SHOP_SECOND:
-        case SHOP_THIRD:
-            field_view();
-            shopcmdwnd->draw(screen, p);
-            slctcmdwnd->draw(screen, p);
-            procmdwnd->draw(screen, p);
-            break;
-        case ITEM_STOCK:
-        case SELL_ITEMS:
-            field_view();
-            cmdwnd->draw(screen, p);
-            itemcmdwnd->draw(screen, p);
-            break;
-        case MOVE_SELECT:
-        case FIELD_EQUIP:
-            field_view();
-            slctcmdwnd->draw(screen, p);
-            break;
-        case DUNGEON_MOVE_SELECT:
-            dungeon_view();
-            slctcmdwnd->draw(screen, p);
-            break;
-        case DUNGEON_FIELD:
-        case DUNGEON_COMMAND:
-        case DUNGEON_MESSAGE:
-        case ITEM_COMMAND:
-        case ITEM_SELECT:
-        case FOOT_COMMAND:
-        case EXCHANGE_ITEM:
-            dungeon_view();
-            dgncmdwnd->draw(screen, p);
-            itemcmdwnd->draw(screen, p);
-            itemslctwnd->draw(screen, p);
-            footcmdwnd->draw(screen, p);
-            break;
-        case PLAYER_ATTACK:
-            dungeon_view();
-            pna->draw(screen, calc_offset(p));
-            break;
-        case SPECIAL_ATTACK:
-            dungeon_view();
-            psa->draw(screen);
-            break;
-        case DUNGEON_DAMAGE:
-            dungeon_view();
-            damage->draw(screen, calc_offset(p));
-            bullets.draw(screen);
-            break;
-        case ATTACK_PREPARE:
-        case COUNTER:
-        case SET_TRAP:
-        case ATTACK_ANIMATION:
-        case MISS:
-        case ADD_BUFF:
-        case ADD_ABNORMAL:
-            dungeon_view();
-            all.draw(screen);
-            bullets.draw(screen);
-            break;
-        case LINEAR_ATTACK:
-        case ENEMY_TECHNIQUE:
-        case WAITING:
-            dungeon_view();
-            bullets.draw(screen);
-            break;
-        case AVOID:
-            dungeon_view();
-            rcvavoid->draw(screen, calc_offset(p));
-            bullets.draw(screen);
-            break;
-        case TRIGGER:
-            dungeon_view();
-            trgrtrp->draw(screen, calc_offset(p));
-            break;
-        case MAKE_ABMORMAL:
-            dungeon_view();
-            mkabnml->draw(screen, calc_offset(p));
-            break;
-        case ITEM_EFFECT:
-            dungeon_view();
-            itemeffect->draw(screen, calc_offset(p));
-            break;
-        case TRANSFORM:
-            dungeon_view();
-            transform->draw(screen, calc_offset(p));
-            break;
-        case PAUSE:
-            fill_rect(screen, Color{0, 0, 0}, SCR_RECT);
-            draw_panels(clock);
-            msg_engine->draw_string(screen, {208, 229}, "一時停止");
-            msg_engine->draw_string(screen, {32, 512}, "zキーでタイトルへ戻る\u3000x/Escキーで一時停止解除");
-            panels_overdrawn();  // the second line stands on the message panel
-            return;
-        default: return;  // GAME_CLEAR, or no state at all: nothing is drawn
-    }
+    if (row->view == World::FIELD)
+        map->draw(screen, calc_offset(*player), effects);
+    else if (row->view == World::DUNGEON)
+        dungeon->draw(screen, calc_offset(*player), effects);
+    if (row->over) row->over(*this, clock);
     clip.release();
-    draw_outwnd(clock);
+    if (row->panels) draw_outwnd(clock);
 }
 
 }  // namespace osk

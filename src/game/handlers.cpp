@@ -30,14 +30,6 @@ void move_cursor(const SDL_Event& e, int& command, int last) {
     }
 }
 
-// The answer of a yes/no window to one event: 0 yes, 1 no, -1 none yet.
-// Space and Z answer with the row under the cursor; X always says no.
-int yes_no_answer(const SDL_Event& e, const CommandWindow& w) {
-    if (confirm_key(e)) return w.command;
-    if (key_down(e, SDLK_x)) return 1;
-    return -1;
-}
-
 // The bag holds at most this many items.
 constexpr std::size_t BAG_LIMIT = 10;
 
@@ -186,11 +178,30 @@ void Main::shop_first_handler(const SDL_Event& event) {
     }
 }
 
+Main::Answer Main::question_step(const SDL_Event& event, bool in_question, bool opens) {
+    if (opens && !slctcmdwnd->is_visible) slctcmdwnd->show();
+    move_cursor(event, slctcmdwnd->command, 1);
+    Answer answer = Answer::NONE;
+    if (confirm_key(event))
+        answer = slctcmdwnd->command == 0 ? Answer::YES : Answer::NO;
+    else if (key_down(event, SDLK_x))
+        answer = Answer::NO;
+    if (answer == Answer::YES && !in_question) answer = Answer::NO;  // nothing in question: decline
+    if (answer != Answer::NONE) slctcmdwnd->hide();
+    return answer;
+}
+
 std::shared_ptr<Item> Main::choose_from(ItemCommandWindow& list, const SDL_Event& event,
                                         const std::function<void()>& back) {
+    // Up and Down move over the items and the back row; X goes back at once.
     // The back row (or a cursor past the list) hides the explanation and
     // goes back on confirm; an item row explains its item on every event and,
     // on confirm, becomes the selected item.
+    move_cursor(event, list.command, list.max_command);
+    if (key_down(event, SDLK_x)) {
+        back();
+        return nullptr;
+    }
     const auto row = static_cast<std::size_t>(list.command);
     if (list.command == list.max_command || row >= list.item_stock.size()) {
         msgwnd->hide();
@@ -207,7 +218,6 @@ std::shared_ptr<Item> Main::choose_from(ItemCommandWindow& list, const SDL_Event
 
 void Main::products_handler(const SDL_Event& event) {
     ItemCommandWindow& list = *procmdwnd;
-    move_cursor(event, list.command, list.max_command);
     const auto back_to_menu = [this] {
         sound("pi").play();
         procmdwnd->hide();
@@ -215,10 +225,6 @@ void Main::products_handler(const SDL_Event& event) {
         msgwnd->set("他に何をしますか？");
         game_state = SHOP_FIRST;
     };
-    if (key_down(event, SDLK_x)) {
-        back_to_menu();
-        return;
-    }
     const std::shared_ptr<Item> product = choose_from(list, event, back_to_menu);
     if (!product) return;
     msgwnd->set(std::to_string(product->price) + "片の妖片が必要です/" + product->name + "を買いますか？",
@@ -229,11 +235,9 @@ void Main::products_handler(const SDL_Event& event) {
 }
 
 void Main::shop_second_handler(const SDL_Event& event) {
-    move_cursor(event, slctcmdwnd->command, 1);
-    int answer = yes_no_answer(event, *slctcmdwnd);
     const std::shared_ptr<Item> product = itemeffect->item;
-    if (answer == 0 && !product) answer = 1;  // nothing in question: decline
-    if (answer == 0) {
+    const Answer answer = question_step(event, product != nullptr, false);
+    if (answer == Answer::YES) {
         auto& bag = itemcmdwnd->item_stock;
         double& money = player->status[MONEY];
         if (money >= product->price) {
@@ -258,23 +262,19 @@ void Main::shop_second_handler(const SDL_Event& event) {
             procmdwnd->show();
         }
         itemeffect->item = nullptr;
-        slctcmdwnd->hide();
         game_state = TALK;
-    } else if (answer == 1) {
+    } else if (answer == Answer::NO) {
         sound("pi").play();
         itemeffect->item = nullptr;
-        slctcmdwnd->hide();
         procmdwnd->show();
         game_state = SHOP_PRODUCTS;
     }
 }
 
 void Main::shop_third_handler(const SDL_Event& event) {
-    move_cursor(event, slctcmdwnd->command, 1);
-    int answer = yes_no_answer(event, *slctcmdwnd);
     const std::shared_ptr<Item> sold = itemeffect->item;
-    if (answer == 0 && !sold) answer = 1;
-    if (answer == 0) {
+    const Answer answer = question_step(event, sold != nullptr, false);
+    if (answer == Answer::YES) {
         sound("pickup").play();
         auto& bag = itemcmdwnd->item_stock;
         if (auto it = std::find(bag.begin(), bag.end(), sold); it != bag.end()) bag.erase(it);
@@ -289,13 +289,11 @@ void Main::shop_third_handler(const SDL_Event& event) {
             msgwnd->set(paid + "他に何をしますか？", SHOP_FIRST);
         }
         itemeffect->item = nullptr;
-        slctcmdwnd->hide();
         game_state = TALK;
-    } else if (answer == 1) {
+    } else if (answer == Answer::NO) {
         sound("pi").play();
         itemeffect->item = nullptr;
         msgwnd->set("何を売りますか？");
-        slctcmdwnd->hide();
         itemcmdwnd->show();
         game_state = SELL_ITEMS;
     }
@@ -304,41 +302,32 @@ void Main::shop_third_handler(const SDL_Event& event) {
 // ---- travel ----
 
 void Main::move_select_handler(const SDL_Event& event) {
-    if (!slctcmdwnd->is_visible) slctcmdwnd->show();
-    move_cursor(event, slctcmdwnd->command, 1);
-    int answer = yes_no_answer(event, *slctcmdwnd);
     const auto way = std::dynamic_pointer_cast<MoveEvent>(msgwnd->event);
-    if (answer == 0 && !way) answer = 1;  // no destination recorded: stay
-    if (answer == 0) {
+    const Answer answer = question_step(event, way != nullptr);  // no destination recorded: a yes stays
+    if (answer == Answer::NONE) return;
+    msgwnd->event = nullptr;
+    msgwnd->hide();
+    if (answer == Answer::YES) {
         sound("step").play();
         if (way->roglike != 0) {
             map->bgm_file = HeldTune{};
             dungeon->begin(way->dest_map, way->roglike, {way->dest_x, way->dest_y}, *player);
         } else {
-            map->create(way->dest_map);
-            player->set_pos(way->dest_x, way->dest_y, DOWN);
-            map->add_chara(player);
-            game_state = FIELD_CREATE;
+            map->enter_town(way->dest_map, *player, {way->dest_x, way->dest_y}, DOWN);
         }
-        msgwnd->event = nullptr;
-        msgwnd->hide();
-        slctcmdwnd->hide();
-    } else if (answer == 1) {
+    } else {
         sound("pi").play();
-        msgwnd->event = nullptr;
-        msgwnd->hide();
-        slctcmdwnd->hide();
         game_state = FIELD;
     }
 }
 
 void Main::dgn_mv_slct_handler(const SDL_Event& event) {
-    if (!slctcmdwnd->is_visible) slctcmdwnd->show();
-    move_cursor(event, slctcmdwnd->command, 1);
-    int answer = yes_no_answer(event, *slctcmdwnd);
     const auto way = std::dynamic_pointer_cast<MoveEvent>(msgwnd->event);
-    if (answer == 0 && !way) answer = 1;
-    if (answer == 0) {
+    const Answer answer = question_step(event, way != nullptr);
+    if (answer == Answer::NONE) return;
+    msgwnd->event = nullptr;
+    msgwnd->hide();
+    if (answer == Answer::YES) {
         sound("step").play();
         if (dungeon->floor < std::abs(way->roglike)) {
             dungeon->next_floor(*player);  // down to the next floor of the same dungeon
@@ -348,15 +337,9 @@ void Main::dgn_mv_slct_handler(const SDL_Event& event) {
             // Out to a town: the player comes back rested and cured.
             dungeon->return_to_town(*map, *player, way->dest_map, way->dest_x, way->dest_y);
         }
-        msgwnd->event = nullptr;
-        msgwnd->hide();
-        slctcmdwnd->hide();
-    } else if (answer == 1) {
+    } else {
         sound("pi").play();
-        msgwnd->event = nullptr;
         wnd.show();
-        msgwnd->hide();
-        slctcmdwnd->hide();
         game_state = DUNGEON_FIELD;
     }
 }
@@ -371,7 +354,6 @@ void Main::dungeon_cmd_handler(const SDL_Event&) {}
 
 void Main::item_cmd_handler(const SDL_Event& event) {
     ItemCommandWindow& list = *itemcmdwnd;
-    move_cursor(event, list.command, list.max_command);
     const auto back_to_opener = [this] {
         sound("pi").play();
         itemcmdwnd->hide();
@@ -386,10 +368,6 @@ void Main::item_cmd_handler(const SDL_Event& event) {
             game_state = SHOP_FIRST;
         }
     };
-    if (key_down(event, SDLK_x)) {
-        back_to_opener();
-        return;
-    }
     const std::shared_ptr<Item> item = choose_from(list, event, back_to_opener);
     if (!item) return;
     if (game_state == ITEM_COMMAND) {
@@ -422,14 +400,10 @@ void Main::item_cmd_handler(const SDL_Event& event) {
 void Main::item_select_handler(const SDL_Event&) {}
 
 void Main::field_equip_handler(const SDL_Event& event) {
-    if (!slctcmdwnd->is_visible) slctcmdwnd->show();
-    move_cursor(event, slctcmdwnd->command, 1);
-    int answer = yes_no_answer(event, *slctcmdwnd);
     const std::shared_ptr<Item> item = itemeffect->item;
-    if (answer == 0 && !item) answer = 1;
-    if (answer == 0) {
+    const Answer answer = question_step(event, item != nullptr);
+    if (answer == Answer::YES) {
         sound("put").play();
-        slctcmdwnd->hide();
         cmdwnd->show();
         itemcmdwnd->show();
         auto& slot = player->status.equipment;
@@ -449,9 +423,8 @@ void Main::field_equip_handler(const SDL_Event& event) {
         msgwnd->set(report, ITEM_STOCK);
         itemeffect->item = nullptr;
         game_state = TALK;
-    } else if (answer == 1) {
+    } else if (answer == Answer::NO) {
         sound("pi").play();
-        slctcmdwnd->hide();
         msgwnd->hide();
         cmdwnd->show();
         itemcmdwnd->show();

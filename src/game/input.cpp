@@ -56,9 +56,7 @@ void Main::check_event() {
 
 void Main::escape_handler() {
     if (game_state == TITLE) end_program();
-    if ((game_state == FIELD || game_state == DUNGEON_FIELD || game_state == DUNGEON_MESSAGE ||
-         game_state == BLIND_STATE) &&
-        !player->moving) {
+    if (is_walking_state(game_state) && !player->moving) {
         sound("pi").play();
         before_state = game_state;
         game_state = PAUSE;
@@ -79,9 +77,7 @@ void Main::title_handler(const SDL_Event& event) {
     if (key_down(event, SDLK_SPACE) || key_down(event, SDLK_z)) {
         sound("pi").play();
         if (title->menu == Title::START) {
-            game_state = FIELD_CREATE;
-            map->create("field1");
-            map->add_chara(player);
+            map->enter_town("field1", *player);
         } else if (title->menu == Title::EXIT) {
             end_program();
         }

@@ -94,6 +94,8 @@ public:
     // clipped to its own area); the frame rate is drawn on them anew.
     void draw_panels(FrameClock& clock);
     void draw_outwnd(FrameClock& clock);
+    // Something other than the panels was drawn on their areas.
+    void panels_overdrawn();
     // The frame rate as the status panel writes it: "59.88", "60.0".
     static std::string fps_text(double rate);
 
@@ -140,16 +142,20 @@ private:
     // composition as copied (the side panel's with the frame rate on it).
     SDL_Surface* panels_screen_ = nullptr;
     bool wnd_shown_ = false, wnd2_shown_ = false;
-    // Something other than the panels was drawn on their areas.
-    void panels_overdrawn();
 
     // Builds the members in their order, before the loop starts.
     void construct();
-    void load_assets();
-    void field_view();
-    void dungeon_view();
-    void dungeon_step();
-    // One event on an item list; the confirmed item, or none.
+    // How a yes/no question stands after one event.
+    enum class Answer { NONE, YES, NO };
+    // The step every yes/no question takes on one event, in the town and in
+    // the dungeon: shows the window `slctcmdwnd` first when `opens` and it
+    // is hidden, moves its cursor (Up, Down, silent) and reads the answer
+    // (Space or Z the row under the cursor, X no). A yes with nothing in
+    // question counts as no. Once answered, the window is hidden.
+    Answer question_step(const SDL_Event& event, bool in_question, bool opens = true);
+    // One event on an item list, the bag or the shop's goods: the cursor, X
+    // back, the hovered item explained, the confirmed item stored in
+    // `itemeffect` and returned; otherwise none.
     std::shared_ptr<Item> choose_from(ItemCommandWindow& list, const SDL_Event& event,
                                       const std::function<void()>& back);
 };

@@ -3,97 +3,38 @@
 #include <gtest/gtest.h>
 
 #include "actors/enemy.hpp"
-#include "assets/archive.hpp"
-#include "assets/tables.hpp"
-#include "combat/abnormal.hpp"
-#include "combat/damage.hpp"
-#include "combat/enemy_technique.hpp"
-#include "combat/receive_avoid.hpp"
-#include "combat/trigger_trap.hpp"
 #include "core/globals.hpp"
 #include "core/random.hpp"
-#include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
-#include "field/map.hpp"
-#include "field/map_file.hpp"
-#include "support.hpp"
-#include "ui/command_window.hpp"
-#include "ui/message_window.hpp"
+#include "small_world.hpp"
 
 namespace osk {
 namespace {
 
-
 // A 10 by 10 town of grass (chip 0) with a wall at (5, 3), hungry ground
 // (chip 2) at (1, 1), a townsperson at (3, 5), a counter tile (chip 41)
-// at (2, 7) with a merchant beyond it at (2, 8); and a dungeon floor.
-class PlayerTest : public ::testing::Test {
+// at (2, 7) with a merchant beyond it at (2, 8); the player at (4, 4); and
+// a dungeon floor of the same cells.
+class PlayerTest : public test::SmallWorldTest {
 protected:
     void SetUp() override {
-        media::release_all_keys();
-        Map::images.clear();
-        Map::movable_type.assign(42, 1);
-        Map::movable_type[1] = 0;
-        Map::movable_type[2] = 2;
-        Map::movable_type[41] = 0;
-        Map::images.assign(42, blank_surface(32, 32));
-        std::vector<Surface> cells;
-        for (int i = 0; i < 32; ++i) cells.push_back(blank_surface(32, 32));
-        Character::images["human"] = cells;
-        Character::images["elder"] = std::vector<Surface>(cells.begin(), cells.begin() + 16);
-        CharacterWindow::images["player1"] = cells[0];
-        MakeAbnormal::images[POISON] = std::vector<Surface>(cells.begin(), cells.begin() + 16);
-        Dungeon::consts["roguelike"] = DungeonConsts{0.45, 0, 1, 10, 30};
-        for (const char* s : {"pi", "step", "pickup", "hunger", "damage1", "damage2", "damage3", "blind"})
-            sounds()[s] = std::make_shared<Sound>(test::wav());
-        MapFile grid{10, 10, 1, std::vector<std::vector<int>>(10, std::vector<int>(10, 0))};
-        grid.cells[3][5] = 1;
-        grid.cells[1][1] = 2;
-        world.add("data", "town.map", encode_map_file(grid));
-        world.add("data", "town.evt",
-                  "CHARA,elder,3,5,0,0,こんにちは\nOBJECT,2,7,41\nCHARA,elder,2,8,0,0,いらっしゃい\n"
-                  "TALK,6,6,0,due,-1,0,1,1,1\nTALK,7,7,0,later,-1,4,1,1,1\n");
+        SmallWorldTest::SetUp();
+        std::vector<int> movable(42, 1);
+        movable[1] = 0;
+        movable[2] = 2;
+        movable[41] = 0;
+        chips(movable);
+        MapFile cells = grid(10);
+        cells.cells[3][5] = 1;
+        cells.cells[1][1] = 2;
+        add_town("town", cells,
+                 "CHARA,elder,3,5,0,0,こんにちは\nOBJECT,2,7,41\nCHARA,elder,2,8,0,0,いらっしゃい\n"
+                 "TALK,6,6,0,due,-1,0,1,1,1\nTALK,7,7,0,later,-1,4,1,1,1\n");
         world.add("data", "due.dat", "TALK,elder,3,始まり\n");
         world.add("data", "later.dat", "TALK,elder,3,まだ\n");
-        world.add("data", "cursor2.png", test::png(8, 8, [](int, int) { return SDL_Color{255, 0, 255, 255}; }));
-        auto sheet = test::png(128, 128, [](int, int) { return SDL_Color{255, 0, 255, 255}; });
-        world.add("animation", "damage.png", sheet);
-        world.add("animation", "magic_receive.png", sheet);
-        world.open();
-        game_state = FIELD;
-        game_story = 0;
-        shop = std::make_unique<ItemCommandWindow>(Rectangle(0, 0, 10, 10), nullptr, false);
-        bag = std::make_unique<ItemCommandWindow>(Rectangle(0, 0, 10, 10), nullptr);
-        left = std::make_unique<CharacterWindow>(Rectangle(10, 346, 128, 128));
-        right = std::make_unique<CharacterWindow>(Rectangle(342, 346, 128, 128));
-        msgwnd = std::make_unique<MessageWindow>(Rectangle(0, 480, 480, 120), nullptr);
-        town = std::make_unique<Map>("town", *shop);
-        dungeon = std::make_unique<Dungeon>("roguelike");
-        dungeon->map = grid.cells;
+        build_world("town", {4, 4});
+        dungeon->map = cells.cells;
         dungeon->row = dungeon->col = 10;
-        damage = std::make_unique<Damage>();
-        rcvavoid = std::make_unique<ReceiveAvoid>();
-        trgrtrp = std::make_unique<TriggerTrap>();
-        mkabnml = std::make_unique<MakeAbnormal>(*msgwnd);
-        enemytcnq = std::make_unique<EnemyTechnique>(*dungeon, *player_ref(), *damage, *msgwnd, *rcvavoid, *trgrtrp,
-                                                     *mkabnml);
-        town->charas.insert(town->charas.begin(), player);
-    }
-    Player* player_ref() {
-        player = std::make_shared<Player>("human", std::pair{4, 4}, DOWN, *town, *bag, *left, *right);
-        return player.get();
-    }
-    void TearDown() override {
-        media::release_all_keys();
-        for (auto* r : {&Map::images}) r->clear();
-        Map::movable_type.clear();
-        Character::images.clear();
-        CharacterWindow::images.clear();
-        MakeAbnormal::images = empty_condition_sheets();
-        Dungeon::consts.clear();
-        sounds().clear();
-        TalkEvent::texts.clear();
-        game_story = 0;
     }
     void hold(const std::vector<SDL_Keycode>& keys) {
         media::release_all_keys();
@@ -104,19 +45,6 @@ protected:
     }
     // One frame of the player on the town map.
     void frame() { player->update(*town, *dungeon, *msgwnd, *damage, *enemytcnq); }
-
-    test::FixtureArchive world;
-    std::unique_ptr<ItemCommandWindow> shop, bag;
-    std::unique_ptr<CharacterWindow> left, right;
-    std::unique_ptr<MessageWindow> msgwnd;
-    std::unique_ptr<Map> town;
-    std::unique_ptr<Dungeon> dungeon;
-    std::shared_ptr<Player> player;
-    std::unique_ptr<Damage> damage;
-    std::unique_ptr<ReceiveAvoid> rcvavoid;
-    std::unique_ptr<TriggerTrap> trgrtrp;
-    std::unique_ptr<MakeAbnormal> mkabnml;
-    std::unique_ptr<EnemyTechnique> enemytcnq;
 };
 
 TEST_F(PlayerTest, KeysChooseOneStepOrATurn) {
@@ -167,16 +95,26 @@ TEST_F(PlayerTest, KeysChooseOneStepOrATurn) {
     EXPECT_TRUE(player->moving);
 }
 
-TEST_F(PlayerTest, HungerRecoveryAndStarving) {
-    dungeon->charas = {player};
-    dungeon->exist_charas = {player};
-    player->set_pos(4, 4, DOWN);
-    // A step on plain ground with POWER 120: 0.1 * 120.01 / 120 of the gauge and 0.2 hit points.
+// Hunger on the dungeon floor, the player on it.
+class PlayerHunger : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        dungeon->charas = {player};
+        dungeon->exist_charas = {player};
+    }
+};
+
+TEST_F(PlayerHunger, AStepOnPlainGroundChargesByStrengthAndRegainsHitPoints) {
+    // With POWER 120: 0.1 * 120.01 / 120 of the gauge and 0.2 hit points.
     player->status[HP] = 50;
     player->stomach(*dungeon, *msgwnd, *damage, 0.01);
     EXPECT_NEAR(player->status.at(STOMACH), 100 - 0.1 * 120.01 / 120, 1e-9);
     EXPECT_NEAR(player->status.at(HP), 50.2, 1e-9);
     EXPECT_NEAR(player->status.at(POWER), 120.01, 1e-9);
+}
+
+TEST_F(PlayerHunger, HungryGroundAndConditionsRaiseTheChargeAndAStomachDollHalvesIt) {
     // Hungry ground, possessed and cursed (doubled once), and a stomach doll halving it.
     player->set_pos(1, 1, DOWN);
     player->status = Status{{STOMACH, 100}, {HP, 100}, {POWER, 120}, {MONEY, 0}, {FORM, HUMAN}, {SPEED, 1}};
@@ -186,22 +124,25 @@ TEST_F(PlayerTest, HungerRecoveryAndStarving) {
     player->stomach(*dungeon, *msgwnd, *damage, 0);
     EXPECT_NEAR(player->status.at(STOMACH), 100 - 15 * 2 * 0.5, 1e-9);
     EXPECT_NEAR(player->status.at(HP), 100, 1e-9);  // no regain while possessed
-    // Blind: 3, whatever the ground.
-    player->condition[HOST] = player->condition[CURSE] = 0;
-    player->status.equipment = nullptr;
+}
+
+TEST_F(PlayerHunger, BlindnessChargesThreeWhateverTheGround) {
     player->condition[BLIND] = 2;
     player->status[STOMACH] = 50;
     player->stomach(*dungeon, *msgwnd, *damage, 0);
     EXPECT_NEAR(player->status.at(STOMACH), 47, 1e-9);
-    player->condition[BLIND] = 0;
-    // Emptying leaves exactly 0 with a message.
-    player->set_pos(4, 4, DOWN);
+}
+
+TEST_F(PlayerHunger, EmptyingLeavesExactlyZeroWithAMessage) {
     player->status[STOMACH] = 0.05;
     msgwnd->hide();
     player->stomach(*dungeon, *msgwnd, *damage, 0.01);
     EXPECT_EQ(player->status.at(STOMACH), 0);
     EXPECT_EQ(msgwnd->text[0], "腹");
-    // Starving: strength to 120 (with the warning), then hit points, then the turn is handed on.
+}
+
+TEST_F(PlayerHunger, StarvingTakesStrengthThenHitPointsThenHandsTheTurnOn) {
+    // Strength to 120 (with the warning), then hit points, then the turn is handed on.
     player->status[POWER] = 120.5;
     player->hunger(*msgwnd, *damage);
     EXPECT_EQ(player->status.at(POWER), 120);
@@ -211,11 +152,15 @@ TEST_F(PlayerTest, HungerRecoveryAndStarving) {
     game_state = DUNGEON_FIELD;
     player->hunger(*msgwnd, *damage);
     EXPECT_EQ(game_state, WAITING);
-    // recovery caps at 100.
+}
+
+TEST_F(PlayerHunger, RecoveryCapsAtAHundred) {
     player->status[HP] = 99.9;
     player->recovery(HP, 0.2);
     EXPECT_EQ(player->status.at(HP), 100);
-    // setstmch scales by POWER before its gain.
+}
+
+TEST_F(PlayerHunger, AnActionsChargeScalesByStrengthBeforeItsGain) {
     player->status[STOMACH] = 50;
     player->status[POWER] = 240;
     player->setstmch(*msgwnd, *damage, 1, 10);

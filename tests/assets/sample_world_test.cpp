@@ -7,6 +7,8 @@
 #include "assets/image.hpp"
 #include "assets/tables.hpp"
 #include "combat/abnormal.hpp"
+#include "combat/animation.hpp"
+#include "combat/enemy_attack.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/defs.hpp"
 #include "core/globals.hpp"
@@ -21,16 +23,7 @@ class SampleWorld : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         open_all_sources(OSK_SOURCE_ZIP);
-        auto data = open_inner("data");
-        load_sounds(*data);
-        load_charachips(*data);
-        load_mapchips(*data);
-        load_dungeon(*data);
-        load_items(*data);
-        load_charaimages(*data);
-        load_effects(*data);
-        auto anime = open_inner("animation");
-        load_abnormal(anime.get());
+        load_world();
     }
 };
 
@@ -81,6 +74,17 @@ TEST_F(SampleWorld, ChipsRowsAndSheetsTheCodeNames) {
     EXPECT_GE(Character::images.size(), 2u + 6u + 10u);
     for (const auto& [key, frames] : MakeAbnormal::images) EXPECT_EQ(frames.size(), 16u) << key;
     for (const auto& [key, frames] : AddAbnormal::images) EXPECT_EQ(frames.size(), 16u) << key;
+}
+
+TEST_F(SampleWorld, TheAnimationSpritesHoldSixteenCellsEachOfTheirOwn) {
+    EXPECT_EQ(LinearAttack::images.size(), 1u);
+    for (const auto* cells : {&AttackAnimation::images, &AttackMotion::images, &SetTrap::images, &Counter::images,
+                              &EnemyAvoid::images, &AddBuff::images})
+        EXPECT_EQ(cells->size(), 16u);
+    // Three separate cuts of one sheet: a key or alpha set on one kind's
+    // cell leaves the others' alone.
+    EXPECT_NE(AttackAnimation::images[0], AttackMotion::images[0]);
+    EXPECT_NE(AttackMotion::images[0], SetTrap::images[0]);
 }
 
 TEST_F(SampleWorld, PicturesOtherPartsLoadByName) {

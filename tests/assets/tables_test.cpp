@@ -16,26 +16,12 @@
 namespace osk {
 namespace {
 
-void clear_registries() {
-    sounds().clear();
-    Character::images.clear();
-    Map::images.clear();
-    Map::movable_type.clear();
-    Map::items = ItemCatalogue{{"FOOD", {}}, {"DOLL", {}}};
-    Dungeon::consts.clear();
-    CharacterWindow::images.clear();
-    TransEffect::images.clear();
-    MakeAbnormal::images = empty_condition_sheets();
-    AddAbnormal::images = empty_condition_sheets();
-}
-
-
 SDL_Color solid(uint8_t r, uint8_t g, uint8_t b) { return SDL_Color{r, g, b, 255}; }
 
 class TablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clear_registries();
+        empty_registries();
         auto chip = [](uint8_t shade) {
             return test::png(32, 32, [shade](int x, int y) {
                 return (x < 4 && y < 4) ? solid(255, 0, 255) : solid(shade, shade, 0);
@@ -74,7 +60,7 @@ protected:
         world.open();
         data = open_inner("data");
     }
-    void TearDown() override { clear_registries(); }
+    void TearDown() override { empty_registries(); }
     test::FixtureArchive world;
     std::shared_ptr<ArchiveReader> data;
 };
@@ -164,7 +150,7 @@ TEST(TablesErrors, EachFailureEndsLoading) {
         {"bad UTF-8", "item.dat", "FOOD,21,\xFF,0,15,e\n", load_items},
     };
     for (const auto& c : cases) {
-        clear_registries();
+        empty_registries();
         test::FixtureArchive world;
         world.add("data", c.table, c.text);
         world.add("se", "pi.wav", test::wav(10));
@@ -176,11 +162,11 @@ TEST(TablesErrors, EachFailureEndsLoading) {
     }
     // A missing table too.
     EXPECT_THROW(load_dungeon(*open_inner("data")), ArchiveError);
-    clear_registries();
+    empty_registries();
 }
 
 TEST(TablesErrors, EmptyTablesLeaveRegistriesEmpty) {
-    clear_registries();
+    empty_registries();
     test::FixtureArchive world;
     for (const char* t : {"sound.dat", "charachip.dat", "mapchip.dat"}) world.add("data", t, std::string());
     world.add("charachip", "human.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
@@ -194,7 +180,7 @@ TEST(TablesErrors, EmptyTablesLeaveRegistriesEmpty) {
     EXPECT_EQ(Character::images.size(), 2u);  // only "human" and "dragon"
     EXPECT_TRUE(Map::images.empty());
     EXPECT_TRUE(Map::movable_type.empty());
-    clear_registries();
+    empty_registries();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The game classes' class-level data: registries that start empty, the
-// defaults objects start from, and which lists objects share.
+// The game classes' class-level data and the defaults objects start from,
+// seen from what the game does with them: emptying the registries leaves
+// what a new process has, a second load of the world what one load leaves,
+// and each figure walks and animates at its own pace.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
-#include <type_traits>
+#include <memory>
 #include <vector>
 
 #include "actors/character.hpp"
@@ -23,6 +25,9 @@
 #include "combat/trigger_trap.hpp"
 #include "combat/waiting.hpp"
 #include "core/defs.hpp"
+#include "core/globals.hpp"
+#include "assets/archive.hpp"
+#include "assets/tables.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "field/map.hpp"
@@ -33,6 +38,7 @@
 #include "ui/message_window.hpp"
 #include "ui/title.hpp"
 #include "ui/window.hpp"
+#include "support.hpp"
 
 namespace osk {
 namespace {
@@ -90,7 +96,28 @@ Registries take_registries() {
 
 const Registries at_start = take_registries();
 
-TEST(Classes, RegistriesStartEmptyWithTheirFixedKeys) {
+bool operator==(const Registries& a, const Registries& b) {
+    return a.plain_filled == b.plain_filled && a.item_kinds == b.item_kinds &&
+           a.item_kinds_empty == b.item_kinds_empty && a.make_abnormal_keys == b.make_abnormal_keys &&
+           a.add_abnormal_keys == b.add_abnormal_keys && a.normal_attack_keys == b.normal_attack_keys &&
+           a.special_attack_keys == b.special_attack_keys && a.item_effect_keys == b.item_effect_keys &&
+           a.keyed_lists_empty == b.keyed_lists_empty;
+}
+
+// How much the registries hold, entry by entry.
+std::vector<std::size_t> registry_sizes() {
+    std::vector<std::size_t> sizes = {
+        sounds().size(), Character::images.size(), Map::images.size(), Map::movable_type.size(),
+        Map::items.at("FOOD").size(), Map::items.at("DOLL").size(), Dungeon::consts.size(),
+        CharacterWindow::images.size(), TransEffect::images.size(), LinearAttack::images.size(),
+        AttackAnimation::images.size(), AttackMotion::images.size(), SetTrap::images.size(),
+        Counter::images.size(), EnemyAvoid::images.size(), AddBuff::images.size()};
+    for (const auto& [key, frames] : MakeAbnormal::images) sizes.push_back(frames.size());
+    for (const auto& [key, frames] : AddAbnormal::images) sizes.push_back(frames.size());
+    return sizes;
+}
+
+TEST(Registries, ANewProcessStartsWithEmptyRegistriesUnderTheirFixedKeys) {
     EXPECT_EQ(at_start.plain_filled, 0u);
     EXPECT_EQ(at_start.item_kinds, (std::set<std::string>{"FOOD", "DOLL"}));
     EXPECT_TRUE(at_start.item_kinds_empty);
@@ -104,46 +131,104 @@ TEST(Classes, RegistriesStartEmptyWithTheirFixedKeys) {
     EXPECT_TRUE(at_start.keyed_lists_empty);
 }
 
-TEST(Classes, ObjectsStartFromTheirOwnDefaults) {
-    // A stand-in sheet, removed again at the end.
+TEST(Registries, EmptiedAfterALoadTheyAreAsANewProcessHasThem) {
+    open_all_sources(OSK_SOURCE_ZIP);
+    load_world();
+    ASSERT_FALSE(take_registries() == at_start);
+    empty_registries();
+    EXPECT_TRUE(take_registries() == at_start);
+}
+
+TEST(Registries, ASecondLoadOfTheWorldLeavesWhatOneLoadLeaves) {
+    open_all_sources(OSK_SOURCE_ZIP);
+    load_world();
+    const auto once = registry_sizes();
+    load_world();
+    EXPECT_EQ(registry_sizes(), once);
+    empty_registries();
+}
+
+// Figures on a small floor, each sheet cell a shade of its own.
+class Figures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 16; ++i) {
+            cells.push_back(blank_surface(32, 32));
+            fill(cells.back().get(), Color{static_cast<uint8_t>(i + 1), 0, 0});
+        }
+        Character::images["probe"] = cells;
+        Dungeon::consts["probe"] = DungeonConsts{0.45, 0, 0, 10, 30};
+        Map::movable_type = {1};
+        floor = std::make_unique<Dungeon>("probe");
+    }
+    void TearDown() override { empty_registries(); }
+    Enemy enemy_at(int x) { return Enemy("probe", {x, 1}, DOWN, STOP, *floor, Status{{HP, 30}}, {0, 1, 2, 3}); }
+    // Frames until a slide along the facing ends.
+    static int slide_frames(Character& c, Map& m) {
+        c.attack_action(0);
+        int frames = 0;
+        while (c.moving && frames < 100) {
+            c.update(m);
+            ++frames;
+        }
+        return frames;
+    }
     std::vector<Surface> cells;
-    for (int i = 0; i < 16; ++i) cells.push_back(blank_surface(32, 32));
-    Character::images["probe"] = cells;
-    MakeAbnormal::images[POISON] = cells;
+    std::unique_ptr<Dungeon> floor;
+};
 
-    // Enemies animate at 5; every other figure at 24; all step at 4.
-    Character plain("probe", {1, 2}, LEFT, STOP, std::string("やあ"));
-    Dungeon::consts["probe"] = DungeonConsts{0.45, 0, 0, 10, 30};
-    Dungeon floor("probe");
-    auto enemy_at = [&](int x) { return Enemy("probe", {x, 1}, DOWN, MOVE, floor, Status{{HP, 30}}, {0, 1, 2, 3}); };
+TEST_F(Figures, AStandingFigureShowsItsNextPictureEvery24Frames) {
+    Character plain("probe", {1, 2}, DOWN, STOP, std::string("やあ"));
+    Surface shown = plain.image;
+    for (int frame = 1; frame <= 96; ++frame) {
+        plain.update(*floor);
+        if (frame % 24 == 0) {
+            EXPECT_NE(plain.image, shown) << frame;
+            shown = plain.image;
+        } else {
+            EXPECT_EQ(plain.image, shown) << frame;
+        }
+    }
+}
+
+TEST_F(Figures, EveryFigureStepsACellIn8FramesAndKeepsItsPaceToItself) {
+    Character plain("probe", {1, 2}, DOWN, STOP, std::nullopt);
+    EXPECT_EQ(slide_frames(plain, *floor), 8);
     Enemy enemy = enemy_at(1);
-    EXPECT_EQ(plain.animcycle, 24);
-    EXPECT_EQ(plain.speed, 4);
-    EXPECT_EQ(enemy.animcycle, 5);
-    EXPECT_EQ(enemy.speed, 4);
-    EXPECT_EQ(enemy.next_pos, (std::pair<int, int>{0, 0}));
-
-    // Defaults belong to each object.
     Enemy other = enemy_at(2);
     enemy.speed = 8;
-    EXPECT_EQ(other.speed, 4);
+    EXPECT_EQ(slide_frames(enemy, *floor), 4);
+    EXPECT_EQ(slide_frames(other, *floor), 8);
+    EXPECT_EQ(enemy.next_pos, (std::pair<int, int>{0, 0}));
+}
+
+TEST_F(Figures, AStatusAttackStartsOnThePoisonSheetsFirstPictureWithNothingInflicted) {
+    MakeAbnormal::images[POISON] = cells;
     MessageWindow msgwnd(Rectangle(0, 480, 480, 120), nullptr);
     MakeAbnormal mkabnml(msgwnd);
     EXPECT_EQ(mkabnml.avdflame, 16);
     EXPECT_EQ(mkabnml.max_flame, 20);
     EXPECT_FALSE(mkabnml.condition.has_value());
-    EXPECT_EQ(mkabnml.image, cells[0]);
-
-    Character::images.erase("probe");
-    Dungeon::consts.erase("probe");
-    MakeAbnormal::images[POISON].clear();
+    SDL_Surface* screen = media::screen();
+    fill(screen, Color{0, 0, 0});
+    mkabnml.draw(screen, {0, 0});
+    EXPECT_EQ(get_at(screen, mkabnml.rect.left + 1, mkabnml.rect.top + 1), (Color{1, 0, 0}));
 }
 
-// A class test for a base also holds for its kinds.
-static_assert(std::is_base_of_v<Event, Food> && std::is_base_of_v<Item, Doll>);
-static_assert(std::is_base_of_v<Map, Dungeon> && std::is_base_of_v<Character, Enemy>);
-static_assert(std::is_base_of_v<Animation, Counter> && std::is_base_of_v<Sprite, AddBuff>);
-static_assert(!std::is_base_of_v<Animation, AddAbnormal> && std::is_base_of_v<Sprite, AddAbnormal>);
+// The event file's class test on the map: a dungeon floor is a map, and no
+// town, so the goods lines of its event file stock no shop.
+TEST_F(Figures, ADungeonFloorReadsItsEventFileAsAMapButStocksNoShop) {
+    test::FixtureArchive world;
+    world.add("data", "probe.evt", "FOOD,姫りんご,30\nDOLL,わら人形,10\n");
+    world.add("data", "cursor2.png", test::png(8, 8, [](int, int) { return SDL_Color{255, 0, 255, 255}; }));
+    world.open();
+    Map::items = ItemCatalogue{{"FOOD", {{"姫りんご", {0, {0, 15}, "おなか"}}}}, {"DOLL", {{"わら人形", {0, {14, 1}, "呪い"}}}}};
+    ItemCommandWindow shop(Rectangle(0, 0, 10, 10), nullptr, false);
+    floor->procmdwnd = &shop;
+    Map& as_map = *floor;
+    as_map.load_event();
+    EXPECT_TRUE(shop.item_stock.empty());
+}
 
 }  // namespace
 }  // namespace osk

@@ -1,91 +1,33 @@
 #include <gtest/gtest.h>
 
-#include "actors/player.hpp"
-#include "assets/archive.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
-#include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
-#include "field/map.hpp"
-#include "field/map_file.hpp"
-#include "field/story_waiting.hpp"
-#include "support.hpp"
-#include "ui/command_window.hpp"
-#include "ui/message_window.hpp"
-#include "ui/window.hpp"
+#include "small_world.hpp"
 
 namespace osk {
 namespace {
 
-
-// A town, a dungeon and the player, built from a small fixture world with
-// one script per test.
-class StoryTest : public ::testing::Test {
+// A town of open ground with an elder at (5, 5), another town "next", the
+// player at (2, 2), and one story script per test on a story event at (3, 3).
+class StoryTest : public test::SmallWorldTest {
 protected:
     void SetUp() override {
-        Map::images.clear();
-        Map::movable_type = {1, 0};
-        for (int i = 0; i < 2; ++i) Map::images.push_back(blank_surface(32, 32));
-        std::vector<Surface> cells;
-        for (int i = 0; i < 32; ++i) cells.push_back(blank_surface(32, 32));
-        Character::images["human"] = cells;
-        Character::images["elder"] = std::vector<Surface>(cells.begin(), cells.begin() + 16);
-        CharacterWindow::images["player1"] = cells[0];
-        CharacterWindow::images["elder"] = cells[1];
-        TransEffect::images = {blank_surface(480, 480), blank_surface(480, 480)};
-        Dungeon::consts["roguelike"] = DungeonConsts{0.45, 0, 1, 10, 30};
-        Dungeon::consts["cave"] = DungeonConsts{0.45, 0, 1, 10, 30};
-        sounds()["pi"] = std::make_shared<Sound>(test::wav());
-        sounds()["step"] = std::make_shared<Sound>(test::wav());
-        TalkEvent::texts.clear();
-        MapFile grid{10, 10, 1, std::vector<std::vector<int>>(10, std::vector<int>(10, 0))};
-        world.add("data", "town.map", encode_map_file(grid));
-        world.add("data", "town.evt", "CHARA,elder,5,5,0,0,やあ\n");
-        world.add("data", "next.map", encode_map_file(grid));
-        world.add("data", "next.evt", "# nothing\n");
-        world.add("data", "cursor2.png", test::png(8, 8, [](int, int) { return SDL_Color{255, 0, 255, 255}; }));
-        game_story = 0;
-        game_state = FIELD;
+        SmallWorldTest::SetUp();
+        chips({1, 0});
+        add_town("town", grid(10), "CHARA,elder,5,5,0,0,やあ\n");
+        add_town("next", grid(10), "# nothing\n");
     }
     void build(const std::string& script) {
         world.add("data", "s.dat", script);
-        world.open();
-        shop = std::make_unique<ItemCommandWindow>(Rectangle(0, 0, 10, 10), nullptr, false);
-        bag = std::make_unique<ItemCommandWindow>(Rectangle(0, 0, 10, 10), nullptr);
-        left = std::make_unique<CharacterWindow>(Rectangle(10, 346, 128, 128));
-        right = std::make_unique<CharacterWindow>(Rectangle(342, 346, 128, 128));
-        msgwnd = std::make_unique<MessageWindow>(Rectangle(0, 480, 480, 120), nullptr);
-        town = std::make_unique<Map>("town", *shop);
-        dungeon = std::make_unique<Dungeon>("roguelike");
-        player = std::make_shared<Player>("human", std::pair{2, 2}, DOWN, *town, *bag, *left, *right);
-        town->add_chara(player);
+        build_world("town", {2, 2});
         event = std::make_shared<TalkEvent>(std::pair{3, 3}, 0, "s", -1, 0, FIELD, 1, 1);
         town->events.push_back(event);
-        stwait = std::make_unique<StoryWaiting>(*player, *msgwnd);
     }
     void start() { player->start_story(*event, *town, *dungeon, *msgwnd); }
     // The talk key on a shown text, as the paging handler resumes a story.
     void resume() { event->conduct_event(*left, *right, *msgwnd, *player, *town, *dungeon); }
-    void TearDown() override {
-        TalkEvent::texts.clear();
-        Map::images.clear();
-        Map::movable_type.clear();
-        TransEffect::images.clear();
-        Character::images.clear();
-        CharacterWindow::images.clear();
-        Dungeon::consts.clear();
-        sounds().clear();
-        game_story = 0;
-    }
-    test::FixtureArchive world;
-    std::unique_ptr<ItemCommandWindow> shop, bag;
-    std::unique_ptr<CharacterWindow> left, right;
-    std::unique_ptr<MessageWindow> msgwnd;
-    std::unique_ptr<Map> town;
-    std::unique_ptr<Dungeon> dungeon;
-    std::shared_ptr<Player> player;
     std::shared_ptr<TalkEvent> event;
-    std::unique_ptr<StoryWaiting> stwait;
 };
 
 TEST_F(StoryTest, TalkShowsPortraitAndTextAndTheStoryAdvances) {

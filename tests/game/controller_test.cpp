@@ -8,91 +8,65 @@
 #include "assets/archive.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
+#include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
+#include "game_fixture.hpp"
 
 namespace osk {
 namespace {
 
-// One controller for the whole suite, built from the sample world.
-class Controller : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        open_all_sources(OSK_SOURCE_ZIP);
-        game = new Main();
-    }
-    static void TearDownTestSuite() {
-        delete game;
-        game = nullptr;
-    }
-    void SetUp() override {
-        drain();
-        media::release_all_keys();
-        game_state = TITLE;
-        game_story = 0;
-        game->title->menu = Title::START;
-        game->player->moving = false;
-        game->map->num = 0;  // the suite shares one controller: no creation left half-way
-        Mix_HaltChannel(-1);
-    }
-    static void drain() {
-        SDL_Event e;
-        while (media::poll_event(e)) {
-        }
-    }
-    static void key(SDL_Keycode k) {
-        media::push_key(k, true);
-        media::push_key(k, false);
-    }
-    // Whether any pixel of the area is exactly this colour.
-    static bool shows(const Rectangle& area, Color c) {
-        for (int y = area.top; y < area.bottom(); ++y)
-            for (int x = area.left; x < area.right(); ++x)
-                if (get_at(game->screen, x, y) == c) return true;
-        return false;
-    }
-    static bool all_black(const Rectangle& area) {
-        for (int y = area.top; y < area.bottom(); ++y)
-            for (int x = area.left; x < area.right(); ++x)
-                if (get_at(game->screen, x, y) != Color{0, 0, 0}) return false;
-        return true;
-    }
-    static inline Main* game = nullptr;
-    FrameClock clock;
-};
+// A fresh game on the title for every test.
+class Controller : public test::GameTest {};
 
 constexpr Color WHITE{255, 255, 255};
 
-TEST_F(Controller, ConstructionLeavesTheGameOnTheTitle) {
+TEST_F(Controller, ConstructionLeavesTheGameOnTheTitleAndTheFirstFrameDrawsIt) {
+    EXPECT_EQ(game_state, TITLE);
+    EXPECT_EQ(game_story, 0);
     EXPECT_EQ(before_state, 0);
     int w = 0, h = 0;
     SDL_GetWindowSize(media::window(), &w, &h);
     EXPECT_EQ(w, 750);
     EXPECT_EQ(h, 600);
     EXPECT_STREQ(SDL_GetWindowTitle(media::window()), "Oskelvane");
-    EXPECT_TRUE(game->wnd.is_visible);
-    EXPECT_TRUE(game->wnd2.is_visible);
-    for (const Window* w : std::initializer_list<const Window*>{
-             game->chrwnd.get(), game->chrwnd2.get(), game->msgwnd.get(), game->cmdwnd.get(),
-             game->dgncmdwnd.get(), game->itemcmdwnd.get(), game->itemslctwnd.get(), game->slctcmdwnd.get(),
-             game->shopcmdwnd.get(), game->procmdwnd.get(), game->footcmdwnd.get()})
-        EXPECT_FALSE(w->is_visible);
-    EXPECT_EQ(game->all.size() + game->bullets.size() + game->effects.size(), 0u);
-    EXPECT_EQ(LinearAttack::images.size(), 1u);
-    for (const auto* cells : {&AttackAnimation::images, &AttackMotion::images, &SetTrap::images, &Counter::images,
-                              &EnemyAvoid::images, &AddBuff::images})
-        EXPECT_EQ(cells->size(), 16u);
-    // Three separate cuts of one sheet.
-    EXPECT_NE(AttackAnimation::images[0], AttackMotion::images[0]);
-    EXPECT_NE(AttackMotion::images[0], SetTrap::images[0]);
-    EXPECT_EQ(AttackMotion::containers, &game->all);
-    EXPECT_EQ(LinearAttack::containers, &game->bullets);
-    EXPECT_EQ(TransEffect::containers, &game->effects);
-    EXPECT_EQ(game->player->x, 14);
-    EXPECT_EQ(game->player->y, 10);
+    // The first frame shows exactly the title screen, over the whole window.
+    Surface title = blank_surface(750, 600);
+    game->title->draw(title.get());
+    fill(game->screen, Color{40, 40, 40});
+    game->frame(clock);
+    for (int y = 0; y < 600; y += 7)
+        for (int x = 0; x < 750; x += 7)
+            ASSERT_EQ(get_at(game->screen, x, y), get_at(title.get(), x, y)) << x << "," << y;
+    EXPECT_EQ(game_state, TITLE);
+}
+
+TEST_F(Controller, ANewGameShowsThePanelFramesAndNoWindowOpen) {
+    // The town's first frames: the two panel frames drawn, every menu and
+    // the message window closed, the player on the start cell of "field1".
+    key(SDLK_z);
+    game->check_event();
+    ASSERT_EQ(game_state, FIELD_CREATE);
+    EXPECT_EQ(game->map->name, "field1");
+    EXPECT_EQ((std::pair{game->player->x, game->player->y}), (std::pair{14, 10}));
     EXPECT_EQ(game->player->status.at(MONEY), 500);
-    EXPECT_EQ(game->map->name, "field");
-    EXPECT_NE(game->itemcmdwnd.get(), game->procmdwnd.get());
+    fill(game->screen, Color{40, 40, 40});
+    game->render(clock);
+    EXPECT_TRUE(shows(Rectangle(0, 480, 480, 4), Window::FRAME));    // the message panel's frame
+    EXPECT_TRUE(shows(Rectangle(480, 0, 4, 600), Window::FRAME));    // the status panel's frame
+    EXPECT_TRUE(all_black(Rectangle(20, 500, 440, 80)));             // no message
+    EXPECT_FALSE(shows(Rectangle(16, 16, 120, 4), Window::FRAME));   // no field menu
+    EXPECT_FALSE(shows(Rectangle(16, 32, 120, 4), Window::FRAME));   // no question
+    EXPECT_FALSE(shows(Rectangle(140, 16, 168, 4), Window::FRAME));  // no list
+}
+
+TEST_F(Controller, EachSpriteKindJoinsTheGroupItIsDrawnWith) {
+    spawn<AttackMotion>();
+    spawn<LinearAttack>();
+    spawn<TransEffect>(0, 100.0);
+    EXPECT_EQ(game->all.size(), 1u);
+    EXPECT_EQ(game->bullets.size(), 1u);
+    EXPECT_EQ(game->effects.size(), 1u);
 }
 
 TEST_F(Controller, EveryStateRunsAFrame) {
@@ -288,9 +262,6 @@ TEST_F(Controller, ANewGameReachesTheTownDrawnWithItsTune) {
     game->msgwnd->set(*who->message);
     EXPECT_EQ(game->msgwnd->text[0], characters_of(*who->message)[0]);
     EXPECT_EQ(who->direction, RIGHT);
-    game->msgwnd->hide();
-    // Back to the title for the next test.
-    game->game_over_handler(nullptr, true);
 }
 
 // The panels copied from their last composition look exactly as if drawn
@@ -365,7 +336,6 @@ TEST_F(Controller, CameraOffsetCentresThePlayer) {
     EXPECT_EQ(Main::calc_offset(*game->player), (std::pair<int, int>{0, 0}));
     game->player->set_pos(0, 0, DOWN);
     EXPECT_EQ(Main::calc_offset(*game->player), (std::pair<int, int>{-224, -224}));
-    game->player->set_pos(14, 10, DOWN);
 }
 
 TEST_F(Controller, QuittingEndsTheProcessAtOnceWithStatusZero) {

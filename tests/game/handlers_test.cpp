@@ -10,57 +10,21 @@
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
+#include "game_fixture.hpp"
 
 namespace osk {
 namespace {
 
 using ItemPtr = std::shared_ptr<Item>;
 
-// One controller for the whole suite, built from the sample world.
-class Handlers : public ::testing::Test {
+// A fresh game for every test, standing in the field.
+class Handlers : public test::GameTest {
 protected:
-    static void SetUpTestSuite() {
-        open_all_sources(OSK_SOURCE_ZIP);
-        game = new Main();
-    }
-    static void TearDownTestSuite() {
-        delete game;
-        game = nullptr;
-    }
     void SetUp() override {
-        SDL_Event e;
-        while (media::poll_event(e)) {
-        }
-        media::release_all_keys();
+        GameTest::SetUp();
         game_state = FIELD;
-        game_story = 0;
-        TalkEvent::texts.clear();
-        for (Window* w : std::initializer_list<Window*>{
-                 game->chrwnd.get(), game->chrwnd2.get(), game->msgwnd.get(), game->cmdwnd.get(),
-                 game->itemcmdwnd.get(), game->itemslctwnd.get(), game->slctcmdwnd.get(), game->shopcmdwnd.get(),
-                 game->procmdwnd.get()})
-            w->hide();
-        game->msgwnd->event = nullptr;
-        game->msgwnd->next_state = FIELD;
-        for (CommandWindow* w : {game->cmdwnd.get(), game->slctcmdwnd.get(), game->shopcmdwnd.get()})
-            w->command = 0;
-        game->itemcmdwnd->command = 0;
-        game->procmdwnd->command = 0;
-        bag().clear();
-        game->player->status.equipment = nullptr;
-        game->player->status[MONEY] = 500;
-        game->player->z = true;
-        game->player->moving = false;
-        game->itemeffect->item = nullptr;
-        Mix_HaltChannel(-1);
     }
 
-    // A key pressed and released, handled in one batch.
-    static void press(SDL_Keycode k) {
-        media::push_key(k, true);
-        media::push_key(k, false);
-        game->check_event();
-    }
     // Only a key-down, or only a key-up, handled.
     static void down(SDL_Keycode k) {
         media::push_key(k, true);
@@ -101,14 +65,31 @@ protected:
         return s;
     }
 
+    // The travel question of `way` asked in `question`, then answered by `k`.
+    static void answer_travel(int question, const std::shared_ptr<MoveEvent>& way, SDL_Keycode k) {
+        game->msgwnd->set(way->message, question, way);
+        game_state = question;
+        Mix_HaltChannel(-1);
+        press(k);
+    }
+    // A yes to a travel question: the state it entered, the step sound, the
+    // question closed and forgotten.
+    static void expect_travelled(int state) {
+        EXPECT_EQ(game_state, state);
+        // Reading a town's map file outlasts the short step sound.
+        if (state != FIELD_CREATE) {
+            EXPECT_EQ(played("step"), 1);
+        }
+        EXPECT_EQ(game->msgwnd->event, nullptr);
+        EXPECT_FALSE(game->msgwnd->is_visible);
+        EXPECT_FALSE(game->slctcmdwnd->is_visible);
+    }
     // A town built at once, its event file read, the player on it.
     static void enter_town(const std::string& name) {
         game->map->create(name);
         game->map->add_chara(game->player);
         game->map->load_event();
     }
-
-    static inline Main* game = nullptr;
 };
 
 // ---- the town's keys and the field menu ----
@@ -368,20 +349,11 @@ TEST_F(Handlers, TravelFromATownByTheKindOfDestination) {
         game->dungeon->floor = 4;
         game->dungeon->rogue = !(c.roglike > 0);
         game->player->set_pos(44, 17, RIGHT);
-        auto way = std::make_shared<MoveEvent>(std::pair{45, 17}, 2, c.dest, std::pair{c.dest_x, c.dest_y},
-                                               c.roglike, "行きますか？");
-        game->msgwnd->set(way->message, MOVE_SELECT, way);
-        game_state = MOVE_SELECT;
-        Mix_HaltChannel(-1);
-        press(SDLK_z);
-        EXPECT_EQ(game_state, c.state);
-        // Reading a town's map file outlasts the short step sound.
-        if (c.state != FIELD_CREATE) {
-            EXPECT_EQ(played("step"), 1);
-        }
-        EXPECT_EQ(game->msgwnd->event, nullptr);
-        EXPECT_FALSE(game->msgwnd->is_visible);
-        EXPECT_FALSE(game->slctcmdwnd->is_visible);
+        answer_travel(MOVE_SELECT,
+                      std::make_shared<MoveEvent>(std::pair{45, 17}, 2, c.dest, std::pair{c.dest_x, c.dest_y},
+                                                  c.roglike, "行きますか？"),
+                      SDLK_z);
+        expect_travelled(c.state);
         if (c.roglike == 0) {
             EXPECT_EQ(game->map->name, c.dest);
             EXPECT_EQ(game->map->charas, std::vector<std::shared_ptr<Character>>{game->player});
@@ -475,6 +447,37 @@ TEST_F(Handlers, TheQuestionOpensOnYesAndNoStaysPut) {
     EXPECT_EQ(game->map->name, "village");
 }
 
+TEST_F(Handlers, EveryYesNoQuestionDeclinesAYesWithNothingInQuestion) {
+    // Nothing recorded: no product, no item, no move event. The travel and
+    // equipment questions show their window on any event; the shop's do not.
+    struct Case {
+        int state;
+        int declined;   // the state a no leads to
+        bool opens;
+    };
+    const Case cases[] = {
+        {SHOP_SECOND, SHOP_PRODUCTS, false}, {SHOP_THIRD, SELL_ITEMS, false},
+        {MOVE_SELECT, FIELD, true},          {DUNGEON_MOVE_SELECT, DUNGEON_FIELD, true},
+        {FIELD_EQUIP, ITEM_STOCK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        game->slctcmdwnd->hide();
+        game->slctcmdwnd->command = 0;
+        game_state = c.state;
+        up(SDLK_z);
+        EXPECT_EQ(game->slctcmdwnd->is_visible, c.opens);
+        EXPECT_EQ(game_state, c.state);
+        game->slctcmdwnd->show();
+        Mix_HaltChannel(-1);
+        press(SDLK_z);  // on はい
+        EXPECT_EQ(game_state, c.declined);
+        EXPECT_FALSE(game->slctcmdwnd->is_visible);
+        EXPECT_EQ(played("pi"), 1);
+        EXPECT_EQ(played("step") + played("pickup") + played("put"), 0);
+    }
+}
+
 TEST_F(Handlers, DungeonStairsChooseTheNextFloorAFixedMapOrTheWayOut) {
     struct Case {
         const char* what;
@@ -502,19 +505,10 @@ TEST_F(Handlers, DungeonStairsChooseTheNextFloorAFixedMapOrTheWayOut) {
         game->dungeon->rogue = c.rogue;
         game->dungeon->floor = c.floor;
         const char* dest = c.roglike < 0 ? "tower" : "village";
-        auto way = std::make_shared<MoveEvent>(std::pair{3, 3}, 2, dest, std::pair{6, 7}, c.roglike, "進む？");
-        game->msgwnd->set(way->message, DUNGEON_MOVE_SELECT, way);
-        game_state = DUNGEON_MOVE_SELECT;
-        Mix_HaltChannel(-1);
-        press(SDLK_SPACE);
-        EXPECT_EQ(game_state, c.state);
-        // Reading a town's map file outlasts the short step sound.
-        if (c.state != FIELD_CREATE) {
-            EXPECT_EQ(played("step"), 1);
-        }
-        EXPECT_EQ(game->msgwnd->event, nullptr);
-        EXPECT_FALSE(game->msgwnd->is_visible);
-        EXPECT_FALSE(game->slctcmdwnd->is_visible);
+        answer_travel(DUNGEON_MOVE_SELECT,
+                      std::make_shared<MoveEvent>(std::pair{3, 3}, 2, dest, std::pair{6, 7}, c.roglike, "進む？"),
+                      SDLK_SPACE);
+        expect_travelled(c.state);
         EXPECT_EQ(game->dungeon->name, c.name);
         EXPECT_EQ(game->dungeon->floor, c.floor_after);
         if (c.state == FIELD_CREATE) {

@@ -9,23 +9,17 @@
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
+#include "game_fixture.hpp"
 
 namespace osk {
 namespace {
 
-class Playthrough : public ::testing::Test {
+// A fresh game on the title, played by keys one frame at a time.
+class Playthrough : public test::GameTest {
 protected:
-    static void SetUpTestSuite() {
-        open_all_sources(OSK_SOURCE_ZIP);
-        game = new Main();
-    }
-    static void TearDownTestSuite() {
-        delete game;
-        game = nullptr;
-    }
-    void press(SDL_Keycode k) {
-        media::push_key(k, true);
-        media::push_key(k, false);
+    // A key pressed and released, then one frame.
+    void play_key(SDL_Keycode k) {
+        key(k);
         game->frame(clock);
     }
     // Frames until `done`, paging every message on the way; false on a time-out.
@@ -35,7 +29,7 @@ protected:
             if (game_state == TALK && game->msgwnd->is_visible) {
                 ++pages;
                 if (game->chrwnd->is_visible || game->chrwnd2->is_visible) ++portrait_pages;
-                press(SDLK_z);
+                play_key(SDLK_z);
             } else {
                 game->frame(clock);
             }
@@ -43,8 +37,6 @@ protected:
         return done();
     }
     static bool in(int state) { return game_state == state; }
-    static inline Main* game = nullptr;
-    FrameClock clock;
     int pages = 0, portrait_pages = 0;
 };
 
@@ -53,7 +45,7 @@ TEST_F(Playthrough, OpeningShopEquipmentAndTravel) {
     auto& bag = game->itemcmdwnd->item_stock;
 
     // A new game: the town is built and the opening plays on the start cell.
-    press(SDLK_z);
+    play_key(SDLK_z);
     ASSERT_TRUE(play_until([] { return !in(FIELD_CREATE); }));
     EXPECT_EQ(game->map->name, "field1");
     ASSERT_TRUE(play_until([] { return in(FIELD); }));
@@ -66,66 +58,66 @@ TEST_F(Playthrough, OpeningShopEquipmentAndTravel) {
 
     // The shop: talk across the counter, buy an apple and a doll.
     p.set_pos(23, 10, UP);
-    press(SDLK_z);  // the shop's sign
+    play_key(SDLK_z);  // the shop's sign
     ASSERT_TRUE(play_until([] { return in(SHOP_FIRST); }));
-    press(SDLK_z);  // 買い物
+    play_key(SDLK_z);  // 買い物
     ASSERT_TRUE(play_until([] { return in(SHOP_PRODUCTS); }));
-    press(SDLK_z);  // 姫りんご, 30
+    play_key(SDLK_z);  // 姫りんご, 30
     ASSERT_TRUE(play_until([] { return in(SHOP_SECOND); }));
-    press(SDLK_z);  // はい
+    play_key(SDLK_z);  // はい
     ASSERT_TRUE(play_until([] { return in(SHOP_PRODUCTS); }));
     EXPECT_EQ(p.status.at(MONEY), 470);
-    for (int i = 0; i < 6; ++i) press(SDLK_DOWN);  // 毒よけ人形, 400
-    press(SDLK_z);
+    for (int i = 0; i < 6; ++i) play_key(SDLK_DOWN);  // 毒よけ人形, 400
+    play_key(SDLK_z);
     ASSERT_TRUE(play_until([] { return in(SHOP_SECOND); }));
-    press(SDLK_z);
+    play_key(SDLK_z);
     ASSERT_TRUE(play_until([] { return in(SHOP_PRODUCTS); }));
     EXPECT_EQ(p.status.at(MONEY), 70);
     ASSERT_EQ(bag.size(), 2u);
     EXPECT_EQ(bag[1]->name, "毒よけ人形");
-    press(SDLK_x);
+    play_key(SDLK_x);
     ASSERT_TRUE(play_until([] { return in(SHOP_FIRST); }));
-    press(SDLK_DOWN);
-    press(SDLK_DOWN);
-    press(SDLK_z);  // とじる
+    play_key(SDLK_DOWN);
+    play_key(SDLK_DOWN);
+    play_key(SDLK_z);  // とじる
     ASSERT_TRUE(play_until([] { return in(FIELD); }));
 
     // Equip the doll from the field menu.
-    press(SDLK_SPACE);
+    play_key(SDLK_SPACE);
     ASSERT_EQ(game_state, COMMAND);
-    press(SDLK_z);  // もちもの
+    play_key(SDLK_z);  // もちもの
     ASSERT_EQ(game_state, ITEM_STOCK);
-    press(SDLK_DOWN);
-    press(SDLK_z);
+    play_key(SDLK_DOWN);
+    play_key(SDLK_z);
     ASSERT_TRUE(play_until([] { return in(FIELD_EQUIP); }));
-    press(SDLK_z);  // はい
+    play_key(SDLK_z);  // はい
     ASSERT_TRUE(play_until([] { return in(ITEM_STOCK); }));
     EXPECT_EQ(p.status.equipment, bag[1]);
-    press(SDLK_x);
-    press(SDLK_x);
+    play_key(SDLK_x);
+    play_key(SDLK_x);
     ASSERT_EQ(game_state, FIELD);
 
     // Sell the apple.
     ASSERT_EQ((std::pair{p.x, p.y}), (std::pair{23, 10}));
     ASSERT_EQ(p.direction, UP);
-    press(SDLK_z);
+    play_key(SDLK_z);
     ASSERT_EQ(game_state, TALK) << p.z;
     ASSERT_TRUE(play_until([] { return in(SHOP_FIRST); }));
-    press(SDLK_DOWN);
-    press(SDLK_z);  // 売却
+    play_key(SDLK_DOWN);
+    play_key(SDLK_z);  // 売却
     ASSERT_TRUE(play_until([] { return in(SELL_ITEMS); }));
-    press(SDLK_UP);  // the bag's cursor is still on the doll it equipped
-    press(SDLK_z);   // the apple, bought at price 50
+    play_key(SDLK_UP);  // the bag's cursor is still on the doll it equipped
+    play_key(SDLK_z);   // the apple, bought at price 50
     ASSERT_TRUE(play_until([] { return in(SHOP_THIRD); }));
-    press(SDLK_z);  // はい: sold, and back to the list of what is left
+    play_key(SDLK_z);  // はい: sold, and back to the list of what is left
     ASSERT_TRUE(play_until([] { return in(SELL_ITEMS); }));
-    press(SDLK_x);
+    play_key(SDLK_x);
     ASSERT_TRUE(play_until([] { return in(SHOP_FIRST); }));
     EXPECT_EQ(p.status.at(MONEY), 120);
     ASSERT_EQ(bag.size(), 1u);
     EXPECT_EQ(p.status.equipment, bag[0]);
-    press(SDLK_DOWN);  // from 売却 to とじる
-    press(SDLK_z);
+    play_key(SDLK_DOWN);  // from 売却 to とじる
+    play_key(SDLK_z);
     ASSERT_TRUE(play_until([] { return in(FIELD); }));
 
     // Walk east through the gate: its story walks the player on and into the village.
@@ -143,7 +135,7 @@ TEST_F(Playthrough, OpeningShopEquipmentAndTravel) {
     ASSERT_TRUE(play_until([] { return in(TALK); }, 200));
     media::push_key(SDLK_LEFT, false);
     ASSERT_TRUE(play_until([] { return in(MOVE_SELECT); }));
-    press(SDLK_z);  // はい
+    play_key(SDLK_z);  // はい
     ASSERT_TRUE(play_until([] { return game->map->name == "field1" && in(FIELD); }));
     EXPECT_EQ((std::pair{p.x, p.y}), (std::pair{43, 17}));
     EXPECT_EQ(p.status.at(MONEY), 120);

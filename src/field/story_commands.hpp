@@ -1,0 +1,36 @@
+// The commands of a story script: each line starts with one of these
+// keywords and has exactly its number of fields, the keyword included. The
+// story run and the builder's script check both read them from here.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace osk {
+
+enum class StoryKey { TALK, BGM, STOP, SE, VE, REMOVE, SPAWN, KILL, ADD, WAY, TURN, WALK, WAIT, MOVE, MOVE2, ENDING };
+
+struct StoryCommand {
+    std::string_view keyword;
+    StoryKey key;
+    std::size_t fields;
+};
+
+inline constexpr std::array<StoryCommand, 16> STORY_COMMANDS{{
+    {"TALK", StoryKey::TALK, 4},   {"BGM", StoryKey::BGM, 2},     {"STOP", StoryKey::STOP, 1},
+    {"SE", StoryKey::SE, 2},       {"VE", StoryKey::VE, 4},       {"REMOVE", StoryKey::REMOVE, 1},
+    {"SPAWN", StoryKey::SPAWN, 7}, {"KILL", StoryKey::KILL, 2},   {"ADD", StoryKey::ADD, 10},
+    {"WAY", StoryKey::WAY, 9},     {"TURN", StoryKey::TURN, 2},   {"WALK", StoryKey::WALK, 2},
+    {"WAIT", StoryKey::WAIT, 2},   {"MOVE", StoryKey::MOVE, 7},   {"MOVE2", StoryKey::MOVE2, 7},
+    {"ENDING", StoryKey::ENDING, 1},
+}};
+
+// The command of a keyword; none for a word that is not one.
+inline const StoryCommand* find_story_command(std::string_view keyword) {
+    for (const StoryCommand& c : STORY_COMMANDS)
+        if (c.keyword == keyword) return &c;
+    return nullptr;
+}
+
+}  // namespace osk

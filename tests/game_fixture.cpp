@@ -1,0 +1,61 @@
+#include "game_fixture.hpp"
+
+#include <SDL_mixer.h>
+
+#include "assets/archive.hpp"
+#include "assets/tables.hpp"
+#include "field/event.hpp"
+
+namespace osk::test {
+
+void GameTest::settle_the_process() {
+    drain();
+    media::release_all_keys();
+    Mix_HaltChannel(-1);
+    Music::free_held();
+    TalkEvent::texts.clear();
+}
+
+void GameTest::SetUp() {
+    settle_the_process();
+    open_all_sources(OSK_SOURCE_ZIP);
+    game = std::make_unique<Main>();
+}
+
+void GameTest::TearDown() {
+    game.reset();
+    settle_the_process();
+    empty_registries();
+}
+
+void GameTest::drain() {
+    SDL_Event e;
+    while (media::poll_event(e)) {
+    }
+}
+
+void GameTest::key(SDL_Keycode k) {
+    media::push_key(k, true);
+    media::push_key(k, false);
+}
+
+void GameTest::press(SDL_Keycode k) {
+    key(k);
+    game->check_event();
+}
+
+bool GameTest::shows(const Rectangle& area, Color c) {
+    for (int y = area.top; y < area.bottom(); ++y)
+        for (int x = area.left; x < area.right(); ++x)
+            if (get_at(game->screen, x, y) == c) return true;
+    return false;
+}
+
+bool GameTest::all_black(const Rectangle& area) {
+    for (int y = area.top; y < area.bottom(); ++y)
+        for (int x = area.left; x < area.right(); ++x)
+            if (get_at(game->screen, x, y) != Color{0, 0, 0}) return false;
+    return true;
+}
+
+}  // namespace osk::test

@@ -1,0 +1,42 @@
+// A fresh game for every test: the sample world that the build packs, opened
+// and loaded, and a new controller built on it, with everything else of the
+// process as a new process has it (no pending event, no key held, nothing
+// playing, no story command queued). The game is dropped after the test, and
+// with it the registries its start-up filled.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/clock.hpp"
+#include "core/media.hpp"
+#include "core/rect.hpp"
+#include "game/main.hpp"
+
+namespace osk::test {
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Drops every pending event.
+    static void drain();
+    // A key pressed and released, queued but not yet handled.
+    static void key(SDL_Keycode k);
+    // A key pressed and released, handled in one batch.
+    static void press(SDL_Keycode k);
+    // Whether any pixel of the area on the screen is exactly this colour.
+    static bool shows(const Rectangle& area, Color c);
+    static bool all_black(const Rectangle& area);
+
+    // What a new process starts with and a controller does not set itself.
+    static void settle_the_process();
+
+    static inline std::unique_ptr<Main> game;
+    FrameClock clock;
+};
+
+}  // namespace osk::test
