@@ -47,13 +47,12 @@ void load_charachips(const ArchiveReader& dir_rd) {
     for (const Row& row : rows) {
         row.integer(0);  // must be a number; its value is not used
         const std::string& name = row.text(1);
-        Surface sheet = load_image("charachip", name + ".png", ColorKey::none(), chips.get());
-        Character::images[name] = split_image(sheet.get());
+        Character::images[name] =
+            load_split_image("charachip", name + ".png", ColorKey::none(), 128, 128, GS, chips.get());
     }
-    for (const std::string name : {"human", "dragon"}) {
-        Surface sheet = load_image("charachip", name + ".png", ColorKey::none(), chips.get());
-        Character::images[name] = free_split_image(sheet.get(), 256, 128, GS);
-    }
+    for (const std::string name : {"human", "dragon"})
+        Character::images[name] =
+            load_split_image("charachip", name + ".png", ColorKey::none(), 256, 128, GS, chips.get());
 }
 
 void load_mapchips(const ArchiveReader& dir_rd) {
@@ -128,8 +127,8 @@ void load_abnormal(const ArchiveReader* anime_rd) {
         {COLD, "cold.png", "colded.png"},        {CURSE, "curse.png", "cursed.png"},
     };
     for (const auto& s : sheets) {
-        MakeAbnormal::images[s.key] = split_image(load_image("animation", s.make, ColorKey::none(), anime_rd).get());
-        AddAbnormal::images[s.key] = split_image(load_image("animation", s.add, ColorKey::none(), anime_rd).get());
+        MakeAbnormal::images[s.key] = load_split_image("animation", s.make, ColorKey::none(), 128, 128, GS, anime_rd);
+        AddAbnormal::images[s.key] = load_split_image("animation", s.add, ColorKey::none(), 128, 128, GS, anime_rd);
     }
 }
 
@@ -171,7 +170,7 @@ void load_world() {
     const auto anime = open_inner("animation");
     load_abnormal(anime.get());
     auto cells = [&](const char* file) {
-        return split_image(load_image("animation", file, ColorKey::none(), anime.get()).get());
+        return load_split_image("animation", file, ColorKey::none(), 128, 128, GS, anime.get());
     };
     // Three separate cuts of one sheet.
     AttackAnimation::images = cells("magic_attack.png");
