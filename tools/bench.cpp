@@ -178,7 +178,11 @@ double raw_cipher_seconds(std::size_t bytes) {
 
 Measures archive() {
     open_all_sources("source.zip");
-    const Member big[] = {{"data", "ipag.ttf"}, {"animation", "special_attack.png"}, {"animation", "item_attack.png"}};
+    // The largest members: their reading is bound by the bytes, where a small
+    // member's is bound by deriving its keys (which start-up shows).
+    const Member big[] = {{"animation", "special_attack.png"},
+                          {"animation", "special_attack2.png"},
+                          {"animation", "item_attack.png"}};
     // Every byte the reader decrypts counts: the inner archive's, opened
     // afresh for each read, and the member's. One read beforehand takes the
     // libraries' first-use costs out of the timing.

@@ -3,10 +3,15 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
-#include <fstream>
-#include <functional>
+#include <cstring>
 
 #include "assets/passwords.hpp"
 #include "assets/winzip_aes.hpp"
@@ -17,14 +22,6 @@ namespace osk {
 namespace {
 
 std::shared_ptr<ArchiveReader> g_all_sources;
-
-std::string zip_error_text(int code) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    std::string text = zip_error_strerror(&e);
-    zip_error_fini(&e);
-    return text;
-}
 
 // Reads into `into` until it is full or the member ends; a read error throws.
 std::size_t read_all(zip_file_t* f, Bytes& into, const std::string& where) {
@@ -70,11 +67,11 @@ uint32_t le(const uint8_t* p, int bytes) {
 // The sealed members of the central directory, with what libzip keeps to
 // itself: the version of the seal and where the member's local header lies.
 // A directory it cannot follow (a ZIP64 one, say) gives none.
-std::map<std::string, ArchiveReader::Sealed> sealed_members(const ArchiveReader::ReadAt& read_at, uint64_t size) {
+std::map<std::string, ArchiveReader::Sealed> sealed_members(const ArchiveReader& archive, uint64_t size) {
     std::map<std::string, ArchiveReader::Sealed> versions;
     constexpr std::size_t kEndRecord = 22, kLongestComment = 65535;
     const uint64_t tail_start = size > kEndRecord + kLongestComment ? size - kEndRecord - kLongestComment : 0;
-    const Bytes tail = read_at(tail_start, static_cast<std::size_t>(size - tail_start));
+    const Bytes tail = archive.bytes_at(tail_start, static_cast<std::size_t>(size - tail_start));
     std::size_t end = tail.size();
     for (std::size_t at = tail.size() >= kEndRecord ? tail.size() - kEndRecord + 1 : 0; at-- > 0;)
         if (le(&tail[at], 4) == 0x06054b50) {
@@ -84,7 +81,7 @@ std::map<std::string, ArchiveReader::Sealed> sealed_members(const ArchiveReader:
     if (end == tail.size()) return versions;
     const uint32_t dir_size = le(&tail[end + 12], 4), dir_offset = le(&tail[end + 16], 4);
     if (dir_offset == 0xffffffffu || uint64_t(dir_offset) + dir_size > size) return versions;
-    const Bytes dir = read_at(dir_offset, dir_size);
+    const Bytes dir = archive.bytes_at(dir_offset, dir_size);
     for (std::size_t at = 0; at + 46 <= dir.size() && le(&dir[at], 4) == 0x02014b50;) {
         const std::size_t name_size = le(&dir[at + 28], 2), extra_size = le(&dir[at + 30], 2),
                           comment_size = le(&dir[at + 32], 2);
@@ -104,37 +101,27 @@ std::map<std::string, ArchiveReader::Sealed> sealed_members(const ArchiveReader:
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(zip_t* za, ReadAt read_at, uint64_t size, std::string name, std::string key)
-    : za_(za), read_at_(std::move(read_at)), sealed_(sealed_members(read_at_, size)), name_(std::move(name)),
-      key_(std::move(key)) {}
+ArchiveReader::ArchiveReader(zip_t* za, std::shared_ptr<const void> owner, const uint8_t* data, std::size_t size,
+                             std::string name, std::string key)
+    : za_(za), owner_(std::move(owner)), data_(data), size_(size), name_(std::move(name)), key_(std::move(key)) {
+    sealed_ = sealed_members(*this, size_);
+}
 
 ArchiveReader::~ArchiveReader() {
     if (za_) zip_discard(za_);
 }
 
-std::shared_ptr<ArchiveReader> ArchiveReader::open_file(const std::string& path, const std::string& key) {
-    int code = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (!za) throw ArchiveError(path + ": cannot open archive: " + zip_error_text(code));
-    auto in = std::make_shared<std::ifstream>(path, std::ios::binary | std::ios::ate);
-    const auto size = static_cast<uint64_t>(std::max<std::streamoff>(in->tellg(), 0));
-    auto read_at = [in](uint64_t offset, std::size_t n) {
-        Bytes b(n);
-        in->clear();
-        in->seekg(static_cast<std::streamoff>(offset));
-        in->read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(n));
-        b.resize(static_cast<std::size_t>(std::max<std::streamsize>(in->gcount(), 0)));
-        return b;
-    };
-    return std::shared_ptr<ArchiveReader>(new ArchiveReader(za, read_at, size, path, key));
+Bytes ArchiveReader::bytes_at(uint64_t offset, std::size_t n) const {
+    const std::size_t from = static_cast<std::size_t>(std::min<uint64_t>(offset, size_));
+    return Bytes(data_ + from, data_ + from + std::min(n, size_ - from));
 }
 
-std::shared_ptr<ArchiveReader> ArchiveReader::open_memory(Bytes bytes, const std::string& name,
-                                                          const std::string& key) {
-    auto buffer = std::make_shared<Bytes>(std::move(bytes));
+std::shared_ptr<ArchiveReader> ArchiveReader::open_bytes(std::shared_ptr<const void> owner, const uint8_t* data,
+                                                         std::size_t size, const std::string& name,
+                                                         const std::string& key) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(buffer->data(), buffer->size(), 0, &error);
+    zip_source_t* src = zip_source_buffer_create(data, size, 0, &error);
     if (!src) {
         std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
@@ -148,11 +135,35 @@ std::shared_ptr<ArchiveReader> ArchiveReader::open_memory(Bytes bytes, const std
         throw ArchiveError(name + ": not a readable archive: " + text);
     }
     zip_error_fini(&error);
-    auto read_at = [buffer](uint64_t offset, std::size_t n) {
-        const auto from = buffer->begin() + static_cast<std::ptrdiff_t>(std::min<uint64_t>(offset, buffer->size()));
-        return Bytes(from, from + static_cast<std::ptrdiff_t>(std::min<std::size_t>(n, buffer->end() - from)));
-    };
-    return std::shared_ptr<ArchiveReader>(new ArchiveReader(za, read_at, buffer->size(), name, key));
+    return std::shared_ptr<ArchiveReader>(new ArchiveReader(za, std::move(owner), data, size, name, key));
+}
+
+// The file is mapped, not read: its members are copied straight out of the
+// page cache, and only the parts the game reads are ever brought in.
+std::shared_ptr<ArchiveReader> ArchiveReader::open_file(const std::string& path, const std::string& key) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ArchiveError(path + ": cannot open archive: " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw ArchiveError(path + ": cannot open archive: not a file");
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    ::close(fd);
+    if (map == MAP_FAILED) throw ArchiveError(path + ": cannot open archive: " + std::strerror(errno));
+    std::shared_ptr<const void> owner(map, [size](const void* m) {
+        if (m) ::munmap(const_cast<void*>(m), size);
+    });
+    return open_bytes(std::move(owner), static_cast<const uint8_t*>(map), size, path, key);
+}
+
+std::shared_ptr<ArchiveReader> ArchiveReader::open_memory(Bytes bytes, const std::string& name,
+                                                          const std::string& key) {
+    auto buffer = std::make_shared<const Bytes>(std::move(bytes));
+    const uint8_t* data = buffer->data();
+    const std::size_t size = buffer->size();
+    return open_bytes(std::move(buffer), data, size, name, key);
 }
 
 Bytes ArchiveReader::read(const std::string& member) const { return read(member, member_password(key_)); }
@@ -184,11 +195,11 @@ std::pair<Bytes, Bytes> ArchiveReader::read_stored(zip_uint64_t index, const zip
         // Straight from the archive's bytes, behind the member's local header:
         // libzip would run a checksum over the ciphertext on the way.
         const uint64_t at = sealed->second.header_offset;
-        const Bytes header = read_at_(at, 30);
+        const Bytes header = bytes_at(at, 30);
         if (header.size() < 30 || le(header.data(), 4) != 0x04034b50)
             throw ArchiveError(where + ": damaged: its local header is missing");
         const uint64_t data = at + 30 + le(&header[26], 2) + le(&header[28], 2);
-        std::pair<Bytes, Bytes> stored{read_at_(data, head_size), read_at_(data + head_size, size - head_size)};
+        std::pair<Bytes, Bytes> stored{bytes_at(data, head_size), bytes_at(data + head_size, size - head_size)};
         if (stored.first.size() + stored.second.size() < size) throw ArchiveError(where + ": damaged: ends early");
         return stored;
     }

@@ -3,7 +3,6 @@
 // the password of the archive key that serves it.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +36,7 @@ public:
     const std::string& name() const { return name_; }
 
     // Bytes of the archive itself from an offset; fewer where it ends.
-    using ReadAt = std::function<Bytes(uint64_t offset, std::size_t n)>;
+    Bytes bytes_at(uint64_t offset, std::size_t n) const;
     // A member sealed with WinZip AES, as the central directory has it.
     struct Sealed {
         int version = 0;  // 1 (AE-1, checksum kept) or 2 (AE-2)
@@ -54,9 +53,15 @@ private:
     // `head_size` of them, and the rest.
     std::pair<Bytes, Bytes> read_stored(uint64_t index, const zip_stat_t& st, const std::string& member,
                                         std::size_t head_size, const std::string& where) const;
-    ArchiveReader(zip_t* za, ReadAt read_at, uint64_t size, std::string name, std::string key);
+    ArchiveReader(zip_t* za, std::shared_ptr<const void> owner, const uint8_t* data, std::size_t size,
+                  std::string name, std::string key);
+    // An archive over bytes that `owner` keeps alive (a mapped file or a buffer).
+    static std::shared_ptr<ArchiveReader> open_bytes(std::shared_ptr<const void> owner, const uint8_t* data,
+                                                     std::size_t size, const std::string& name, const std::string& key);
     zip_t* za_;
-    ReadAt read_at_;  // holds the bytes or the file the archive reads from
+    std::shared_ptr<const void> owner_;
+    const uint8_t* data_;
+    std::size_t size_;
     std::map<std::string, Sealed> sealed_;
     std::string name_;
     std::string key_;

@@ -1,5 +1,6 @@
 #include "assets/winzip_aes.hpp"
 
+#include <nettle/memxor.h>
 #include <nettle/pbkdf2.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <memory>
 
 #include "core/error.hpp"
@@ -40,9 +40,8 @@ struct CipherFree {
 
 // AES in counter mode as WinZip uses it: the counter is a 16-byte
 // little-endian number that starts at 1. Counter blocks are laid out and
-// encrypted a batch at a time, then laid over the data word by word.
-void ctr_decrypt(const uint8_t* in, std::size_t n, uint8_t* out, const uint8_t* key, int strength,
-                 const std::string& where) {
+// encrypted a batch at a time, then laid over the data where it lies.
+void ctr_decrypt(uint8_t* data, std::size_t n, const uint8_t* key, int strength, const std::string& where) {
     std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), ecb_cipher(strength), nullptr, key, nullptr) != 1)
         throw ArchiveError(where + ": cannot start the cipher");
@@ -62,15 +61,7 @@ void ctr_decrypt(const uint8_t* in, std::size_t n, uint8_t* out, const uint8_t* 
         if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<uint8_t*>(stream.data()), &len,
                               reinterpret_cast<const uint8_t*>(blocks.data()), static_cast<int>(count * kBlock)) != 1)
             throw ArchiveError(where + ": the cipher failed");
-        const std::size_t words = bytes / 8;
-        for (std::size_t w = 0; w < words; ++w) {
-            uint64_t v;
-            std::memcpy(&v, in + done + 8 * w, 8);
-            v ^= stream[w];
-            std::memcpy(out + done + 8 * w, &v, 8);
-        }
-        const auto* tail = reinterpret_cast<const uint8_t*>(stream.data());
-        for (std::size_t i = 8 * words; i < bytes; ++i) out[done + i] = in[done + i] ^ tail[i];
+        memxor(data + done, stream.data(), bytes);
         done += bytes;
     }
 }
@@ -107,7 +98,7 @@ Bytes open(const Bytes& head, Bytes body, int strength, const std::string& passw
         throw ArchiveError(where + ": damaged: wrong authentication code");
 
     // Decrypted where it lies; the code after it is dropped.
-    ctr_decrypt(cipher, cipher_size, cipher, keys.data(), strength, where);
+    ctr_decrypt(cipher, cipher_size, keys.data(), strength, where);
     OPENSSL_cleanse(keys.data(), keys.size());
     body.resize(cipher_size);
     return body;
