@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libzip-dev zipcmp zipmerge ziptool libssl-dev zlib1g-dev nettle-dev p7zip-full
-  fonts-ipafont-gothic lame
+  fonts-ipafont-gothic python3-fonttools lame
   googletest libgtest-dev
   xvfb xauth xdotool imagemagick
 )

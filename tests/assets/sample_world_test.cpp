@@ -1,6 +1,9 @@
 // The sample world that the build packs into source.zip loads completely
 // through every start-up loader and holds what the game's code relies on.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
@@ -14,6 +17,7 @@
 #include "core/globals.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/map.hpp"
+#include "ui/message_engine.hpp"
 #include "ui/window.hpp"
 
 namespace osk {
@@ -113,7 +117,28 @@ TEST_F(SampleWorld, PicturesOtherPartsLoadByName) {
             EXPECT_EQ(s->h, p.h) << p.file;
         }
     }
-    EXPECT_GT(read_member("data", "ipag.ttf").size(), 1000000u);
+}
+
+// The build cuts the font down to the characters the game can show: every
+// character of the world's texts, as the game reads them, has its glyph.
+TEST_F(SampleWorld, TheFontDrawsEveryCharacterOfTheWorldsTexts) {
+    const auto font = MessageEngine::load_font(MessageEngine::FONT_WIDTH);
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(OSK_CONTENT_DIR) + "/data")) {
+        const std::string name = entry.path().filename().string();
+        const Bytes text = read_member("data", name);
+        for (std::size_t i = 0; i < text.size();) {
+            const uint8_t c = text[i];
+            const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+            uint32_t cp = len == 1 ? c : c & (0x7f >> len);
+            for (std::size_t k = 1; k < len && i + k < text.size(); ++k) cp = cp << 6 | (text[i + k] & 0x3f);
+            i += len;
+            if (cp < 0x20) continue;
+            ++checked;
+            if (!TTF_GlyphIsProvided32(font->handle(), cp)) ADD_FAILURE() << name << ": no glyph for U+" << std::hex << cp;
+        }
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 }  // namespace
