@@ -7,7 +7,7 @@ JOBS="$(nproc 2>/dev/null || echo 4)"
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   libzip-dev zipcmp zipmerge ziptool libssl-dev zlib1g-dev nettle-dev p7zip-full
   fonts-ipafont-gothic python3-fonttools lame
   googletest libgtest-dev

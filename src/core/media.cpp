@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <SDL_opengl.h>
 #include <SDL_ttf.h>
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,13 +58,36 @@ bool software_renderer(const std::string& renderer) {
     _exit(software_renderer(reinterpret_cast<const char*>(renderer)) ? SOFTWARE_GL : HARDWARE_GL);
 }
 
+// Whether an X server without direct rendering is the display: its OpenGL
+// can only be a software rasteriser (Xvfb, a remote or virtual display).
+// Direct rendering is DRI2 or DRI3, or NVIDIA's own GLX.
+bool x_display_without_direct_rendering(const char* driver) {
+    if (driver && SDL_strcasecmp(driver, "x11") != 0) return false;
+    if (!SDL_getenv("DISPLAY")) return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    bool direct = false;
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        direct = direct || XQueryExtension(display, name, &opcode, &event, &error);
+    }
+    XCloseDisplay(display);
+    return !direct;
+}
+
 // Starts the question, unless the answer is known without it: a driver
-// without OpenGL, or the player's own choice of the hint.
+// without OpenGL, an X server that renders nothing directly, or the
+// player's own choice of the hint.
 void start_presentation_probe() {
     if (g_presentation_settled || g_probe > 0) return;
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     if (SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION") ||
         (driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0))) {
+        g_presentation_settled = true;
+        return;
+    }
+    if (x_display_without_direct_rendering(driver)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         g_presentation_settled = true;
         return;
     }
@@ -80,7 +104,7 @@ void settle_presentation() {
     g_presentation_settled = true;
     int status = 0;
     pid_t done = 0;
-    for (int waited = 0; (done = waitpid(g_probe, &status, WNOHANG)) == 0 && waited < 3000; waited += 5) SDL_Delay(5);
+    for (int waited = 0; (done = waitpid(g_probe, &status, WNOHANG)) == 0 && waited < 3000; ++waited) SDL_Delay(1);
     if (done == 0) {
         kill(g_probe, SIGKILL);
         waitpid(g_probe, &status, 0);
@@ -144,10 +168,12 @@ bool audio_open() { return g_audio; }
 SDL_Surface* open_window(int width, int height, const std::string& caption) {
     if (!g_running) throw MediaError("open_window: the media layer is not started");
     if (!g_window) {
-        settle_presentation();
         g_window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                     width, height, 0);
         if (!g_window) throw MediaError(sdl_error("SDL_CreateWindow"));
+        // The presentation is chosen with the window's first surface: the
+        // window itself is made while the question is still out.
+        settle_presentation();
     } else {
         SDL_SetWindowTitle(g_window, caption.c_str());
         SDL_SetWindowSize(g_window, width, height);
