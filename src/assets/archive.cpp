@@ -68,7 +68,7 @@ uint32_t le(const uint8_t* p, int bytes) {
 // itself: the version of the seal and where the member's local header lies.
 // A directory it cannot follow (a ZIP64 one, say) gives none.
 std::map<std::string, ArchiveReader::Sealed> sealed_members(const ArchiveReader& archive, uint64_t size) {
-    std::map<std::string, ArchiveReader::Sealed> versions;
+    std::map<std::string, ArchiveReader::Sealed> sealed;
     constexpr std::size_t kEndRecord = 22, kLongestComment = 65535;
     const uint64_t tail_start = size > kEndRecord + kLongestComment ? size - kEndRecord - kLongestComment : 0;
     const Bytes tail = archive.bytes_at(tail_start, static_cast<std::size_t>(size - tail_start));
@@ -78,9 +78,9 @@ std::map<std::string, ArchiveReader::Sealed> sealed_members(const ArchiveReader&
             end = at;
             break;
         }
-    if (end == tail.size()) return versions;
+    if (end == tail.size()) return sealed;
     const uint32_t dir_size = le(&tail[end + 12], 4), dir_offset = le(&tail[end + 16], 4);
-    if (dir_offset == 0xffffffffu || uint64_t(dir_offset) + dir_size > size) return versions;
+    if (dir_offset == 0xffffffffu || uint64_t(dir_offset) + dir_size > size) return sealed;
     const Bytes dir = archive.bytes_at(dir_offset, dir_size);
     for (std::size_t at = 0; at + 46 <= dir.size() && le(&dir[at], 4) == 0x02014b50;) {
         const std::size_t name_size = le(&dir[at + 28], 2), extra_size = le(&dir[at + 30], 2),
@@ -90,13 +90,13 @@ std::map<std::string, ArchiveReader::Sealed> sealed_members(const ArchiveReader&
         for (std::size_t f = extra; f + 4 <= extra + extra_size;) {
             const std::size_t id = le(&dir[f], 2), len = le(&dir[f + 2], 2);
             if (id == 0x9901 && len >= 2 && f + 4 + len <= extra + extra_size)
-                versions[std::string(reinterpret_cast<const char*>(&dir[at + 46]), name_size)] = {
+                sealed[std::string(reinterpret_cast<const char*>(&dir[at + 46]), name_size)] = {
                     static_cast<int>(le(&dir[f + 4], 2)), le(&dir[at + 42], 4)};
             f += 4 + len;
         }
         at = next;
     }
-    return versions;
+    return sealed;
 }
 
 }  // namespace

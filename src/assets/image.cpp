@@ -33,13 +33,18 @@ std::optional<Color> key_colour(SDL_Surface* image, ColorKey colorkey) {
     return std::nullopt;
 }
 
+// A decoded picture in the display format, with its colour key.
+Surface keyed_display(const Surface& decoded, ColorKey colorkey) {
+    Surface image = convert_display(decoded.get());
+    if (const auto key = key_colour(image.get(), colorkey)) set_colorkey(image.get(), *key);
+    return image;
+}
+
 }  // namespace
 
 Surface load_image(const std::string& dir, const std::string& file, ColorKey colorkey,
                    const ArchiveReader* dir_rd) {
-    Surface image = convert_display(decoded_member(dir, file, dir_rd).get());
-    if (const auto key = key_colour(image.get(), colorkey)) set_colorkey(image.get(), *key);
-    return image;
+    return keyed_display(decoded_member(dir, file, dir_rd), colorkey);
 }
 
 std::vector<Surface> load_split_image(const std::string& dir, const std::string& file, ColorKey colorkey, int row,
@@ -48,9 +53,7 @@ std::vector<Surface> load_split_image(const std::string& dir, const std::string&
     if (SDL_ISPIXELFORMAT_INDEXED(decoded->format->format)) {
         // A palette can hold one colour twice, and a key names one entry:
         // such pictures take the long way.
-        Surface image = convert_display(decoded.get());
-        if (const auto key = key_colour(image.get(), colorkey)) set_colorkey(image.get(), *key);
-        return free_split_image(image.get(), row, col, gs);
+        return free_split_image(keyed_display(decoded, colorkey).get(), row, col, gs);
     }
     // The cells are blitted straight from the decoded picture. Like a copy in
     // the display format, the blit takes each pixel's colour as it is and

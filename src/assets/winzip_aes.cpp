@@ -80,8 +80,13 @@ Bytes open(const Bytes& head, Bytes body, int strength, const std::string& passw
     const std::size_t cipher_size = body.size() - kCodeSize;
     const uint8_t* code = cipher + cipher_size;
 
-    // AES key, then HMAC key, then the password check.
+    // AES key, then HMAC key, then the password check; wiped however the
+    // opening ends.
     std::vector<uint8_t> keys(2 * klen + kCheckSize);
+    struct Wipe {
+        std::vector<uint8_t>& keys;
+        ~Wipe() { OPENSSL_cleanse(keys.data(), keys.size()); }
+    } wipe{keys};
     // Nettle's derivation keeps the two HMAC states between rounds and so runs
     // at the speed of the hash; the derivation is most of opening a small member.
     pbkdf2_hmac_sha1(password.size(), reinterpret_cast<const uint8_t*>(password.data()), kRounds, slen, salt,
@@ -99,7 +104,6 @@ Bytes open(const Bytes& head, Bytes body, int strength, const std::string& passw
 
     // Decrypted where it lies; the code after it is dropped.
     ctr_decrypt(cipher, cipher_size, keys.data(), strength, where);
-    OPENSSL_cleanse(keys.data(), keys.size());
     body.resize(cipher_size);
     return body;
 }

@@ -57,31 +57,6 @@ TEST_F(ArchiveTest, FailuresEndWithAnError) {
     EXPECT_THROW(read_member("se", "blip.wav", data.get()), ArchiveError);
 }
 
-TEST(ArchiveDamage, EveryFlippedByteOfAMemberIsCaught) {
-    test::TempDir dir;
-    const std::string content = "A small member: flip any of its stored bytes and reading must fail.";
-    const auto path = dir / "inner.zip";
-    packer::write_archive(path, {{"m.txt", bytes_of(content)}}, member_password("data"));
-    const auto zip = packer::read_file(path);
-    ASSERT_GT(zip.size(), 30u);
-    ASSERT_EQ(std::memcmp(zip.data(), "PK\3\4", 4), 0);
-    auto u16 = [&](std::size_t at) { return std::size_t(zip[at]) | std::size_t(zip[at + 1]) << 8; };
-    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-    ASSERT_EQ(u16(8), 99u);  // the AES method marker: members are encrypted
-    const std::size_t start = 30 + u16(26) + u16(28);
-    const std::size_t stored = u32(18);
-    ASSERT_GE(stored, content.size() + 16 + 2 + 10);  // salt, check value, data, code
-    ASSERT_LE(start + stored, zip.size());
-
-    EXPECT_EQ(ArchiveReader::open_memory(zip, "inner.zip", "data")->read("m.txt"), bytes_of(content));
-    for (std::size_t i = start; i < start + stored; ++i) {
-        auto damaged = zip;
-        damaged[i] ^= 0x01;
-        EXPECT_THROW(ArchiveReader::open_memory(damaged, "inner.zip", "data")->read("m.txt"), ArchiveError)
-            << "byte " << i - start << " of the stored data";
-    }
-}
-
 // Members made by the game's packer and by an independent archiver.
 struct Member {
     // "packer", "packer-ae1" (its seal relabelled AE-1, which keeps the
@@ -149,6 +124,41 @@ LocalHeader local_header(const Bytes& zip) {
     return h;
 }
 
+// Where the first member's central directory entry starts.
+std::size_t central_entry(const Bytes& zip) {
+    for (std::size_t at = 0; at + 4 <= zip.size(); ++at)
+        if (std::memcmp(zip.data() + at, "PK\1\2", 4) == 0) return at;
+    return zip.size();
+}
+
+// Flipping any one stored byte of the first member makes reading it fail.
+void expect_every_flip_refused(const Bytes& zip, const std::string& member, uint8_t flip) {
+    const LocalHeader h = local_header(zip);
+    ASSERT_LE(h.data_start + h.stored, zip.size());
+    for (std::size_t i = h.data_start; i < h.data_start + h.stored; ++i) {
+        auto damaged = zip;
+        damaged[i] ^= flip;
+        EXPECT_THROW(ArchiveReader::open_memory(damaged, "m.zip", "data")->read(member), ArchiveError)
+            << "byte " << i - h.data_start << " of the stored data";
+    }
+}
+
+TEST(ArchiveDamage, EveryFlippedByteOfAMemberIsCaught) {
+    test::TempDir dir;
+    const std::string content = "A small member: flip any of its stored bytes and reading must fail.";
+    const auto path = dir / "inner.zip";
+    packer::write_archive(path, {{"m.txt", bytes_of(content)}}, member_password("data"));
+    const auto zip = packer::read_file(path);
+    ASSERT_GT(zip.size(), 30u);
+    ASSERT_EQ(std::memcmp(zip.data(), "PK\3\4", 4), 0);
+    const LocalHeader h = local_header(zip);
+    ASSERT_EQ(h.method, 99u);  // the AES method marker: members are encrypted
+    ASSERT_GE(h.stored, content.size() + 16 + 2 + 10);  // salt, check value, data, code
+
+    EXPECT_EQ(ArchiveReader::open_memory(zip, "inner.zip", "data")->read("m.txt"), bytes_of(content));
+    expect_every_flip_refused(zip, "m.txt", 0x01);
+}
+
 TEST(ArchiveMembers, EveryKindOfSealedMemberReadsBackByteForByte) {
     const std::vector<Member> members = {
         {"packer", "empty", {}},
@@ -182,15 +192,8 @@ TEST(ArchiveMembers, EveryKindOfSealedMemberReadsBackByteForByte) {
 TEST(ArchiveMembers, EveryFlippedByteOfADeflatedMemberIsCaught) {
     test::TempDir dir;
     const Bytes zip = archive_of({"7z-deflate", "text", text_of_size(400)}, dir);
-    const LocalHeader h = local_header(zip);
-    ASSERT_EQ(h.aes_method, 8u);
-    ASSERT_LE(h.data_start + h.stored, zip.size());
-    for (std::size_t i = h.data_start; i < h.data_start + h.stored; ++i) {
-        auto damaged = zip;
-        damaged[i] ^= 0x20;
-        EXPECT_THROW(ArchiveReader::open_memory(damaged, "m.zip", "data")->read("m.bin"), ArchiveError)
-            << "byte " << i - h.data_start << " of the stored data";
-    }
+    ASSERT_EQ(local_header(zip).aes_method, 8u);
+    expect_every_flip_refused(zip, "m.bin", 0x20);
 }
 
 TEST(ArchiveMembers, CutOrMislabelledMembersAreErrors) {
@@ -198,9 +201,7 @@ TEST(ArchiveMembers, CutOrMislabelledMembersAreErrors) {
     const Bytes zip = archive_of({"packer-ae1", "text", text_of_size(300)}, dir);
     const LocalHeader h = local_header(zip);
     // The central directory's entry: its stored size is what the reader trusts.
-    std::size_t central = zip.size();
-    for (std::size_t at = 0; at + 4 <= zip.size(); ++at)
-        if (std::memcmp(zip.data() + at, "PK\1\2", 4) == 0) central = at;
+    const std::size_t central = central_entry(zip);
     ASSERT_LT(central, zip.size());
     auto with_field = [&](std::size_t offset, std::size_t n) {
         Bytes z = zip;
@@ -208,24 +209,22 @@ TEST(ArchiveMembers, CutOrMislabelledMembersAreErrors) {
         return z;
     };
     auto with_stored_size = [&](std::size_t n) { return with_field(20, n); };
+    const std::string password = member_password("data");
     const struct {
         const char* what;
         Bytes zip;
+        std::string password;
         const char* message;
     } cases[] = {
-        {"one byte short", with_stored_size(h.stored - 1), "damaged"},
-        {"shorter than its seal", with_stored_size(20), "shorter than its seal"},
-        {"wrong password", zip, "wrong password"},
-        {"wrong checksum", with_field(16, 0x12345678), "wrong checksum"},
+        {"one byte short", with_stored_size(h.stored - 1), password, "damaged"},
+        {"shorter than its seal", with_stored_size(20), password, "shorter than its seal"},
+        {"wrong password", zip, member_password("se"), "wrong password"},
+        {"wrong checksum", with_field(16, 0x12345678), password, "wrong checksum"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            auto reader = ArchiveReader::open_memory(c.zip, "m.zip", "data");
-            if (std::string(c.what) == "wrong password")
-                reader->read("m.bin", member_password("se"));
-            else
-                reader->read("m.bin");
+            ArchiveReader::open_memory(c.zip, "m.zip", "data")->read("m.bin", c.password);
             ADD_FAILURE() << "read without an error";
         } catch (const ArchiveError& e) {
             EXPECT_NE(std::string(e.what()).find("m.zip: m.bin"), std::string::npos) << e.what();
@@ -241,8 +240,9 @@ TEST(ArchiveMembers, AnAE2MemberRestsOnItsAuthenticationCodeAlone) {
     const Bytes content = text_of_size(300);
     Bytes zip = archive_of({"packer", "text", content}, dir);
     ASSERT_EQ(local_header(zip).aes_version, 2u);
-    for (std::size_t at = 0; at + 4 <= zip.size(); ++at)
-        if (std::memcmp(zip.data() + at, "PK\1\2", 4) == 0) zip[at + 16] ^= 0xff;
+    const std::size_t central = central_entry(zip);
+    ASSERT_LT(central, zip.size());
+    zip[central + 16] ^= 0xff;
     EXPECT_EQ(ArchiveReader::open_memory(zip, "m.zip", "data")->read("m.bin"), content);
 }
 
