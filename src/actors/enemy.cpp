@@ -18,4 +18,7 @@ Enemy::Enemy(const std::string& n, std::pair<int, int> pos, int dir, int mt, Map
     condition = {{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}};
 }
 
+// Stands and animates; its turns, steps and techniques come with the fights.
+void Enemy::update(Character&, MessageWindow&) { animate(); }
+
 }  // namespace osk

@@ -12,6 +12,7 @@
 namespace osk {
 
 class Map;
+class MessageWindow;
 
 class Enemy : public Character {
 public:
@@ -19,6 +20,10 @@ public:
     // `atcptns` the four attack-pattern codes; drop 1: it may leave money or food.
     Enemy(const std::string& name, std::pair<int, int> pos, int dir, int movetype, Map& map, Status status,
           std::array<int, 4> atcptns, int drop = 1);
+
+    using Character::update;
+    // One frame of the enemy on its floor, against the player.
+    virtual void update(Character& player, MessageWindow& msgwnd);
 
     Map* map = nullptr;
     Status status;

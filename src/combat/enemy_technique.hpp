@@ -1,6 +1,7 @@
 // The dispatcher of the enemies' queued techniques.
 #pragma once
 
+#include <map>
 #include <utility>
 
 namespace osk {
@@ -31,8 +32,19 @@ public:
     ReceiveAvoid* rcvavoid = nullptr;
     TriggerTrap* trgrtrp = nullptr;
     MakeAbnormal* mkabnml = nullptr;
-    bool trgr_flag = false;   // a trap is waiting to spring
-    bool pause_flag = false;  // the next update only clears this
+    // The techniques pending, raised by the dungeon's hand-over. The staged
+    // ones count 0 nothing, 1 first stage due, 2 second stage due.
+    bool attack_flag = false;    // magic attack
+    bool nmlatck_flag = false;   // melee attack
+    int qickatck_flag = 0;       // quick attack: wind-up, then strike
+    int lnr_flag = 0;            // projectiles: wind-up, then launch
+    bool bllt_flag = false;      // a bullet hit while others of its volley fly on
+    bool etrap_flag = false;     // laying a trap
+    bool trgr_flag = false;      // traps stepped on, waiting to spring
+    std::map<int, int> adbf_flag;      // buff techniques by status key
+    std::map<int, int> adabnml_flag;   // condition techniques by condition key
+    bool ctn_flag = false;       // an enemy that just acted has actions left this turn
+    bool pause_flag = false;     // the next update only clears this
 };
 
 }  // namespace osk

@@ -41,20 +41,17 @@ void Dungeon::prepare(const std::string& dest_map, int x, int y) {
     effect = nullptr;
 }
 
-std::pair<int, int> Dungeon::arrival_cell(bool generated) const {
-    auto coordinate = [](int size) {
-        if (size >= 8) return rng().randint(4, size - 4);
-        return rng().randint(0, size > 1 ? size - 1 : 0);
-    };
-    const int x = coordinate(generated ? 64 : col);
-    const int y = coordinate(generated ? 64 : row);
+std::pair<int, int> Dungeon::arrival_cell() const {
+    auto coordinate = [](int size) { return size >= 8 ? rng().randint(4, size - 4) : rng().randint(4, 60); };
+    const int x = coordinate(col);
+    const int y = coordinate(row);
     return {x, y};
 }
 
 void Dungeon::begin(const std::string& dest_map, int roglike, std::pair<int, int> cell, Player& player) {
     floor = 0;
     rogue = roglike > 0;
-    const auto [x, y] = rogue ? arrival_cell(true) : cell;
+    const auto [x, y] = rogue ? arrival_cell() : cell;
     prepare(dest_map, x, y);
     add_chara(player.shared_from_this());
     game_state = DUNGEON_CREATE;
@@ -62,7 +59,7 @@ void Dungeon::begin(const std::string& dest_map, int roglike, std::pair<int, int
 
 void Dungeon::next_floor(Player& player) {
     const std::string same = name;
-    const auto [x, y] = arrival_cell(rogue);
+    const auto [x, y] = arrival_cell();
     prepare(same, x, y);
     add_chara(player.shared_from_this());
     game_state = DUNGEON_CREATE;
@@ -94,6 +91,18 @@ std::vector<std::shared_ptr<Character>> Dungeon::get_charas(int x, int y) const 
 }
 
 void Dungeon::update(Map&, Window&, MessageWindow&, Damage&, EnemyTechnique&, std::pair<int, int>) {}
+void Dungeon::create_things(Map&, Window&, MessageWindow&) {}
+void Dungeon::update_charas(Map&, Window&, MessageWindow&, Damage&, EnemyTechnique&) {}
+void Dungeon::update_effect() {}
+void Dungeon::spawn_charas() {}
+void Dungeon::display_msgwnd(Window&, MessageWindow&) {}
+void Dungeon::unleash_technique(EnemyTechnique&) {}
+bool Dungeon::is_movable(int x, int y, const Character& chara, bool transit) const {
+    return Map::is_movable(x, y, chara, transit);
+}
+void Dungeon::make_map() {}
+void Dungeon::create_move(const Row& data) { Map::create_move(data); }
+Player& Dungeon::player() const { return dynamic_cast<Player&>(*charas.at(0)); }
 
 void Dungeon::draw(SDL_Surface* screen, std::pair<int, int> offset, SpriteGroup& effects) {
     fill_rect(screen, Color{0, 0, 0}, SCR_RECT);

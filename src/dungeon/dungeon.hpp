@@ -4,12 +4,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "field/map.hpp"
 
 namespace osk {
 
+class Character;
+class Enemy;
 class Player;
 class TransEffect;
 class Window;
@@ -27,33 +30,46 @@ class Dungeon : public Map {
 public:
     static inline std::map<std::string, DungeonConsts> consts;
 
+    using EnemyQueue = std::vector<std::shared_ptr<Enemy>>;
+
     explicit Dungeon(const std::string& name);
     // The constructor's initialisation, run again on this object.
     void reset(const std::string& name);
 
     // Sets the dungeon up for a destination: its name, a 64 by 64 grid,
-    // the arrival cell, empty lists and that dungeon's row of the table.
+    // the arrival cell, empty lists and queues and that dungeon's row of
+    // the table.
     void prepare(const std::string& dest_map, int dest_x, int dest_y);
 
+    // One frame: a creation step while the floor is built, else the
+    // characters, the enemy-near overlay, respawning, the message timer and
+    // the hand-over of queued techniques.
     void update(Map& next_world, Window& wnd, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq,
                 std::pair<int, int> offset);
+    // One creation step of the floor being built.
+    void create_things(Map& next_world, Window& wnd, MessageWindow& msgwnd);
+    void update_charas(Map& next_world, Window& wnd, MessageWindow& msgwnd, Damage& damage,
+                       EnemyTechnique& enemytcnq);
+    void update_effect();
+    void spawn_charas();
+    void display_msgwnd(Window& wnd, MessageWindow& msgwnd);
+    void unleash_technique(EnemyTechnique& enemytcnq);
     void draw(SDL_Surface* screen, std::pair<int, int> offset, SpriteGroup& effects) override;
 
-    DungeonConsts teisuu;
-    int dest_x = 0, dest_y = 0;
-    int floor = 0;
-    bool rogue = true;
-    std::vector<std::shared_ptr<Character>> exist_charas;
-    std::shared_ptr<TransEffect> effect;
-    int msg_flame = 0;
-    int tern = 0;       // the floor's turn counter
-    int genflame = 0;   // the player's steps, for respawning
-    std::vector<std::shared_ptr<Event>> trigger;   // traps stepped on, waiting to spring
+    // The floor's characters on a cell, present or not (empty: none).
+    std::vector<std::shared_ptr<Character>> get_charas(int x, int y) const;
+    // Takes a character off the floor's present characters.
+    void remove_chara(const std::shared_ptr<Character>& chara);
+    bool is_movable(int x, int y, const Character& chara, bool transit = false) const override;
+    // One stage of the generation of a floor's terrain, chosen by `num`.
+    void make_map();
+    void create_move(const Row& data) override;
 
-    // A random arrival cell, four cells clear of the edges: a generated floor
-    // is 64 by 64; a fixed map built again keeps its own size (all of it when
-    // it is narrower than 8 cells).
-    std::pair<int, int> arrival_cell(bool generated) const;
+    // The player: the floor's first character.
+    Player& player() const;
+
+    // The moves in and out of the dungeon, as the travel questions and the
+    // stories make them.
     // Enters the dungeon `dest_map` afresh: generated floors (roglike above
     // 0) from a random arrival cell, a fixed map (below 0) from `cell`.
     void begin(const std::string& dest_map, int roglike, std::pair<int, int> cell, Player& player);
@@ -63,10 +79,30 @@ public:
     // tune, floors and overlay, the player comes back rested and cured, and
     // the town is built with the player at (x, y) facing down.
     void return_to_town(Map& town, Player& player, const std::string& dest_map, int x, int y);
-    // Takes a character off the floor's present characters.
-    void remove_chara(const std::shared_ptr<Character>& chara);
-    // The floor's characters on a cell, present or not (empty: none).
-    std::vector<std::shared_ptr<Character>> get_charas(int x, int y) const;
+    // A random arrival cell, four cells clear of the edges of the grid the
+    // dungeon holds now (a generated floor is 64 by 64).
+    std::pair<int, int> arrival_cell() const;
+
+    DungeonConsts teisuu;
+    std::vector<std::shared_ptr<Character>> exist_charas;   // present now, the player first
+    std::vector<std::pair<int, int>> chara_nextpos;         // cells claimed by stepping characters
+
+    // The technique queues: enemies waiting for their technique to run.
+    EnemyQueue attack, nomal_attack, quick_attack, linear_attack, etrap;
+    std::vector<std::shared_ptr<Event>> trigger;   // traps stepped on, waiting to spring
+    std::map<int, EnemyQueue> add_buff;            // POWER, DEFENSE, MAGIC, SPEED
+    std::map<int, EnemyQueue> add_abnormal;        // POISON, BLIND, BIND, HOST, COLD, CURSE
+
+    int tern = 0;              // the floor's turn counter
+    int leave_list_tern = 0;   // frames since the claims were emptied
+    int msg_flame = 0;         // frames the dungeon message has been up
+    int genflame = 0;          // the player's steps, for respawning
+    int floor = 0;             // number of the floor in this visit
+    bool rogue = true;         // floors generated, else read from the map file
+    std::shared_ptr<TransEffect> effect;   // the enemy-near overlay
+    int most_r = 0;            // the largest chase radius of this frame
+    int find_chara = 0;        // enemies chasing the player this frame
+    int dest_x = 0, dest_y = 0;   // the arrival cell
 };
 
 }  // namespace osk
