@@ -41,17 +41,20 @@ void Dungeon::prepare(const std::string& dest_map, int x, int y) {
     effect = nullptr;
 }
 
-std::pair<int, int> Dungeon::arrival_cell() const {
-    auto coordinate = [](int size) { return size >= 8 ? rng().randint(4, size - 4) : rng().randint(4, 60); };
-    const int x = coordinate(col);
-    const int y = coordinate(row);
+std::pair<int, int> Dungeon::arrival_cell(bool generated) const {
+    auto coordinate = [](int size) {
+        if (size >= 8) return rng().randint(4, size - 4);
+        return rng().randint(0, size > 1 ? size - 1 : 0);
+    };
+    const int x = coordinate(generated ? 64 : col);
+    const int y = coordinate(generated ? 64 : row);
     return {x, y};
 }
 
 void Dungeon::begin(const std::string& dest_map, int roglike, std::pair<int, int> cell, Player& player) {
     floor = 0;
     rogue = roglike > 0;
-    const auto [x, y] = rogue ? arrival_cell() : cell;
+    const auto [x, y] = rogue ? arrival_cell(true) : cell;
     prepare(dest_map, x, y);
     add_chara(player.shared_from_this());
     game_state = DUNGEON_CREATE;
@@ -59,7 +62,7 @@ void Dungeon::begin(const std::string& dest_map, int roglike, std::pair<int, int
 
 void Dungeon::next_floor(Player& player) {
     const std::string same = name;
-    const auto [x, y] = arrival_cell();
+    const auto [x, y] = arrival_cell(rogue);
     prepare(same, x, y);
     add_chara(player.shared_from_this());
     game_state = DUNGEON_CREATE;

@@ -79,9 +79,10 @@ public:
     // tune, floors and overlay, the player comes back rested and cured, and
     // the town is built with the player at (x, y) facing down.
     void return_to_town(Map& town, Player& player, const std::string& dest_map, int x, int y);
-    // A random arrival cell, four cells clear of the edges of the grid the
-    // dungeon holds now (a generated floor is 64 by 64).
-    std::pair<int, int> arrival_cell() const;
+    // A random arrival cell, four cells clear of the edges: a generated floor
+    // is 64 by 64; a fixed map built again keeps its own size (all of it when
+    // it is narrower than 8 cells).
+    std::pair<int, int> arrival_cell(bool generated) const;
 
     DungeonConsts teisuu;
     std::vector<std::shared_ptr<Character>> exist_charas;   // present now, the player first
