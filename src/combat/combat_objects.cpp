@@ -72,8 +72,6 @@ void MakeAbnormal::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
     draw_at(screen, image, rect, offset);
 }
 
-void EnemyTechnique::update(std::pair<int, int>) {}
-
 EnemyTechnique::EnemyTechnique(Dungeon& m, Player& p, Damage& d, MessageWindow& w, ReceiveAvoid& r, TriggerTrap& t,
                                MakeAbnormal& a) {
     reset(m, p, d, w, r, t, a);
@@ -108,7 +106,6 @@ PlayerNomalAttack::PlayerNomalAttack(Player& p, Dungeon& m, MessageWindow& w, Da
     image = images[HUMAN].at(0);
     rect = Rectangle::of(image.get());
 }
-void PlayerNomalAttack::update(std::pair<int, int>) {}
 void PlayerNomalAttack::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
     draw_at(screen, image, rect, offset);
 }
@@ -121,7 +118,6 @@ PlayerSpecialAttack::PlayerSpecialAttack(Player& p, Dungeon& m, MessageWindow& w
     images[EQUIPMENT] = full_view_sheet("item_attack.png");
     image = images[HUMAN].at(0);
 }
-void PlayerSpecialAttack::update(std::pair<int, int>) {}
 void PlayerSpecialAttack::draw(SDL_Surface* screen) const {
     if (image) blit(screen, image.get(), 0, 0);
 }

@@ -1,5 +1,6 @@
 // The objects a dungeon turn passes through: the wait between turns, the
-// damage display, item use and the form change, on a floor laid by hand.
+// damage display, item use, the form change, the player's two attacks and
+// the enemies' phase, on a floor laid by hand.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -278,6 +279,248 @@ TEST_F(TurnObjects, TheFormChangeOrTheRevivalAfterThirtyTwoFrames) {
         EXPECT_EQ(p.status.at(STOMACH), revived ? 10 : 4);
         EXPECT_EQ(p.buff.at(POWER), revived ? 1 : 0.5);
         EXPECT_EQ(p.condition.at(POISON), revived ? 0 : 1);
+    }
+}
+
+// ---- the player's attacks ----
+
+TEST_F(TurnObjects, ASwingAtNothingPassesTheTurn) {
+    struct Case {
+        const char* what;
+        std::function<void()> in_front;
+        int frames;
+        int next;
+        int tern;
+    };
+    const Case cases[] = {
+        {"an empty cell", [] {}, 19, WAITING, 1},
+        {"a standing enemy, until enemies fight back",
+         [] {
+             auto foe = enemy({10, 9});
+             dungeon().add_chara(foe);
+             dungeon().exist_charas.push_back(foe);
+         },
+         19, WAITING, 1},
+        {"an item", [] { dungeon().events.push_back(std::make_shared<Food>(std::pair{10, 9}, 53, "草", std::pair{0, 1.0})); },
+         19, WAITING, 1},
+        {"a figure still stepping",
+         [] {
+             auto foe = enemy({10, 9});
+             foe->moving = true;
+             dungeon().add_chara(foe);
+             dungeon().exist_charas.push_back(foe);
+         },
+         1, ENEMY_TECHNIQUE, 0},
+        {"stairs",
+         [] {
+             dungeon().events.push_back(
+                 std::make_shared<MoveEvent>(std::pair{10, 9}, 37, "cave", std::pair{0, 0}, 3, "降りますか？"));
+         },
+         1, DUNGEON_TALK, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lay_floor();
+        c.in_front();
+        const double stomach = player().status.at(STOMACH);
+        game->msgwnd->hide();
+        game_state = PLAYER_ATTACK;
+        const auto offset = Main::calc_offset(player());
+        const int frames = run_while(PLAYER_ATTACK, 60, [&] { game->pna->update(offset); });
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(game_state, c.next);
+        EXPECT_EQ(dungeon().tern, c.tern);
+        EXPECT_EQ(game->pna->flame, 0);
+        EXPECT_FALSE(game->pna->iswall);
+        EXPECT_EQ((std::pair{player().x, player().y}), (std::pair{10, 10}));
+        EXPECT_EQ(player().rect.topleft(), (std::pair{10 * GS, 10 * GS}));
+        EXPECT_TRUE(player().z);
+        EXPECT_FALSE(player().moving);
+        EXPECT_EQ(player().status.at(STOMACH) < stomach, c.next == WAITING);
+        if (c.next == DUNGEON_TALK) {
+            EXPECT_EQ(shown(), "降りますか？");
+            EXPECT_EQ(game->msgwnd->next_state, DUNGEON_MOVE_SELECT);
+        }
+    }
+}
+
+TEST_F(TurnObjects, TheSpecialAttackPlaysItsFramesAndReachesNoOneYet) {
+    struct Case {
+        const char* what;
+        int pattern;
+        int present;  // characters on the floor, the player included
+        int frames;
+        bool hungry;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"human", HUMAN, 1, 49, true, "奇声をあげた"},
+        {"dragon", RYU, 1, 49, true, "目にもとまらぬ速さで動き出した"},
+        {"an item's key", CURSE, 1, 49, false, "道具から何かが発動した"},
+        {"more figures than frames", HUMAN, 60, 61, true, "奇声をあげた"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lay_floor();
+        for (int i = 1; i < c.present; ++i) dungeon().exist_charas.push_back(enemy({i % 20, 2}));
+        player().status[STOMACH] = 80;
+        game->msgwnd->hide();
+        game->psa->atcptn = c.pattern;
+        game_state = SPECIAL_ATTACK;
+        const int frames = run_while(SPECIAL_ATTACK, 100, [] { game->psa->update({0, 0}); });
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(game_state, WAITING);
+        EXPECT_EQ(dungeon().tern, 0);
+        EXPECT_FALSE(game->waiting->waitflag);
+        EXPECT_EQ(game->psa->flame, 0);
+        EXPECT_EQ(player().status.at(STOMACH) < 80, c.hungry);
+        EXPECT_EQ(shown(), c.text);
+    }
+}
+
+// ---- the enemies' phase ----
+
+TEST_F(TurnObjects, TheEnemiesPhaseDropsWhatItCannotPlayAndGivesTheFloorBack) {
+    struct Case {
+        const char* what;
+        std::function<void(EnemyTechnique&, Dungeon&)> raise;
+        std::function<bool(const EnemyTechnique&, const Dungeon&)> settled;  // lowered and emptied
+    };
+    const auto foe = [] { return enemy({3, 3}); };
+    const Case cases[] = {
+        {"traps stepped on",
+         [](EnemyTechnique& e, Dungeon& d) {
+             e.trgr_flag = true;
+             d.trigger.push_back(std::make_shared<Trap>(std::pair{10, 10}, 5));
+         },
+         [](const EnemyTechnique& e, const Dungeon& d) { return !e.trgr_flag && d.trigger.empty(); }},
+        {"melee",
+         [&](EnemyTechnique& e, Dungeon& d) {
+             e.nmlatck_flag = true;
+             d.nomal_attack.push_back(foe());
+         },
+         [](const EnemyTechnique& e, const Dungeon& d) { return !e.nmlatck_flag && d.nomal_attack.empty(); }},
+        {"quick attack, second stage",
+         [&](EnemyTechnique& e, Dungeon& d) {
+             e.qickatck_flag = 2;
+             d.quick_attack.push_back(foe());
+         },
+         [](const EnemyTechnique& e, const Dungeon& d) { return e.qickatck_flag == 0 && d.quick_attack.empty(); }},
+        {"projectiles and a bullet",
+         [&](EnemyTechnique& e, Dungeon& d) {
+             e.lnr_flag = 1;
+             e.bllt_flag = true;
+             d.linear_attack.push_back(foe());
+         },
+         [](const EnemyTechnique& e, const Dungeon& d) {
+             return e.lnr_flag == 0 && !e.bllt_flag && d.linear_attack.empty();
+         }},
+        {"magic and a trap laid",
+         [&](EnemyTechnique& e, Dungeon& d) {
+             e.attack_flag = e.etrap_flag = true;
+             d.attack.push_back(foe());
+             d.etrap.push_back(foe());
+         },
+         [](const EnemyTechnique& e, const Dungeon& d) {
+             return !e.attack_flag && !e.etrap_flag && d.attack.empty() && d.etrap.empty();
+         }},
+        {"a curse and a slowing",
+         [&](EnemyTechnique& e, Dungeon& d) {
+             e.adabnml_flag[CURSE] = 1;
+             e.adbf_flag[SPEED] = 2;
+             d.add_abnormal[CURSE].push_back(foe());
+             d.add_buff[SPEED].push_back(foe());
+         },
+         [](const EnemyTechnique& e, const Dungeon& d) {
+             return e.adabnml_flag.at(CURSE) == 0 && e.adbf_flag.at(SPEED) == 0 && d.add_abnormal.at(CURSE).empty() &&
+                    d.add_buff.at(SPEED).empty();
+         }},
+    };
+    for (const bool log_shown : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (log_shown ? ", the log shown" : ""));
+            EnemyTechnique& e = *game->enemytcnq;
+            c.raise(e, dungeon());
+            if (log_shown)
+                game->msgwnd->set("ログ");
+            else
+                game->msgwnd->hide();
+            dungeon().msg_flame = 50;
+            game_state = ENEMY_TECHNIQUE;
+            const int frames = run_while(ENEMY_TECHNIQUE, 30, [] { game->enemytcnq->update({0, 0}); });
+            EXPECT_LT(frames, 30);
+            EXPECT_EQ(game_state, log_shown ? DUNGEON_MESSAGE : DUNGEON_FIELD);
+            EXPECT_TRUE(c.settled(e, dungeon()));
+            EXPECT_EQ(dungeon().msg_flame, 0);
+        }
+    }
+    // The frame after a form change only lowers the pause.
+    game->enemytcnq->pause_flag = true;
+    game->msgwnd->hide();
+    game_state = ENEMY_TECHNIQUE;
+    game->enemytcnq->update({0, 0});
+    EXPECT_FALSE(game->enemytcnq->pause_flag);
+    EXPECT_EQ(game_state, ENEMY_TECHNIQUE);
+    game->enemytcnq->update({0, 0});
+    EXPECT_EQ(game_state, DUNGEON_FIELD);
+}
+
+// ---- whole turns through the frames ----
+
+TEST_F(TurnObjects, EveryActionOfTheFloorComesBackToTheField) {
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const auto carry = [](const std::shared_ptr<Item>& item) {
+        game->itemcmdwnd->item_stock = {item};
+        game->itemcmdwnd->command = 0;
+        game_state = DUNGEON_COMMAND;
+        game->dgncmdwnd->command = 0;
+        press(SDLK_z);  // the bag
+        press(SDLK_z);  // the item
+    };
+    const Case cases[] = {
+        {"the swing", [] { press(SDLK_z); }},
+        {"the special attack",
+         [] {
+             media::push_key(SDLK_LSHIFT, true);
+             game->check_event();
+             press(SDLK_x);
+             media::release_all_keys();
+         }},
+        {"a food eaten from the bag",
+         [&] {
+             carry(std::make_shared<Food>(std::pair{0, 0}, 53, "草", std::pair{HP, 5.0}));
+             press(SDLK_z);  // use
+         }},
+        {"a doll used from the bag",
+         [&] {
+             carry(std::make_shared<Doll>(std::pair{0, 0}, 66, "人形", std::pair{BLIND, 1.0}));
+             press(SDLK_z);  // use
+         }},
+        {"a doll equipped",
+         [&] {
+             carry(std::make_shared<Doll>(std::pair{0, 0}, 66, "人形", std::pair{BLIND, 1.0}));
+             press(SDLK_DOWN);
+             press(SDLK_z);  // equip
+         }},
+        {"the form change", [] { game_state = TRANSFORM; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lay_floor();
+        game->msgwnd->hide();
+        game_state = DUNGEON_FIELD;
+        player().a_tern = 0;
+        c.start();
+        ASSERT_NE(game_state, DUNGEON_FIELD);
+        int frames = 0;
+        while (game_state != DUNGEON_FIELD && game_state != DUNGEON_MESSAGE && frames < 300) {
+            game->update();
+            ++frames;
+        }
+        EXPECT_LT(frames, 300) << "stuck in state " << game_state;
     }
 }
 
