@@ -301,7 +301,8 @@ TEST_F(TurnObjects, ASwingAtNothingPassesTheTurn) {
              dungeon().exist_charas.push_back(foe);
          },
          19, WAITING, 1},
-        {"an item", [] { dungeon().events.push_back(std::make_shared<Food>(std::pair{10, 9}, 53, "草", std::pair{0, 1.0})); },
+        {"an item",
+         [] { dungeon().events.push_back(std::make_shared<Food>(std::pair{10, 9}, 53, "草", std::pair{0, 1.0})); },
          19, WAITING, 1},
         {"a figure still stepping",
          [] {

@@ -90,7 +90,7 @@ TEST_F(DungeonKeys, FieldKeysInTheirRowOrder) {
     const Case cases[] = {
         {"C while sliding, bound and waiting", DUNGEON_FIELD, SDLK_c, false, false, 5, 3, HUMAN, BLIND_STATE, {}},
         {"C from the message state", DUNGEON_MESSAGE, SDLK_c, false, true, 0, 0, HUMAN, BLIND_STATE, {}},
-        {"Space while waiting opens the menu", DUNGEON_FIELD, SDLK_SPACE, false, true, 5, 0, HUMAN, DUNGEON_COMMAND, {}},
+        {"Space while waiting", DUNGEON_FIELD, SDLK_SPACE, false, true, 5, 0, HUMAN, DUNGEON_COMMAND, {}},
         {"Space from the message state", DUNGEON_MESSAGE, SDLK_SPACE, false, true, 0, 0, HUMAN, DUNGEON_COMMAND, {}},
         {"Space while bound", DUNGEON_FIELD, SDLK_SPACE, false, true, 0, 1, HUMAN, DUNGEON_FIELD, {}},
         {"Space while sliding", DUNGEON_FIELD, SDLK_SPACE, false, false, 0, 0, HUMAN, DUNGEON_FIELD, {}},
