@@ -4,6 +4,7 @@
 
 #include "assets/archive.hpp"
 #include "assets/tables.hpp"
+#include "core/globals.hpp"
 #include "field/event.hpp"
 
 namespace osk::test {
@@ -56,6 +57,33 @@ bool GameTest::all_black(const Rectangle& area) {
         for (int x = area.left; x < area.right(); ++x)
             if (get_at(game->screen, x, y) != Color{0, 0, 0}) return false;
     return true;
+}
+
+void GameTest::lay_floor(int size, std::pair<int, int> cell) {
+    Dungeon& d = *game->dungeon;
+    d.prepare("cave", cell.first, cell.second);
+    d.add_chara(game->player);
+    d.row = d.col = size;
+    d.map.assign(static_cast<std::size_t>(size), std::vector<int>(static_cast<std::size_t>(size), d.teisuu.floor));
+    d.exist_charas = {game->player};
+    d.events.clear();
+    d.tern = 0;
+    d.msg_flame = 0;
+    d.rogue = true;
+    game->player->set_pos(cell.first, cell.second, UP);
+}
+
+int GameTest::played(const char* name) { return sound(name).playing_channels(); }
+
+bool GameTest::silent(const std::string& cell) {
+    return cell == MessageWindow::BLANK || cell == "/" || cell == "%";
+}
+
+std::string GameTest::shown() {
+    std::string s;
+    for (const std::string& cell : game->msgwnd->text)
+        if (!silent(cell)) s += cell;
+    return s;
 }
 
 }  // namespace osk::test

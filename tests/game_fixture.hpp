@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "core/clock.hpp"
 #include "core/media.hpp"
@@ -31,6 +33,17 @@ protected:
     // Whether any pixel of the area on the screen is exactly this colour.
     static bool shows(const Rectangle& area, Color c);
     static bool all_black(const Rectangle& area);
+    // A cave floor laid by hand: `size` by `size` open cells, the player
+    // alone on it at `cell` facing up, the turn counter at 0.
+    static void lay_floor(int size = 20, std::pair<int, int> cell = {10, 10});
+    // How many channels play the sound of that name.
+    static int played(const char* name);
+    // A cell of the message window that shows nothing: a blank, or a line
+    // or page mark.
+    static bool silent(const std::string& cell);
+    // The message window's text without its silent cells: the message less
+    // its "/" and "%" marks.
+    static std::string shown();
 
     // What a new process starts with and a controller does not set itself.
     static void settle_the_process();

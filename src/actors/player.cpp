@@ -291,11 +291,12 @@ double Player::dmg_calculate(const Character& receive, double times) const {
     return dmg;
 }
 
-void Player::set_damage_se(double dmg) const {
-    double hp = status.at(HP);
+void Player::set_damage_se(double dmg) const { sound(damage_se_name(dmg, status.at(HP))).play(); }
+
+const char* Player::damage_se_name(double dmg, double hp) {
     if (hp == 0) hp = 0.00001;
     const double ratio = dmg / hp;
-    sound(ratio < 0.15 ? "damage1" : ratio < 0.3 ? "damage2" : "damage3").play();
+    return ratio < 0.15 ? "damage1" : ratio < 0.3 ? "damage2" : "damage3";
 }
 
 void Player::transform(EnemyTechnique& enemytcnq) {

@@ -60,6 +60,8 @@ public:
     // The damage the player deals, and the sound of damage it takes.
     double dmg_calculate(const Character& receive, double times = 1) const;
     void set_damage_se(double dmg) const;
+    // The sound of `dmg` taken with `hp` hit points: by its share of them.
+    static const char* damage_se_name(double dmg, double hp);
     // Starts the form change when strength crosses 250.
     void transform(EnemyTechnique& enemytcnq);
     // The faint: a paid revival, a collapse from hunger, or the game's end.

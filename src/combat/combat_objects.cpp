@@ -46,8 +46,8 @@ void TransEffect::update() {
         set_alpha(image.get(), trans);
 }
 
-Damage::Damage() : images(sheet("damage.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
-void Damage::update(Dungeon&, Window&, MessageWindow&) {}
+Damage::Damage(Player& p)
+    : player(&p), images(sheet("damage.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
 void Damage::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
 ReceiveAvoid::ReceiveAvoid()
@@ -95,10 +95,7 @@ void EnemyTechnique::reset(Dungeon& m, Player& p, Damage& d, MessageWindow& w, R
     pause_flag = false;
 }
 
-void EnemyTechnique::update(std::pair<int, int>) {}
 
-Waiting::Waiting(EnemyTechnique& technique, Player& p) : e(&technique), player(&p) {}
-void Waiting::update() {}
 
 StoryWaiting::StoryWaiting(Player& p, MessageWindow& m) : player(&p), msgwnd(&m) {}
 
@@ -109,7 +106,6 @@ PlayerNomalAttack::PlayerNomalAttack(Player& p, Dungeon& m, MessageWindow& w, Da
     image = images[HUMAN].at(0);
     rect = Rectangle::of(image.get());
 }
-void PlayerNomalAttack::update(std::pair<int, int>) {}
 void PlayerNomalAttack::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
     draw_at(screen, image, rect, offset);
 }
@@ -122,7 +118,6 @@ PlayerSpecialAttack::PlayerSpecialAttack(Player& p, Dungeon& m, MessageWindow& w
     images[EQUIPMENT] = full_view_sheet("item_attack.png");
     image = images[HUMAN].at(0);
 }
-void PlayerSpecialAttack::update(std::pair<int, int>) {}
 void PlayerSpecialAttack::draw(SDL_Surface* screen) const {
     if (image) blit(screen, image.get(), 0, 0);
 }
@@ -131,16 +126,14 @@ ItemEffect::ItemEffect(Player& p, MessageWindow& w, PlayerSpecialAttack& s) : pl
     images[USING] = sheet("magic_attack.png");
     images[EATING] = sheet("magic_attack.png");
     images[ACTING] = sheet("magic_receive.png");
-    image = images[USING].at(0);
+    image = images[USING].at(6);  // between uses: a frame never shown
     rect = Rectangle::of(image.get());
 }
-void ItemEffect::update() {}
 void ItemEffect::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
 Transform::Transform(Player& p, MessageWindow& w)
     : player(&p), msgwnd(&w), images(sheet("magic_attack.png")), image(images.at(0)),
       rect(Rectangle::of(image.get())) {}
-void Transform::update() {}
 void Transform::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
 }  // namespace osk

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <memory>
+#include <string>
 
 #include "actors/character.hpp"
 
@@ -15,15 +16,22 @@ namespace osk {
 
 class Dungeon;
 class MessageWindow;
+class Player;
 class Window;
 
 class Damage {
 public:
-    Damage();
+    explicit Damage(Player& player);
     // One frame of the display in DUNGEON_DAMAGE; its image at its rectangle.
     void update(Dungeon& map, Window& wnd, MessageWindow& msgwnd);
+    // The hit sound: by the share of the player's hit points a hit on the
+    // player takes, the same for any hit on an enemy.
+    std::string set_sound_effect() const;
+    // Whether the victim is the player.
+    bool on_player() const;
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
 
+    Player* player = nullptr;      // who counts the turn of a hit on an enemy
     std::vector<Surface> images;   // "damage.png"
     Surface image;
     Rectangle rect;

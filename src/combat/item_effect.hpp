@@ -24,6 +24,13 @@ public:
     ItemEffect(Player& player, MessageWindow& msgwnd, PlayerSpecialAttack& psa);
     void update();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+    // One frame of an act whose animation starts when `flame` is `rela`.
+    void use_act(int act, int rela = 0);
+    // The message and sound of an act's first frame.
+    void first_msg_se(int act) const;
+    // What eating does: the stomach's refill, then the food's own effect.
+    void recover_stomach() const;
+    void change_status() const;
 
     Player* player = nullptr;
     MessageWindow* msgwnd = nullptr;
@@ -43,6 +50,10 @@ public:
     // The selected item of the item, equipment, underfoot and shop menus.
     std::shared_ptr<Item> item;
     int flame = 0;   // frame counter of the running strip
+
+private:
+    // The sequence over: idle again, and the game on to `next_state`.
+    void end_sequence(int next_state);
 };
 
 }  // namespace osk

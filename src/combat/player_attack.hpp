@@ -30,6 +30,11 @@ public:
     PlayerNomalAttack(Player& player, Dungeon& map, MessageWindow& msgwnd, Damage& damage, Waiting& waiting);
     void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+    // Whether the dragon faces a wall it can break: a blocked cell four
+    // cells or more inside the floor's edges.
+    void is_wall();
+    // Opens the wall in front when there is one to break.
+    void break_wall();
 
     Player* player = nullptr;
     Dungeon* map = nullptr;
@@ -54,6 +59,8 @@ public:
                         Waiting& waiting);
     void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen) const;
+    // The opening line and sound of the pattern.
+    void se_message() const;
 
     Player* player = nullptr;
     Dungeon* map = nullptr;

@@ -21,12 +21,15 @@ public:
     Transform(Player& player, MessageWindow& msgwnd);
     void update();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+    // The start's sound and line (0), or the end's result (any other).
+    void se_message(int sgn);
 
     Player* player = nullptr;
     MessageWindow* msgwnd = nullptr;
     std::vector<Surface> images;   // "magic_attack.png"
     Surface image;
     Rectangle rect;
+    int flame = 0;   // frame counter of the running sequence
 
     // The overlay started on the sequence's first frame; none until then.
     std::shared_ptr<TransEffect> effect;

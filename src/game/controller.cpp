@@ -60,7 +60,7 @@ void Main::construct() {
     map = std::make_unique<Map>("field", *procmdwnd);
     dungeon = std::make_unique<Dungeon>("roguelike");
     player = std::make_shared<Player>("human", std::pair<int, int>{14, 10}, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
-    damage = std::make_unique<Damage>();
+    damage = std::make_unique<Damage>(*player);
     rcvavoid = std::make_unique<ReceiveAvoid>();
     trgrtrp = std::make_unique<TriggerTrap>();
     mkabnml = std::make_unique<MakeAbnormal>(*msgwnd);

@@ -38,6 +38,26 @@ const std::string* equipped_name(const Player& player) {
     return player.status.equipment ? &player.status.equipment->name : nullptr;
 }
 
+// The underfoot text.
+std::string lying_underfoot(const Item& item) { return "足元に" + item.name + "がある"; }
+
+// Takes the first entry that is this very object out of the bag.
+void take_out(std::vector<std::shared_ptr<Item>>& bag, const std::shared_ptr<Item>& item) {
+    if (auto it = std::find(bag.begin(), bag.end(), item); it != bag.end()) bag.erase(it);
+}
+// Lays an item on the player's cell, after whatever already lies there.
+void lay_down(Dungeon& dungeon, const Player& player, const std::shared_ptr<Item>& item) {
+    item->x = player.x;
+    item->y = player.y;
+    item->rect.set_topleft(player.rect.topleft());
+    dungeon.events.push_back(item);
+}
+// Putting an item down takes off whatever of its name is worn.
+void unequip_by_name(Player& player, const Item& item) {
+    if (const std::string* worn = equipped_name(player); worn && *worn == item.name)
+        player.status.equipment = nullptr;
+}
+
 }  // namespace
 
 // ---- the town map ----
@@ -277,7 +297,7 @@ void Main::shop_third_handler(const SDL_Event& event) {
     if (answer == Answer::YES) {
         sound("pickup").play();
         auto& bag = itemcmdwnd->item_stock;
-        if (auto it = std::find(bag.begin(), bag.end(), sold); it != bag.end()) bag.erase(it);
+        take_out(bag, sold);
         // Only that very object leaves the slot; another of its name stays on.
         if (player->status.equipment == sold) player->status.equipment = nullptr;
         player->status[MONEY] += sold->price;
@@ -346,9 +366,71 @@ void Main::dgn_mv_slct_handler(const SDL_Event& event) {
 
 // ---- the dungeon's keys ----
 
-void Main::dungeon_field_handler(const SDL_Event&, media::Modifiers) {}
-void Main::blind_state_handler(const SDL_Event&) {}
-void Main::dungeon_cmd_handler(const SDL_Event&) {}
+void Main::dungeon_field_handler(const SDL_Event& event, media::Modifiers mods) {
+    // The first row whose key matches is the only one tried; a press that
+    // fails its row's test is dropped.
+    if (event.type != SDL_KEYDOWN) return;
+    const bool bound = player->condition.at(BIND) != 0;
+    const bool ready = player->z && player->a_tern == 0 && !bound;
+    switch (event.key.keysym.sym) {
+        case SDLK_c: game_state = BLIND_STATE; break;
+        case SDLK_SPACE:
+            if (!player->z || bound) return;
+            sound("pi").play();
+            dgncmdwnd->show();
+            msgwnd->hide();
+            game_state = DUNGEON_COMMAND;
+            break;
+        case SDLK_z:
+            if (ready) game_state = PLAYER_ATTACK;
+            break;
+        case SDLK_x:
+            if (!mods.shift || !ready) return;
+            psa->atcptn = static_cast<int>(player->status.at(FORM));
+            game_state = SPECIAL_ATTACK;
+            break;
+        default: break;
+    }
+}
+
+void Main::blind_state_handler(const SDL_Event& event) {
+    // Seeing again on the release of C; the swing needs only a standing player.
+    if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_c)
+        game_state = msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD;
+    else if (key_down(event, SDLK_z) && player->z)
+        game_state = PLAYER_ATTACK;
+}
+
+void Main::dungeon_cmd_handler(const SDL_Event& event) {
+    move_cursor(event, dgncmdwnd->command, 2);
+    const bool confirm = confirm_key(event);
+    if (confirm && dgncmdwnd->command == 0) {
+        itemcmdwnd->show();
+        sound("pi").play();
+        game_state = ITEM_COMMAND;
+    } else if (confirm && dgncmdwnd->command == 1) {
+        sound("pi").play();
+        dgncmdwnd->hide();
+        if (auto item = std::dynamic_pointer_cast<Item>(dungeon->get_event(player->x, player->y))) {
+            itemeffect->item = item;
+            msgwnd->set(lying_underfoot(*item));
+            footcmdwnd->show();
+            game_state = FOOT_COMMAND;
+        } else {
+            // Anything else on the cell acts as on arriving there.
+            player->footstep(*dungeon, *map, *msgwnd);
+            if (game_state == DUNGEON_COMMAND) {
+                msgwnd->set("足元には何もない");
+                game_state = DUNGEON_MESSAGE;
+            }
+        }
+        dungeon->msg_flame = 0;
+    } else if (confirm || key_down(event, SDLK_x)) {
+        sound("pi").play();
+        dgncmdwnd->hide();
+        game_state = msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD;
+    }
+}
 
 // ---- the bag ----
 
@@ -397,7 +479,70 @@ void Main::item_cmd_handler(const SDL_Event& event) {
     }
 }
 
-void Main::item_select_handler(const SDL_Event&) {}
+void Main::item_select_handler(const SDL_Event& event) {
+    move_cursor(event, itemslctwnd->command, 3);
+    const auto back_to_bag = [this] {
+        sound("pi").play();
+        itemslctwnd->hide();
+        game_state = ITEM_COMMAND;
+    };
+    if (key_down(event, SDLK_x)) {
+        back_to_bag();
+        return;
+    }
+    if (!confirm_key(event)) return;
+    const std::shared_ptr<Item> item = itemeffect->item;
+    if (itemslctwnd->command == 3 || !item) {
+        back_to_bag();
+        return;
+    }
+    const auto close_menus = [this] {
+        dgncmdwnd->hide();
+        itemcmdwnd->hide();
+        itemslctwnd->hide();
+    };
+    // Each action spends the player's turn on the floor's counter itself,
+    // and its text gets the message's whole time.
+    const auto spend_turn = [this] {
+        dungeon->msg_flame = 0;
+        dungeon->tern += 1;
+    };
+    auto& bag = itemcmdwnd->item_stock;
+    auto& slot = player->status.equipment;
+    if (itemslctwnd->command == 0) {
+        sound("pi").play();
+        close_menus();
+        take_out(bag, item);
+        if (slot == item) slot = nullptr;  // only that very object was worn
+        spend_turn();
+        game_state = ITEM_EFFECT;  // the effect reads the item where it is
+        return;
+    }
+    sound("put").play();
+    close_menus();
+    if (itemslctwnd->command == 1) {
+        if (!slot) {
+            slot = item;
+            msgwnd->set(item->name + "を装備した");
+        } else if (slot->name == item->name) {
+            slot = nullptr;
+            msgwnd->set(item->name + "をしまった");
+        } else {
+            const std::string pre_item = slot->name;
+            slot = item;
+            msgwnd->set(pre_item + "をしまって" + item->name + "を装備した");
+        }
+    } else {
+        msgwnd->set("あしもとに" + item->name + "を置いた");
+        unequip_by_name(*player, *item);
+        lay_down(*dungeon, *player, item);
+        take_out(bag, item);
+    }
+    itemeffect->item = nullptr;
+    spend_turn();
+    waiting->waitflag = true;
+    game_state = WAITING;
+}
 
 void Main::field_equip_handler(const SDL_Event& event) {
     const std::shared_ptr<Item> item = itemeffect->item;
@@ -432,7 +577,76 @@ void Main::field_equip_handler(const SDL_Event& event) {
     }
 }
 
-void Main::foot_cmd_handler(const SDL_Event&) {}
-void Main::exchange_item_handler(const SDL_Event&) {}
+void Main::foot_cmd_handler(const SDL_Event& event) {
+    if (!footcmdwnd->is_visible) footcmdwnd->show();
+    move_cursor(event, footcmdwnd->command, 2);
+    const bool confirm = confirm_key(event);
+    const std::shared_ptr<Item> item = itemeffect->item;
+    auto& bag = itemcmdwnd->item_stock;
+    if (confirm && item && footcmdwnd->command == 0) {
+        // Used where it lies: off the floor, never out of the bag.
+        sound("pi").play();
+        footcmdwnd->hide();
+        dungeon->remove_event(item);
+        dungeon->msg_flame = 0;
+        dungeon->tern += 1;
+        game_state = ITEM_EFFECT;
+    } else if (confirm && item && footcmdwnd->command == 1) {
+        if (bag.size() < BAG_LIMIT) {
+            // A pick-up passes no turn.
+            dungeon->remove_event(item);
+            bag.push_back(item);
+            msgwnd->set(item->name + "を拾った");
+            sound("pickup").play();
+            dungeon->msg_flame = 0;
+            footcmdwnd->hide();
+            game_state = WAITING;
+        } else {
+            msgwnd->set("もちものがいっぱいなので、持っている道具のどれかと交換します。交換したい道具を選んで下さい");
+            sound("pi").play();
+            itemcmdwnd->show();
+            game_state = EXCHANGE_ITEM;
+        }
+    } else if (confirm || key_down(event, SDLK_x)) {
+        sound("pi").play();
+        itemeffect->item = nullptr;
+        footcmdwnd->hide();
+        msgwnd->hide();
+        dgncmdwnd->show();
+        game_state = DUNGEON_COMMAND;
+    }
+}
+
+void Main::exchange_item_handler(const SDL_Event& event) {
+    ItemCommandWindow& list = *itemcmdwnd;
+    move_cursor(event, list.command, list.max_command);
+    const std::shared_ptr<Item> taken = itemeffect->item;
+    const bool confirm = confirm_key(event);
+    const auto row = static_cast<std::size_t>(list.command);
+    const bool on_item = list.command != list.max_command && row < list.item_stock.size();
+    if (confirm && on_item && taken) {
+        sound("put").play();
+        const std::shared_ptr<Item> given = list.item_stock[row];
+        unequip_by_name(*player, *given);
+        sound("pickup").play();
+        dungeon->remove_event(taken);
+        lay_down(*dungeon, *player, given);
+        take_out(list.item_stock, given);
+        list.item_stock.push_back(taken);
+        msgwnd->set(given->name + "を置いて、" + taken->name + "を拾った");
+        dungeon->msg_flame = 0;
+        itemeffect->item = nullptr;
+        dungeon->tern += 1;
+        waiting->waitflag = true;
+        footcmdwnd->hide();
+        list.hide();
+        game_state = WAITING;
+    } else if (confirm || key_down(event, SDLK_x)) {
+        sound("pi").play();
+        list.hide();
+        if (taken) msgwnd->set(lying_underfoot(*taken));
+        game_state = FOOT_COMMAND;
+    }
+}
 
 }  // namespace osk

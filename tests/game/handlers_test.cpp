@@ -34,7 +34,6 @@ protected:
         media::push_key(k, false);
         game->check_event();
     }
-    static int played(const char* name) { return sound(name).playing_channels(); }
 
     static std::vector<ItemPtr>& bag() { return game->itemcmdwnd->item_stock; }
     static ItemPtr food(const std::string& name, int price = 50, const std::string& explain = "") {
@@ -44,16 +43,6 @@ protected:
         return std::make_shared<Doll>(std::pair{0, 0}, 63, name, std::pair{0, 0.5}, explain, price);
     }
 
-    // A cell that shows nothing: a blank, or a line or page mark.
-    static bool silent(const std::string& cell) { return cell == MessageWindow::BLANK || cell == "/" || cell == "%"; }
-    // The message window's text without its silent cells: the message less
-    // its "/" and "%" marks.
-    static std::string shown() {
-        std::string s;
-        for (const std::string& cell : game->msgwnd->text)
-            if (!silent(cell)) s += cell;
-        return s;
-    }
     // One line of the message window, without trailing blanks.
     static std::string line(int i) {
         const auto& text = game->msgwnd->text;
