@@ -48,7 +48,8 @@ void check_dungeon_table();
 // event file. Checked beyond what the game's readers check:
 // - a generated floor keeps no cell open on every floor, so a story event on
 //   it might never be reached: its TALK lines are rejected;
-// - on a fixed floor every event line lies inside the grid;
+// - a fixed floor is walled all round, and every event line on it lies
+//   inside the grid;
 // - a move or story that sends the player to a town names a town; one into a
 //   dungeon names a dungeon of its kind with a row in the dungeon table; one
 //   into a fixed floor arrives inside its grid, on a walkable cell whose

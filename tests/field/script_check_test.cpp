@@ -151,11 +151,13 @@ protected:
         hall.cells = std::vector<std::vector<int>>(5, std::vector<int>(5, 1));
         for (int y = 1; y < 4; ++y)
             for (int x = 1; x < 4; ++x) hall.cells[y][x] = 0;
+        for (const auto& [x, y] : openings_) hall.cells[y][x] = 0;
         world.add("data", "hall.map", encode_map_file(hall));
         world.open();
         expect_error([] { check_places({"town"}, {"deep"}, {"hall"}); }, error);
     }
     std::map<std::string, std::string> files_;
+    std::vector<std::pair<int, int>> openings_;  // border cells of the fixed floor left open
 
 private:
     std::vector<Surface> saved_images_;
@@ -209,6 +211,14 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
         files_ = base;
         if (*c.file) files_[c.file] = c.text;
         check(c.error);
+    }
+}
+
+TEST_F(Places, AFixedFloorIsWalledAllRound) {
+    for (const auto& cell : {std::pair{4, 2}, std::pair{2, 0}}) {
+        SCOPED_TRACE(cell.first * 10 + cell.second);
+        openings_ = {cell};
+        check("hall.map: (" + std::to_string(cell.first) + "," + std::to_string(cell.second) + ") on the border");
     }
 }
 }  // namespace
