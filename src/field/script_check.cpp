@@ -143,6 +143,12 @@ void check_floor_events(const std::string& name, const MapFile* grid, CheckedScr
             check_script(r.text(4), StoryPlace::dungeon, checked, &travels);
         } else if (type == "MOVE") {
             travels.push_back(travel_of(r));
+        } else if (type == "BGM") {
+            try {
+                read_member("bgm", r.text(1) + ".mp3");
+            } catch (const ArchiveError& e) {
+                throw DataError(r.where() + ": " + e.what());
+            }
         }
         if (grid && is_event_line(type) && !inside(*grid, r.integer(1), r.integer(2)))
             throw DataError(r.where() + ": (" + r.text(1) + "," + r.text(2) + ") lies outside the " +

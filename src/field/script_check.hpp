@@ -48,6 +48,7 @@ void check_dungeon_table();
 // event file. Checked beyond what the game's readers check:
 // - a generated floor keeps no cell open on every floor, so a story event on
 //   it might never be reached: its TALK lines are rejected;
+// - the tune a floor names is in the music archive;
 // - a fixed floor is walled all round, and every event line on it lies
 //   inside the grid;
 // - a move or story that sends the player to a town names a town; one into a

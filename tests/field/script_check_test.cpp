@@ -130,7 +130,7 @@ protected:
         Dungeon::consts = {{"roguelike", {}}, {"deep", {}}, {"hall", {}}};
         files_ = {
             {"town.evt", "MOVE,1,1,0,deep,0,0,2,降りますか？\n"},
-            {"deep.evt", "# stairs\nMOVE,0,0,0,hall,2,2,-2,降りますか？\n"},
+            {"deep.evt", "BGM,tune\nMOVE,0,0,0,hall,2,2,-2,降りますか？\n"},
             {"hall.evt", "MOVE,1,3,0,town,1,1,0,出ますか？\n$,3,TALK,3,1,0,rite,-1,1,2,1,1\n"},
             {"rite.dat", "MOVE2,town,1,1,0,0,1\n"},
             {"go.dat", "MOVE,hall,2,2,-1,0,1\n"},
@@ -153,6 +153,7 @@ protected:
             for (int x = 1; x < 4; ++x) hall.cells[y][x] = 0;
         for (const auto& [x, y] : openings_) hall.cells[y][x] = 0;
         world.add("data", "hall.map", encode_map_file(hall));
+        world.add("bgm", "tune.mp3", "not a tune: only its presence counts");
         world.open();
         expect_error([] { check_places({"town"}, {"deep"}, {"hall"}); }, error);
     }
@@ -175,6 +176,7 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
     const std::vector<Case> cases = {
         {"the world as it is", "", "", ""},
         {"arriving on a story event", "deep.evt", "MOVE,0,0,0,hall,3,1,-2,?\n", ""},
+        {"a floor's tune that is not there", "deep.evt", "BGM,none\nMOVE,0,0,0,hall,2,2,-2,?\n", "deep.evt line 1"},
         {"a story event on a generated floor", "deep.evt", "MOVE,0,0,0,hall,2,2,-2,?\nTALK,5,5,0,rite,-1,1,2,1,1\n",
          "deep.evt line 2: a story event on a generated floor"},
         {"a way out beyond the fixed grid", "hall.evt", "MOVE,5,3,0,town,1,1,0,?\n", "hall.evt line 1: (5,3) lies outside"},
