@@ -186,14 +186,14 @@ void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& p
         throw DataError(text.where() + ": " + wrong);
     const std::string& dest = text.text(1);
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
+    const int dir = kind == 0 ? text.direction(5) : DOWN;  // the facing counts only on the town entered
     const int se = text.integer(6);
     if (se == 1) sound("step").play();
     if (kind != 0) {
         map_or_dungeon.bgm_file = HeldTune{};
         dynamic_cast<Dungeon&>(next_world).begin(dest, kind, {dx, dy}, player);
     } else {
-        // The facing counts only here, on the town the player enters.
-        map_or_dungeon.enter_town(dest, player, {dx, dy}, text.direction(5));
+        map_or_dungeon.enter_town(dest, player, {dx, dy}, dir);
     }
     msgwnd.event = nullptr;
 }
