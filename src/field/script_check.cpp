@@ -40,7 +40,9 @@ bool is_event_line(const std::string& type) {
 }
 
 // The destination of a MOVE line.
-Travel travel_of(const Row& r) { return {r.where(), r.text(4), r.integer(5), r.integer(6), r.integer(7)}; }
+Travel travel_of(const Row& r, bool from_dungeon) {
+    return {r.where(), r.text(4), r.integer(5), r.integer(6), r.integer(7), from_dungeon};
+}
 
 bool inside(const MapFile& grid, int x, int y) { return x >= 0 && y >= 0 && x < grid.col && y < grid.row; }
 
@@ -98,13 +100,15 @@ void check_script(const std::string& name, StoryPlace place, CheckedScripts& che
             more.insert(r.text(4));
         } else if (k == StoryKey::WAY) {
             for (std::size_t i : {1, 2, 3}) r.integer(i);
-            if (travels) travels->push_back({where, r.text(4), r.integer(5), r.integer(6), r.integer(7)});
+            if (travels)
+                travels->push_back(
+                    {where, r.text(4), r.integer(5), r.integer(6), r.integer(7), place == StoryPlace::dungeon});
         } else if (k == StoryKey::TURN || k == StoryKey::WALK) {
             r.direction(1);
         } else if (k == StoryKey::WAIT) {
             r.integer(1);
         } else if (k == StoryKey::MOVE || k == StoryKey::MOVE2) {
-            const Travel t{where, r.text(1), r.integer(2), r.integer(3), r.integer(4)};
+            const Travel t{where, r.text(1), r.integer(2), r.integer(3), r.integer(4), place == StoryPlace::dungeon};
             r.integer(6);
             // The facing counts only where MOVE enters a town.
             if (k == StoryKey::MOVE && t.roglike == 0) r.direction(5);
@@ -142,7 +146,7 @@ void check_floor_events(const std::string& name, const MapFile* grid, CheckedScr
                                             "floor (it goes on a fixed floor)");
             check_script(r.text(4), StoryPlace::dungeon, checked, &travels);
         } else if (type == "MOVE") {
-            travels.push_back(travel_of(r));
+            travels.push_back(travel_of(r, true));
         } else if (type == "BGM") {
             try {
                 read_member("bgm", r.text(1) + ".mp3");
@@ -186,7 +190,7 @@ void check_places(const std::vector<std::string>& towns, const std::vector<std::
     for (const auto& name : towns)
         for (const Row& r : event_rows(name)) {
             if (r.fields[0] == "TALK") check_script(r.text(4), StoryPlace::town, scripts, &travels);
-            if (r.fields[0] == "MOVE") travels.push_back(travel_of(r));
+            if (r.fields[0] == "MOVE") travels.push_back(travel_of(r, false));
         }
     for (const auto& name : floors) check_floor_events(name, nullptr, scripts, travels);
     std::map<std::string, MapFile> fixed;
@@ -207,7 +211,7 @@ void check_places(const std::vector<std::string>& towns, const std::vector<std::
     const std::set<std::string> town_set(towns.begin(), towns.end()), floor_set(floors.begin(), floors.end());
     std::set<std::string> used{"roguelike"};
     for (const Travel& t : travels) {
-        if (t.roglike == 0) {
+        if (t.roglike == 0 || (t.from_dungeon && t.roglike > 0)) {
             if (!town_set.count(t.dest_map)) throw DataError(t.where + ": \"" + t.dest_map + "\" is not a town");
             continue;
         }

@@ -24,12 +24,15 @@ enum class StoryPlace { town, dungeon };
 using CheckedScripts = std::set<std::pair<std::string, StoryPlace>>;
 
 // A way the world sends the player somewhere: a MOVE line of an event file or
-// a MOVE, MOVE2 or WAY command of a story.
+// a MOVE, MOVE2 or WAY command of a story. Leaving a dungeon floor, a
+// `roglike` from 1 to n takes the player to the next floor while there are
+// floors left and then to the town `dest_map`; below 0 to the fixed floor.
 struct Travel {
     std::string where;  // "file line N"
     std::string dest_map;
     int dest_x = 0, dest_y = 0;
     int roglike = 0;
+    bool from_dungeon = false;
 };
 
 // Checks the script `name` as a story of `place` (once per place), and appends
@@ -54,7 +57,8 @@ void check_dungeon_table();
 // - a move or story that sends the player to a town names a town; one into a
 //   dungeon names a dungeon of its kind with a row in the dungeon table; one
 //   into a fixed floor arrives inside its grid, on a walkable cell whose
-//   first event is none or a story event;
+//   first event is none or a story event; from a dungeon floor only a fixed
+//   floor or a town is named;
 // - every row of the dungeon table but "roguelike" (the dungeon object the
 //   game builds at start-up) is the destination of some move.
 // Town stories and dungeon stories are checked as their places want them.
