@@ -1,29 +1,41 @@
-// Reads the built world as the game reads it, so that a map, event file or
-// story script the game would reject fails the build with the game's own
-// message:
-//   check_world SOURCE_ZIP TOWN... [-- FLOOR...]
-// TOWN names a town map and its event file; FLOOR an event file of a
-// dungeon floor, whose story scripts are checked.
+// Reads the built world as the game reads it, so that a map, event file,
+// story script or dungeon row the game would reject, or a place the player
+// could be sent to and not stand on, fails the build with a message naming
+// the file and line:
+//   check_world SOURCE_ZIP TOWN... [-- FLOOR... [-- FIXED_FLOOR...]]
+// TOWN names a town map and its event file; FLOOR the event file of a
+// dungeon of generated floors; FIXED_FLOOR a fixed dungeon floor, its map
+// file and its event file.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "assets/archive.hpp"
-#include "assets/lines.hpp"
 #include "assets/tables.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
 #include "core/media.hpp"
-#include "field/event.hpp"
 #include "field/map.hpp"
 #include "field/script_check.hpp"
 #include "ui/command_window.hpp"
 
+namespace {
+
+// The names after position i up to the next "--"; i is left on it.
+std::vector<std::string> names(int argc, char** argv, int& i) {
+    std::vector<std::string> out;
+    for (; i < argc && std::string(argv[i]) != "--"; ++i) out.push_back(argv[i]);
+    ++i;
+    return out;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: check_world SOURCE_ZIP MAP...\n");
+        std::fprintf(stderr, "usage: check_world SOURCE_ZIP TOWN... [-- FLOOR... [-- FIXED_FLOOR...]]\n");
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -33,22 +45,15 @@ int main(int argc, char** argv) {
         osk::media::open_window(osk::ALLSCR_SIZE.first, osk::ALLSCR_SIZE.second, "Oskelvane");
         osk::open_all_sources(argv[1]);
         osk::load_world();
-        osk::ItemCommandWindow shop(osk::Rectangle(0, 0, 10, 10), nullptr, false);
-        std::set<std::string> scripts;
+        osk::check_dungeon_table();
         int i = 2;
-        for (; i < argc && std::string(argv[i]) != "--"; ++i) {
-            osk::Map town(argv[i], shop);
-            for (const auto& e : town.events)
-                if (auto* t = dynamic_cast<osk::TalkEvent*>(e.get())) osk::check_script(t->name, scripts);
-        }
-        for (++i; i < argc; ++i) {
-            const std::string file = std::string(argv[i]) + ".evt";
-            for (const std::string& line : osk::text_lines(osk::read_member("data", file), file)) {
-                auto f = osk::split_fields(line);
-                if (f.size() > 2 && f[0] == "$") f.erase(f.begin(), f.begin() + 2);
-                if (f.size() > 4 && f[0] == "TALK") osk::check_script(f[4], scripts);
-            }
-        }
+        const auto towns = names(argc, argv, i);
+        const auto floors = names(argc, argv, i);
+        const auto fixed_floors = names(argc, argv, i);
+
+        osk::ItemCommandWindow shop(osk::Rectangle(0, 0, 10, 10), nullptr, false);
+        for (const auto& name : towns) osk::Map town(name, shop);  // read as the game reads it
+        osk::check_places(towns, floors, fixed_floors);
     } catch (const osk::GameError& e) {
         std::fprintf(stderr, "check_world: %s\n", e.what());
         return 1;

@@ -829,7 +829,7 @@ void forest_wall(Canvas& c) {
             }
 }
 
-void tower_floor(Canvas& c) {
+void shrine_floor(Canvas& c) {
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
             int tx = x / 16, ty = y / 16, xx = x % 16, yy = y % 16;
@@ -843,8 +843,8 @@ void tower_floor(Canvas& c) {
         }
 }
 
-void tower_wall(Canvas& c) {
-    // Courses of dressed blocks, as the tower's walls are seen from above.
+void shrine_wall(Canvas& c) {
+    // Courses of dressed blocks, the walls of the sealed hall seen from above.
     const Ramp blk = {{60, 52, 76}, {82, 72, 100}, {104, 94, 122}, {130, 120, 148}};
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
@@ -861,6 +861,28 @@ void tower_wall(Canvas& c) {
 
 // ---------------------------------------------------------------------------
 // Objects that stand on a cell (keyed: drawn over whatever ground lies there).
+
+void altar_seal(Canvas& f) {
+    // The sealing altar: a low round slab of pale stone cut with a ring of
+    // glowing blue runes, a dragon's eye at its heart.
+    const Ramp slab = {{92, 90, 104}, {120, 118, 132}, {150, 148, 160}, {184, 182, 192}};
+    dome(f, 16, 17, 12.5, 10.5, slab, 0.1, 0.05);
+    const RGBA glow(110, 200, 255), deep(50, 120, 210);
+    for (int k = 0; k < 48; ++k) {
+        const double a = 2 * PI * k / 48;
+        const int x = int(std::lround(16 + 8.5 * std::cos(a))), y = int(std::lround(17 + 7 * std::sin(a)));
+        f.set(x, y, k % 6 == 0 ? RGBA(220, 245, 255) : glow);
+    }
+    for (int k = 0; k < 6; ++k) {  // the runes on the ring
+        const double a = 2 * PI * k / 6 + 0.5;
+        const int x = int(std::lround(16 + 5.5 * std::cos(a))), y = int(std::lround(17 + 4.5 * std::sin(a)));
+        f.set(x, y, deep);
+        f.set(x, y - 1, glow);
+    }
+    f.ellipse(16, 17, 2.6, 1.6, deep);  // the eye
+    f.set(16, 17, RGBA(230, 250, 255));
+    f.set(15, 17, glow);
+}
 
 void post(Canvas& f, int x, int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
@@ -1368,8 +1390,8 @@ const Chip CHIPS[] = {
     /* 46 */ {"cave_wall", false, cave_wall},
     /* 47 */ {"forest_floor", false, forest_floor},
     /* 48 */ {"forest_wall", false, forest_wall},
-    /* 49 */ {"tower_floor", false, tower_floor},
-    /* 50 */ {"tower_wall", false, tower_wall},
+    /* 49 */ {"shrine_floor", false, shrine_floor},
+    /* 50 */ {"shrine_wall", false, shrine_wall},
     /* 51 */ {"swamp", false, swamp},
     /* 52 */ {"carpet", false, carpet},
     /* 53 */ {"dango", true, dango},
@@ -1393,6 +1415,7 @@ const Chip CHIPS[] = {
     /* 71 */ {"bridge_v", false, bridge_v},
     /* 72 */ {"roof_ridge_left", false, roof_ridge_left},
     /* 73 */ {"roof_ridge_right", false, roof_ridge_right},
+    /* 74 */ {"altar_seal", true, altar_seal},
 };
 
 void save_chip(const Chip& chip, const std::string& out) {

@@ -62,6 +62,10 @@ public:
               int vanish);
     std::string text_form() const override;
 
+    // The direction field 4 of a SPAWN command, whose first frame must lie
+    // on the sheet of the character named in field 1.
+    static int spawn_direction(const Command& text);
+
     // Appends the commands of this event's script to the queue.
     void load_texts();
     // One step of the run: commands that go on at once follow each other

@@ -1,5 +1,7 @@
 #include "field/script_check.hpp"
 
+#include <map>
+
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
 #include "assets/lines.hpp"
@@ -7,14 +9,47 @@
 #include "core/defs.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
+#include "dungeon/dungeon.hpp"
+#include "field/event.hpp"
 #include "field/map.hpp"
+#include "field/map_file.hpp"
 #include "field/story_commands.hpp"
 #include "ui/window.hpp"
 
 namespace osk {
 
-void check_script(const std::string& name, std::set<std::string>& checked) {
-    if (!checked.insert(name).second) return;
+namespace {
+
+// The lines of an event file as rows, a "$" line read as its inner line.
+std::vector<Row> event_rows(const std::string& name) {
+    const std::string file = name + ".evt";
+    std::vector<Row> rows;
+    int number = 0;
+    for (const std::string& line : text_lines(read_member("data", file), file)) {
+        ++number;
+        if (!line.empty() && line[0] == '#') continue;
+        Row r{file, number, split_fields(line)};
+        if (r.fields.size() > 2 && r.fields[0] == "$") r.fields.erase(r.fields.begin(), r.fields.begin() + 2);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+bool is_event_line(const std::string& type) {
+    return type == "MOVE" || type == "TALK" || type == "SIGNBOARD" || type == "SHOP" || type == "OBJECT";
+}
+
+// The destination of a MOVE line.
+Travel travel_of(const Row& r, bool from_dungeon) {
+    return {r.where(), r.text(4), r.integer(5), r.integer(6), r.integer(7), from_dungeon};
+}
+
+bool inside(const MapFile& grid, int x, int y) { return x >= 0 && y >= 0 && x < grid.col && y < grid.row; }
+
+}  // namespace
+
+void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked, std::vector<Travel>* travels) {
+    if (!checked.insert({name, place}).second) return;
     const std::string file = name + ".dat";
     const Bytes bytes = read_member("data", file);
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
@@ -32,10 +67,13 @@ void check_script(const std::string& name, std::set<std::string>& checked) {
         const std::string& key = r.fields[0];
         const StoryCommand* command = find_story_command(key);
         if (!command) throw DataError(where + ": unknown command \"" + key + "\"");
+        const StoryKey k = command->key;
+        // Before the fields: the wrong map change is wrong whatever they hold.
+        if (const std::string wrong = misplaced_move(k, place == StoryPlace::dungeon); !wrong.empty())
+            throw DataError(where + ": " + wrong);
         if (r.fields.size() != command->fields)
             throw DataError(where + ": " + key + " takes " + std::to_string(command->fields - 1) + " field(s), found " +
                             std::to_string(r.fields.size() - 1) + " (a comma inside a text?)");
-        const StoryKey k = command->key;
         if (k == StoryKey::TALK) {
             if (!CharacterWindow::images.count(r.text(1))) throw DataError(where + ": no portrait \"" + r.text(1) + "\"");
             r.integer(2);
@@ -53,7 +91,7 @@ void check_script(const std::string& name, std::set<std::string>& checked) {
             if (!Character::images.count(r.text(1))) throw DataError(where + ": no character sheet \"" + r.text(1) + "\"");
             r.integer(2);
             r.integer(3);
-            r.direction(4);
+            TalkEvent::spawn_direction(r);
             r.integer(5);
         } else if (k == StoryKey::ADD) {
             for (std::size_t i : {1, 2, 3, 6, 8, 9}) r.integer(i);
@@ -61,18 +99,136 @@ void check_script(const std::string& name, std::set<std::string>& checked) {
             if (!is_game_state(r.integer(7))) throw DataError(where + " field 7: not a game state");
             more.insert(r.text(4));
         } else if (k == StoryKey::WAY) {
-            for (std::size_t i : {1, 2, 3, 5, 6, 7}) r.integer(i);
+            for (std::size_t i : {1, 2, 3}) r.integer(i);
+            if (travels)
+                travels->push_back(
+                    {where, r.text(4), r.integer(5), r.integer(6), r.integer(7), place == StoryPlace::dungeon});
         } else if (k == StoryKey::TURN || k == StoryKey::WALK) {
             r.direction(1);
         } else if (k == StoryKey::WAIT) {
             r.integer(1);
         } else if (k == StoryKey::MOVE || k == StoryKey::MOVE2) {
-            for (std::size_t i : {2, 3, 4, 6}) r.integer(i);
-            r.direction(5);
+            const Travel t{where, r.text(1), r.integer(2), r.integer(3), r.integer(4), place == StoryPlace::dungeon};
+            r.integer(6);
+            // The facing counts only where MOVE enters a town.
+            if (k == StoryKey::MOVE && t.roglike == 0) r.direction(5);
+            if (travels) travels->push_back(t);
             moved = true;
         }
     }
-    for (const auto& next : more) check_script(next, checked);
+    for (const auto& next : more) check_script(next, place, checked, travels);
+}
+
+void check_dungeon_table() {
+    const std::string file = "dungeon.dat";
+    for (const Row& row : table_rows(read_member("data", file), file)) {
+        const double turing = row.real(1);
+        if (!(turing >= 0.42 && turing <= 0.48))
+            throw DataError(row.where() + " field 1: weight " + row.text(1) + " is not from 0.42 to 0.48");
+        const int min_flame = row.integer(4), max_flame = row.integer(5);
+        if (min_flame > 20) throw DataError(row.where() + " field 4: min_flame " + row.text(4) + " is above 20");
+        if (max_flame > 76) throw DataError(row.where() + " field 5: max_flame " + row.text(5) + " is above 76");
+        if (max_flame - min_flame < 10)
+            throw DataError(row.where() + " field 5: a window of " + std::to_string(max_flame - min_flame) +
+                            " frames, under 10");
+    }
+}
+
+namespace {
+
+void check_floor_events(const std::string& name, const MapFile* grid, CheckedScripts& checked,
+                        std::vector<Travel>& travels) {
+    for (const Row& r : event_rows(name)) {
+        const std::string& type = r.fields[0];
+        if (type == "TALK") {
+            if (!grid)
+                throw DataError(r.where() + ": a story event on a generated floor, where no cell is open on every "
+                                            "floor (it goes on a fixed floor)");
+            check_script(r.text(4), StoryPlace::dungeon, checked, &travels);
+        } else if (type == "MOVE") {
+            travels.push_back(travel_of(r, true));
+        } else if (type == "BGM") {
+            try {
+                read_member("bgm", r.text(1) + ".mp3");
+            } catch (const ArchiveError& e) {
+                throw DataError(r.where() + ": " + e.what());
+            }
+        }
+        if (grid && is_event_line(type) && !inside(*grid, r.integer(1), r.integer(2)))
+            throw DataError(r.where() + ": (" + r.text(1) + "," + r.text(2) + ") lies outside the " +
+                            std::to_string(grid->col) + " x " + std::to_string(grid->row) + " grid of " + name +
+                            ".map");
+    }
+}
+
+void check_fixed_arrival(const Travel& travel, const MapFile& grid) {
+    const int x = travel.dest_x, y = travel.dest_y;
+    const std::string cell = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    const std::string into = " of " + travel.dest_map + ".map";
+    if (!inside(grid, x, y))
+        throw DataError(travel.where + ": arrival " + cell + " lies outside the " + std::to_string(grid.col) + " x " +
+                        std::to_string(grid.row) + " grid" + into);
+    const int chip = grid.cells[y][x];
+    if (chip < 0 || static_cast<std::size_t>(chip) >= Map::movable_type.size() || Map::movable_type[chip] == 0)
+        throw DataError(travel.where + ": arrival " + cell + into + " is not walkable (chip " +
+                        std::to_string(chip) + ")");
+    for (const Row& r : event_rows(travel.dest_map)) {
+        if (!is_event_line(r.fields[0]) || r.integer(1) != x || r.integer(2) != y) continue;
+        if (r.fields[0] != "TALK")
+            throw DataError(travel.where + ": arrival " + cell + into + " holds the " + r.fields[0] + " of " +
+                            r.where());
+        break;
+    }
+}
+
+}  // namespace
+
+void check_places(const std::vector<std::string>& towns, const std::vector<std::string>& floors,
+                  const std::vector<std::string>& fixed_floors) {
+    CheckedScripts scripts;
+    std::vector<Travel> travels;
+    for (const auto& name : towns)
+        for (const Row& r : event_rows(name)) {
+            if (r.fields[0] == "TALK") check_script(r.text(4), StoryPlace::town, scripts, &travels);
+            if (r.fields[0] == "MOVE") travels.push_back(travel_of(r, false));
+        }
+    for (const auto& name : floors) check_floor_events(name, nullptr, scripts, travels);
+    std::map<std::string, MapFile> fixed;
+    for (const auto& name : fixed_floors) {
+        const std::string file = name + ".map";
+        MapFile grid = decode_map_file(read_member("data", file), file);
+        check_map_chips(grid, Map::images.size(), file);
+        for (int y = 0; y < grid.row; ++y)
+            for (int x = 0; x < grid.col; ++x)
+                if ((x == 0 || y == 0 || x == grid.col - 1 || y == grid.row - 1) &&
+                    Map::movable_type.at(grid.cells[y][x]) != 0)
+                    throw DataError(file + ": (" + std::to_string(x) + "," + std::to_string(y) +
+                                    ") on the border is walkable (chip " + std::to_string(grid.cells[y][x]) + ")");
+        check_floor_events(name, &grid, scripts, travels);
+        fixed[name] = std::move(grid);
+    }
+
+    const std::set<std::string> town_set(towns.begin(), towns.end()), floor_set(floors.begin(), floors.end());
+    std::set<std::string> used{"roguelike"};
+    for (const Travel& t : travels) {
+        if (t.roglike == 0 || (t.from_dungeon && t.roglike > 0)) {
+            if (!town_set.count(t.dest_map)) throw DataError(t.where + ": \"" + t.dest_map + "\" is not a town");
+            continue;
+        }
+        used.insert(t.dest_map);
+        if (!Dungeon::consts.count(t.dest_map))
+            throw DataError(t.where + ": \"" + t.dest_map + "\" has no row in dungeon.dat");
+        if (t.roglike > 0 && !floor_set.count(t.dest_map))
+            throw DataError(t.where + ": \"" + t.dest_map + "\" is not a dungeon of generated floors");
+        if (t.roglike < 0) {
+            const auto grid = fixed.find(t.dest_map);
+            if (grid == fixed.end()) throw DataError(t.where + ": \"" + t.dest_map + "\" is not a fixed floor");
+            check_fixed_arrival(t, grid->second);
+        }
+    }
+    const std::string file = "dungeon.dat";
+    for (const Row& row : table_rows(read_member("data", file), file))
+        if (!used.count(row.text(0))) throw DataError(row.where() + ": no move leads to \"" + row.text(0) + "\"");
 }
 
 }  // namespace osk

@@ -1,15 +1,68 @@
-// Checks a story script the way the world's builder wants it: every line a
-// known command with exactly its fields (a comma inside a text shows as an
-// extra field), no blank line, no byte-order mark, nothing after a map
-// change, and every name it uses present in the game's tables. Scripts that
-// its ADD commands name are checked too. Errors name the script and line.
+// The world builder's checks of what the game reads only when the player gets
+// there: story scripts, the dungeon table and the dungeon floors.
+//
+// A story script must be read the way the game wants it: every line a known
+// command with exactly its fields (a comma inside a text shows as an extra
+// field), no blank line, no byte-order mark, nothing after a map change,
+// every name it uses present in the game's tables, and its map change the one
+// of the place that runs it (MOVE on a town map, MOVE2 on a dungeon floor).
+// Scripts that its ADD commands name are checked too, as stories of the same
+// place. Errors name the file, the line and, where it matters, the field.
 #pragma once
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace osk {
 
-void check_script(const std::string& name, std::set<std::string>& checked);
+// Where a story runs: a town's event file and a town story's ADD start town
+// stories; a dungeon floor's event file and a dungeon story's ADD start
+// dungeon stories.
+enum class StoryPlace { town, dungeon };
+using CheckedScripts = std::set<std::pair<std::string, StoryPlace>>;
+
+// A way the world sends the player somewhere: a MOVE line of an event file or
+// a MOVE, MOVE2 or WAY command of a story. Leaving a dungeon floor, a
+// `roglike` from 1 to n takes the player to the next floor while there are
+// floors left and then to the town `dest_map`; below 0 to the fixed floor.
+struct Travel {
+    std::string where;  // "file line N"
+    std::string dest_map;
+    int dest_x = 0, dest_y = 0;
+    int roglike = 0;
+    bool from_dungeon = false;
+};
+
+// Checks the script `name` as a story of `place` (once per place), and appends
+// its map changes to `travels` when given.
+void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked,
+                  std::vector<Travel>* travels = nullptr);
+
+// The rows of the dungeon table: a far-ring weight from 0.42 to 0.48, an
+// avoid window opening by frame 20, closing by frame 76 and at least 10 frames
+// wide.
+void check_dungeon_table();
+
+// The places of the world, their event files, story scripts and the ways
+// between them. `towns` names town maps, `floors` dungeons of generated
+// floors, `fixed_floors` fixed dungeon floors (a map file each); each has an
+// event file. Checked beyond what the game's readers check:
+// - a generated floor keeps no cell open on every floor, so a story event on
+//   it might never be reached: its TALK lines are rejected;
+// - the tune a floor names is in the music archive;
+// - a fixed floor is walled all round, and every event line on it lies
+//   inside the grid;
+// - a move or story that sends the player to a town names a town; one into a
+//   dungeon names a dungeon of its kind with a row in the dungeon table; one
+//   into a fixed floor arrives inside its grid, on a walkable cell whose
+//   first event is none or a story event; from a dungeon floor only a fixed
+//   floor or a town is named;
+// - every row of the dungeon table but "roguelike" (the dungeon object the
+//   game builds at start-up) is the destination of some move.
+// Town stories and dungeon stories are checked as their places want them.
+void check_places(const std::vector<std::string>& towns, const std::vector<std::string>& floors,
+                  const std::vector<std::string>& fixed_floors);
 
 }  // namespace osk

@@ -115,11 +115,22 @@ void TalkEvent::story_ve(const Command& text, MessageWindow& msgwnd, Map& map_or
 void TalkEvent::story_spawn(const Command& text, Map& map_or_dungeon) {
     const std::string& chara = text.text(1);
     const int x = text.integer(2), y = text.integer(3);
-    const int dir = text.direction(4);
+    const int dir = spawn_direction(text);
     const int movetype = text.integer(5);
     auto c = std::make_shared<Character>(chara, std::pair{x, y}, dir, movetype, text.text(6));
     c->show_standing();
     map_or_dungeon.charas.push_back(c);
+}
+
+int TalkEvent::spawn_direction(const Command& text) {
+    const std::string& chara = text.text(1);
+    const int dir = text.direction(4);
+    const std::size_t frames = lookup(Character::images, chara, "character sheet").size();
+    if (static_cast<std::size_t>(dir) * 4 >= frames)
+        throw DataError(text.where() + " field 4: direction " + std::to_string(dir) + " starts at frame " +
+                        std::to_string(dir * 4) + ", beyond the " + std::to_string(frames) + " frames of \"" + chara +
+                        "\"");
+    return dir;
 }
 
 void TalkEvent::story_kill(const Command& text, Map& map_or_dungeon) {
@@ -171,16 +182,16 @@ void TalkEvent::story_wait(const Command& text, MessageWindow& msgwnd, Map& map_
 
 void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
                            Map& next_world) {
+    if (const std::string wrong = misplaced_move(StoryKey::MOVE, !on_town(map_or_dungeon)); !wrong.empty())
+        throw DataError(text.where() + ": " + wrong);
     const std::string& dest = text.text(1);
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
-    const int dir = text.direction(5);
+    const int dir = kind == 0 ? text.direction(5) : DOWN;  // the facing counts only on the town entered
     const int se = text.integer(6);
     if (se == 1) sound("step").play();
-    auto* dungeon = dynamic_cast<Dungeon*>(&next_world);
-    if (kind != 0 && !dungeon) throw DataError(text.where() + ": MOVE into a dungeon from a dungeon story");
     if (kind != 0) {
         map_or_dungeon.bgm_file = HeldTune{};
-        dungeon->begin(dest, kind, {dx, dy}, player);
+        dynamic_cast<Dungeon&>(next_world).begin(dest, kind, {dx, dy}, player);
     } else {
         map_or_dungeon.enter_town(dest, player, {dx, dy}, dir);
     }
@@ -189,19 +200,19 @@ void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& p
 
 void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
                             Map& next_world) {
+    if (const std::string wrong = misplaced_move(StoryKey::MOVE2, !on_town(map_or_dungeon)); !wrong.empty())
+        throw DataError(text.where() + ": " + wrong);
+    auto& dungeon = dynamic_cast<Dungeon&>(map_or_dungeon);
     const std::string& dest = text.text(1);
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
-    text.direction(5);  // read, and of no effect
-    const int se = text.integer(6);
+    const int se = text.integer(6);  // field 5, the facing, has no effect: the town is entered facing down
     if (se == 1) sound("step").play();
-    auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon);
-    if (!dungeon) throw DataError(text.where() + ": MOVE2 belongs to a story in the dungeon");
-    if (dungeon->floor < std::abs(kind)) {
-        dungeon->next_floor(player);
+    if (dungeon.floor < std::abs(kind)) {
+        dungeon.next_floor(player);
     } else if (kind < 0) {
-        dungeon->begin(dest, kind, {dx, dy}, player);
+        dungeon.begin(dest, kind, {dx, dy}, player);
     } else {
-        dungeon->return_to_town(next_world, player, dest, dx, dy);
+        dungeon.return_to_town(next_world, player, dest, dx, dy);
     }
     msgwnd.event = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace osk {
@@ -31,6 +32,15 @@ inline const StoryCommand* find_story_command(std::string_view keyword) {
     for (const StoryCommand& c : STORY_COMMANDS)
         if (c.keyword == keyword) return &c;
     return nullptr;
+}
+
+// MOVE leaves a town map and MOVE2 a dungeon floor: each reads the other
+// world as the one it leaves. The other use is an error whatever the fields
+// hold; this gives its message, or nothing when the command fits the place.
+inline std::string misplaced_move(StoryKey key, bool in_dungeon) {
+    if (key == StoryKey::MOVE && in_dungeon) return "MOVE in a story on a dungeon floor (MOVE2 leaves a floor)";
+    if (key == StoryKey::MOVE2 && !in_dungeon) return "MOVE2 in a story on a town map (MOVE leaves a town)";
+    return {};
 }
 
 }  // namespace osk

@@ -17,6 +17,9 @@
 #include "core/globals.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/map.hpp"
+#include "field/map_file.hpp"
+#include "field/script_check.hpp"
+#include "assets/lines.hpp"
 #include "ui/message_engine.hpp"
 #include "ui/window.hpp"
 
@@ -139,6 +142,61 @@ TEST_F(SampleWorld, TheFontDrawsEveryCharacterOfTheWorldsTexts) {
         }
     }
     EXPECT_GT(checked, 1000);
+}
+
+// The cave as a player walks it: its entrances lead to generated floors, the
+// stairs of every floor lead on, several floors down, to the sealed hall (a
+// fixed floor with a solid border), whose story event and way out are inside
+// it, and its arrival cell is clean.
+TEST_F(SampleWorld, TheCaveLeadsDownToTheSealedHallAndOut) {
+    EXPECT_NO_THROW(check_dungeon_table());
+    auto moves = [](const std::string& name, const std::string& type) {
+        std::vector<Row> rows;
+        for (const Row& r : table_rows(read_member("data", name + ".evt"), name + ".evt"))
+            if (r.fields[0] == type) rows.push_back(r);
+        return rows;
+    };
+    int entrances = 0;
+    for (const Row& r : moves("field1", "MOVE"))
+        if (r.text(4) == "cave") {
+            ++entrances;
+            EXPECT_GT(r.integer(7), 0) << r.where();
+        }
+    EXPECT_EQ(entrances, 2);
+    EXPECT_TRUE(moves("cave", "TALK").empty());
+    const auto stairs = moves("cave", "MOVE");
+    ASSERT_EQ(stairs.size(), 1u);
+    EXPECT_EQ(stairs[0].integer(3), 37);
+    EXPECT_NE(Map::movable_type[37], 0);
+    EXPECT_EQ(stairs[0].text(4), "cave_altar");
+    EXPECT_LE(stairs[0].integer(7), -2);  // floors 1 to n - 1 lead on, floor n to the hall
+
+    const MapFile hall = decode_map_file(read_member("data", "cave_altar.map"), "cave_altar.map");
+    for (int y = 0; y < hall.row; ++y)
+        for (int x = 0; x < hall.col; ++x)
+            if (x == 0 || y == 0 || x == hall.col - 1 || y == hall.row - 1)
+                EXPECT_EQ(Map::movable_type[hall.cells[y][x]], 0) << x << "," << y;
+    const int ax = stairs[0].integer(5), ay = stairs[0].integer(6);
+    ASSERT_TRUE(ax > 0 && ay > 0 && ax < hall.col && ay < hall.row);
+    EXPECT_NE(Map::movable_type[hall.cells[ay][ax]], 0);
+    const auto ways = moves("cave_altar", "MOVE");
+    ASSERT_EQ(ways.size(), 1u);
+    EXPECT_EQ(ways[0].text(4), "field1");
+    EXPECT_EQ(ways[0].integer(7), 0);
+    std::vector<Row> events = ways;
+    for (const Row& r : moves("cave_altar", "TALK")) {
+        EXPECT_EQ(r.text(4), "altar");
+        events.push_back(r);
+    }
+    EXPECT_EQ(events.size(), 3u);
+    for (const Row& r : events) {
+        SCOPED_TRACE(r.where());
+        const int x = r.integer(1), y = r.integer(2);
+        ASSERT_TRUE(x > 0 && y > 0 && x < hall.col && y < hall.row);
+        EXPECT_NE(Map::movable_type[hall.cells[y][x]], 0);
+        EXPECT_FALSE(x == ax && y == ay);
+    }
+    EXPECT_EQ(Dungeon::consts.count("cave_altar"), 1u);
 }
 
 }  // namespace

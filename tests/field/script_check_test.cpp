@@ -6,6 +6,9 @@
 #include "assets/archive.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/error.hpp"
+#include "dungeon/dungeon.hpp"
+#include "field/map.hpp"
+#include "field/map_file.hpp"
 #include "core/globals.hpp"
 #include "support.hpp"
 #include "ui/window.hpp"
@@ -13,46 +16,75 @@
 namespace osk {
 namespace {
 
+// Runs `check`, which should throw a game error whose message starts with
+// `error`, or pass when `error` is empty.
+template <class F>
+void expect_error(F check, const std::string& error) {
+    if (error.empty()) {
+        EXPECT_NO_THROW(check());
+        return;
+    }
+    try {
+        check();
+        ADD_FAILURE() << "no error, expected " << error;
+    } catch (const GameError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(error, 0), 0u) << e.what();
+    }
+}
+
 TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     CharacterWindow::images["elder"] = blank_surface(8, 8);
     Character::images["elder"] = std::vector<Surface>(16, blank_surface(32, 32));
     TransEffect::images = {blank_surface(8, 8)};
+    const StoryPlace town = StoryPlace::town, dungeon = StoryPlace::dungeon;
     struct Case {
         const char* name;
+        StoryPlace place;
         std::string script;
         const char* error;  // the start of the message, or "" when the script is sound
     };
     const std::vector<Case> cases = {
-        {"a sound script", "# opening\nTALK,elder,2,ようこそ/町へ\nVE,0,120,30\nREMOVE\nSPAWN,elder,1,1,3,0,やあ\n"
-                           "ADD,1,1,0,next,-1,2,1,1,0\nMOVE,town,1,1,0,0,1\n", ""},
-        {"a blank line", "TALK,elder,2,a\n\nTALK,elder,2,b\n", "s.dat line 2"},
-        {"a byte-order mark", "\xEF\xBB\xBFTALK,elder,2,a\n", "s.dat line 1"},
-        {"a command after MOVE", "MOVE2,town,1,1,0,0,0\nTALK,elder,2,a\n", "s.dat line 2"},
-        {"a comma inside a text", "TALK,elder,2,はい,いいえ\n", "s.dat line 1"},
-        {"an unknown keyword", "talk,elder,2,a\n", "s.dat line 1"},
-        {"a missing portrait", "TALK,nobody,2,a\n", "s.dat line 1"},
-        {"a missing overlay", "VE,3,100,10\n", "s.dat line 1"},
-        {"a bad direction", "TURN,8\n", "s.dat line 1"},
-        {"a bad state in ADD", "ADD,1,1,0,next,-1,2,99,1,0\n", "s.dat line 1"},
-        {"a broken script that ADD names", "ADD,1,1,0,broken,-1,2,1,1,0\n", "broken.dat line 1"},
+        {"a sound script", town, "# opening\nTALK,elder,2,ようこそ/町へ\nVE,0,120,30\nREMOVE\nSPAWN,elder,1,1,3,0,やあ\n"
+                                 "ADD,1,1,0,next,-1,2,1,1,0\nMOVE,town,1,1,0,0,1\n", ""},
+        {"a blank line", town, "TALK,elder,2,a\n\nTALK,elder,2,b\n", "s.dat line 2"},
+        {"a byte-order mark", town, "\xEF\xBB\xBFTALK,elder,2,a\n", "s.dat line 1"},
+        {"a command after MOVE", town, "MOVE,town,1,1,0,0,0\nTALK,elder,2,a\n", "s.dat line 2"},
+        {"a command after MOVE2", dungeon, "MOVE2,town,1,1,0,0,0\nTALK,elder,2,a\n", "s.dat line 2"},
+        {"a comma inside a text", town, "TALK,elder,2,はい,いいえ\n", "s.dat line 1"},
+        {"an unknown keyword", town, "talk,elder,2,a\n", "s.dat line 1"},
+        {"a missing portrait", town, "TALK,nobody,2,a\n", "s.dat line 1"},
+        {"a missing overlay", town, "VE,3,100,10\n", "s.dat line 1"},
+        {"a bad direction", town, "TURN,8\n", "s.dat line 1"},
+        {"a bad state in ADD", town, "ADD,1,1,0,next,-1,2,99,1,0\n", "s.dat line 1"},
+        {"a broken script that ADD names", town, "ADD,1,1,0,broken,-1,2,1,1,0\n", "broken.dat line 1"},
+        // The map change fits the place that runs the story, whatever its fields.
+        {"MOVE in a dungeon story", dungeon, "MOVE,town,1,1,0,0,1\n", "s.dat line 1: MOVE in a story on a dungeon"},
+        {"MOVE with bad fields in a dungeon story", dungeon, "MOVE,x\n", "s.dat line 1: MOVE in a story on a dungeon"},
+        {"MOVE2 in a town story", town, "MOVE2,town,1,1,0,0,1\n", "s.dat line 1: MOVE2 in a story on a town"},
+        {"a dungeon story's ADD starts a dungeon story", dungeon, "ADD,1,1,0,leave,-1,2,1,1,0\n",
+         "leave.dat line 1: MOVE in a story on a dungeon"},
+        {"MOVE2 out of a floor", dungeon, "MOVE2,town,1,1,0,0,1\n", ""},
+        // A facing is checked only where it acts: MOVE into a town.
+        {"MOVE into a town facing nowhere", town, "MOVE,town,1,1,0,8,1\n", "s.dat line 1 field 5"},
+        {"MOVE into a dungeon, facing unused", town, "MOVE,cave,0,0,3,9,1\n", ""},
+        {"MOVE2, facing unused", dungeon, "MOVE2,town,1,1,0,-3,1\n", ""},
+        // A SPAWN facing starts on the sheet: four frames a row.
+        {"SPAWN on the last row of a 16-frame sheet", town, "SPAWN,elder,1,1,3,0,やあ\n", ""},
+        {"SPAWN beyond a 16-frame sheet", town, "SPAWN,elder,1,1,4,0,やあ\n", "s.dat line 1 field 4"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test::FixtureArchive world;
         world.add("data", "s.dat", c.script);
         world.add("data", "next.dat", "TALK,elder,1,つぎ\n");
         world.add("data", "broken.dat", "WAIT,x\n");
+        world.add("data", "leave.dat", "MOVE,town,1,1,0,0,1\n");
         world.open();
-        std::set<std::string> checked;
+        CheckedScripts checked;
+        expect_error([&] { check_script("s", c.place, checked); }, c.error);
         if (std::string(c.error).empty()) {
-            EXPECT_NO_THROW(check_script("s", checked)) << c.name;
-            EXPECT_EQ(checked, (std::set<std::string>{"s", "next"})) << c.name;
-            continue;
-        }
-        try {
-            check_script("s", checked);
-            ADD_FAILURE() << c.name;
-        } catch (const GameError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << c.name << ": " << e.what();
+            EXPECT_EQ(checked.count({"s", c.place}), 1u);
+            EXPECT_EQ(checked.count({"next", c.place}), c.script.find("ADD,") != std::string::npos ? 1u : 0u);
         }
     }
     CharacterWindow::images.erase("elder");
@@ -60,5 +92,141 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     TransEffect::images.clear();
 }
 
+TEST(ScriptCheck, DungeonRowsOutsideTheBoundsAreRejected) {
+    const std::string first = "roguelike,0.45,43,44,20,40\n";
+    struct Case {
+        const char* name;
+        std::string row;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"the bounds themselves", "cave,0.42,1,2,20,76\nhall,0.48,1,2,0,10\n", ""},
+        {"a weight under 0.42", "cave,0.419,1,2,10,30\n", "dungeon.dat line 2 field 1"},
+        {"a weight over 0.48", "cave,0.481,1,2,10,30\n", "dungeon.dat line 2 field 1"},
+        {"a window opening after frame 20", "cave,0.45,1,2,21,40\n", "dungeon.dat line 2 field 4"},
+        {"a window closing after frame 76", "cave,0.45,1,2,20,77\n", "dungeon.dat line 2 field 5"},
+        {"a window of 9 frames", "cave,0.45,1,2,12,21\n", "dungeon.dat line 2 field 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FixtureArchive world;
+        world.add("data", "dungeon.dat", first + c.row);
+        world.open();
+        expect_error([] { check_dungeon_table(); }, c.error);
+    }
+}
+
+// A town, a dungeon of generated floors whose stairs lead to a fixed floor,
+// and the fixed floor (5 x 5, walls round a walkable middle) with its way
+// back to the town and a story event.
+class Places : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_images_ = Map::images;
+        saved_movable_ = Map::movable_type;
+        saved_consts_ = Dungeon::consts;
+        Map::images = {blank_surface(32, 32), blank_surface(32, 32)};
+        Map::movable_type = {1, 0};  // chip 0 floor, chip 1 wall
+        Dungeon::consts = {{"roguelike", {}}, {"deep", {}}, {"hall", {}}};
+        files_ = {
+            {"town.evt", "MOVE,1,1,0,deep,0,0,2,降りますか？\n"},
+            {"deep.evt", "BGM,tune\nMOVE,0,0,0,hall,2,2,-2,降りますか？\n"},
+            {"hall.evt", "MOVE,1,3,0,town,1,1,0,出ますか？\n$,3,TALK,3,1,0,rite,-1,1,2,1,1\n"},
+            {"rite.dat", "MOVE2,town,1,1,0,0,1\n"},
+            {"go.dat", "MOVE,hall,2,2,-1,0,1\n"},
+            {"dungeon.dat", "roguelike,0.45,0,1,20,40\ndeep,0.45,0,1,20,40\nhall,0.45,0,1,20,40\n"},
+        };
+    }
+    void TearDown() override {
+        Map::images = saved_images_;
+        Map::movable_type = saved_movable_;
+        Dungeon::consts = saved_consts_;
+    }
+    void check(const std::string& error) {
+        test::FixtureArchive world;
+        for (const auto& [file, text] : files_) world.add("data", file, text);
+        MapFile hall;
+        hall.row = hall.col = 5;
+        hall.default_chip = 1;
+        hall.cells = std::vector<std::vector<int>>(5, std::vector<int>(5, 1));
+        for (int y = 1; y < 4; ++y)
+            for (int x = 1; x < 4; ++x) hall.cells[y][x] = 0;
+        for (const auto& [x, y] : openings_) hall.cells[y][x] = 0;
+        world.add("data", "hall.map", encode_map_file(hall));
+        world.add("bgm", "tune.mp3", "not a tune: only its presence counts");
+        world.open();
+        expect_error([] { check_places({"town"}, {"deep"}, {"hall"}); }, error);
+    }
+    std::map<std::string, std::string> files_;
+    std::vector<std::pair<int, int>> openings_;  // border cells of the fixed floor left open
+
+private:
+    std::vector<Surface> saved_images_;
+    std::vector<int> saved_movable_;
+    std::map<std::string, DungeonConsts> saved_consts_;
+};
+
+TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"the world as it is", "", "", ""},
+        {"arriving on a story event", "deep.evt", "MOVE,0,0,0,hall,3,1,-2,?\n", ""},
+        {"a floor's tune that is not there", "deep.evt", "BGM,none\nMOVE,0,0,0,hall,2,2,-2,?\n", "deep.evt line 1"},
+        {"a story event on a generated floor", "deep.evt", "MOVE,0,0,0,hall,2,2,-2,?\nTALK,5,5,0,rite,-1,1,2,1,1\n",
+         "deep.evt line 2: a story event on a generated floor"},
+        {"a way out beyond the fixed grid", "hall.evt", "MOVE,5,3,0,town,1,1,0,?\n", "hall.evt line 1: (5,3) lies outside"},
+        {"an event beyond the fixed grid", "hall.evt", "MOVE,1,3,0,town,1,1,0,?\nOBJECT,2,-1,0\n",
+         "hall.evt line 2: (2,-1) lies outside"},
+        {"stairs arriving beyond the grid", "deep.evt", "MOVE,0,0,0,hall,7,2,-2,?\n",
+         "deep.evt line 1: arrival (7,2) lies outside"},
+        {"stairs arriving in the wall", "deep.evt", "MOVE,0,0,0,hall,0,2,-2,?\n",
+         "deep.evt line 1: arrival (0,2) of hall.map is not walkable"},
+        {"stairs arriving on the way out", "deep.evt", "MOVE,0,0,0,hall,1,3,-2,?\n",
+         "deep.evt line 1: arrival (1,3) of hall.map holds the MOVE of hall.evt line 1"},
+        {"a dungeon story arriving in the wall", "rite.dat", "MOVE2,hall,4,4,-1,0,1\n",
+         "rite.dat line 1: arrival (4,4)"},
+        {"a town story into the fixed floor", "town.evt", "MOVE,1,1,0,deep,0,0,2,?\nTALK,2,2,0,go,-1,0,1,1,1\n",
+         ""},
+        {"a town story's MOVE2", "town.evt", "MOVE,1,1,0,deep,0,0,2,?\nTALK,2,2,0,rite,-1,0,1,1,1\n",
+         "rite.dat line 1: MOVE2 in a story on a town"},
+        {"a dungeon story's MOVE", "hall.evt", "MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,go,-1,1,2,1,1\n",
+         "go.dat line 1: MOVE in a story on a dungeon"},
+        {"stairs out to a town once their floors are done", "hall.evt", "MOVE,1,3,0,town,1,1,2,?\n", ""},
+        {"stairs out to a dungeon once their floors are done", "hall.evt", "MOVE,1,3,0,deep,1,1,2,?\n",
+         "hall.evt line 1: \"deep\" is not a town"},
+        {"a dungeon story out to a dungeon", "rite.dat", "MOVE2,deep,1,1,3,0,1\n",
+         "rite.dat line 1: \"deep\" is not a town"},
+        {"a town that is not one", "hall.evt", "MOVE,1,3,0,deep,1,1,0,?\n", "hall.evt line 1: \"deep\" is not a town"},
+        {"a dungeon without a row", "town.evt", "MOVE,1,1,0,nowhere,0,0,2,?\n",
+         "town.evt line 1: \"nowhere\" has no row"},
+        {"generated floors that are fixed", "town.evt", "MOVE,1,1,0,hall,2,2,2,?\n",
+         "town.evt line 1: \"hall\" is not a dungeon of generated floors"},
+        {"a fixed floor that is generated", "hall.evt", "MOVE,1,3,0,deep,1,1,-1,?\n",
+         "hall.evt line 1: \"deep\" is not a fixed floor"},
+        {"a row no move leads to", "dungeon.dat",
+         "roguelike,0.45,0,1,20,40\ndeep,0.45,0,1,20,40\nhall,0.45,0,1,20,40\nlost,0.45,0,1,20,40\n",
+         "dungeon.dat line 4: no move leads to \"lost\""},
+    };
+    const auto base = files_;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files_ = base;
+        if (*c.file) files_[c.file] = c.text;
+        check(c.error);
+    }
+}
+
+TEST_F(Places, AFixedFloorIsWalledAllRound) {
+    for (const auto& cell : {std::pair{4, 2}, std::pair{2, 0}}) {
+        SCOPED_TRACE(cell.first * 10 + cell.second);
+        openings_ = {cell};
+        check("hall.map: (" + std::to_string(cell.first) + "," + std::to_string(cell.second) + ") on the border");
+    }
+}
 }  // namespace
 }  // namespace osk

@@ -2,6 +2,8 @@
 
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
+#include "actors/character.hpp"
+#include "assets/lines.hpp"
 #include "field/event.hpp"
 #include "small_world.hpp"
 
@@ -170,6 +172,50 @@ TEST_F(StoryTest, MoveIntoTheDungeonAndBackWithMove2) {
     EXPECT_EQ(player->status.at(HP), 100);
     EXPECT_EQ(player->condition.at(POISON), 0);
     EXPECT_EQ(dungeon->floor, 0);
+}
+
+TEST_F(StoryTest, MapChangesFitThePlaceAndFacingsAreReadWhereTheyAct) {
+    build("# none\n");
+    struct Case {
+        const char* what;
+        bool in_dungeon;
+        const char* line;
+        const char* error;  // the start of the message, or "" to reach `state`
+        int state;
+    };
+    const Case cases[] = {
+        {"MOVE2 on a town map", false, "MOVE2,next,2,3,0,0,0", "s.dat line 4: MOVE2 in a story on a town map", 0},
+        {"MOVE2 with bad fields on a town map", false, "MOVE2,x", "s.dat line 4: MOVE2 in a story on a town map", 0},
+        {"MOVE out of a floor to a town", true, "MOVE,next,2,3,0,0,0", "s.dat line 4: MOVE in a story on a dungeon", 0},
+        {"MOVE on a floor to more floors", true, "MOVE,cave,2,3,3,0,0", "s.dat line 4: MOVE in a story on a dungeon", 0},
+        {"MOVE with bad fields on a floor", true, "MOVE,x", "s.dat line 4: MOVE in a story on a dungeon", 0},
+        {"MOVE into a town facing nowhere", false, "MOVE,next,2,3,0,9,0", "s.dat line 4 field 5", 0},
+        {"MOVE into a dungeon, facing unused", false, "MOVE,cave,2,3,3,9,0", "", DUNGEON_CREATE},
+        {"MOVE2 to a town, facing unused", true, "MOVE2,next,2,3,0,-4,0", "", FIELD_CREATE},
+        {"SPAWN beyond a 16-frame sheet", false, "SPAWN,elder,1,1,4,0,a", "s.dat line 4 field 4", 0},
+        {"SPAWN on the last row of a 32-frame sheet", false, "SPAWN,human,1,1,7,0,a", "", TALK},
+    };
+    ASSERT_EQ(Character::images.at("elder").size(), 16u);
+    ASSERT_EQ(Character::images.at("human").size(), 32u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TalkEvent::texts.clear();
+        dungeon->floor = 0;
+        Map& here = c.in_dungeon ? static_cast<Map&>(*dungeon) : *town;
+        Map& other = c.in_dungeon ? *town : static_cast<Map&>(*dungeon);
+        game_state = c.in_dungeon ? DUNGEON_TALK : TALK;
+        TalkEvent::texts.push_back(TalkEvent::Command{"s.dat", 4, split_fields(c.line)});
+        auto teller = std::make_shared<TalkEvent>(std::pair{0, 0}, 0, "s", -1, -1, TALK, 0, 0);
+        here.events.push_back(teller);
+        try {
+            teller->conduct_event(*left, *right, *msgwnd, *player, here, other);
+            EXPECT_STREQ(c.error, "");
+            EXPECT_EQ(game_state, c.state);
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+            EXPECT_STRNE(c.error, "");
+        }
+    }
 }
 
 TEST_F(StoryTest, EndingAndBadCommands) {

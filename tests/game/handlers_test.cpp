@@ -327,7 +327,7 @@ TEST_F(Handlers, TravelFromATownByTheKindOfDestination) {
     const Case cases[] = {
         {"another town", 0, "village", 2, 12, FIELD_CREATE},
         {"generated floors", 3, "cave", 0, 0, DUNGEON_CREATE},
-        {"fixed dungeon map", -1, "tower", 7, 9, DUNGEON_CREATE},
+        {"fixed dungeon map", -1, "cave_altar", 7, 9, DUNGEON_CREATE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -483,7 +483,7 @@ TEST_F(Handlers, DungeonStairsChooseTheNextFloorAFixedMapOrTheWayOut) {
         {"next generated floor", true, 64, 1, 3, DUNGEON_CREATE, "cave", 1, 4, 60},
         {"fixed map built again", false, 12, 1, -2, DUNGEON_CREATE, "cave", 1, 4, 8},
         {"tiny fixed map built again", false, 5, 1, 2, DUNGEON_CREATE, "cave", 1, 0, 4},
-        {"last floor to a fixed map", true, 64, 3, -3, DUNGEON_CREATE, "tower", 0, -1, -1},
+        {"last floor to a fixed map", true, 64, 3, -3, DUNGEON_CREATE, "cave_altar", 0, -1, -1},
         {"last floor out to a town", true, 64, 3, 3, FIELD_CREATE, "cave", 0, -1, -1},
     };
     for (const Case& c : cases) {
@@ -493,7 +493,7 @@ TEST_F(Handlers, DungeonStairsChooseTheNextFloorAFixedMapOrTheWayOut) {
         game->dungeon->col = game->dungeon->row = c.size;
         game->dungeon->rogue = c.rogue;
         game->dungeon->floor = c.floor;
-        const char* dest = c.roglike < 0 ? "tower" : "village";
+        const char* dest = c.roglike < 0 ? "cave_altar" : "village";
         answer_travel(DUNGEON_MOVE_SELECT,
                       std::make_shared<MoveEvent>(std::pair{3, 3}, 2, dest, std::pair{6, 7}, c.roglike, "進む？"),
                       SDLK_SPACE);
