@@ -174,8 +174,9 @@ TEST_F(SampleWorld, TheCaveLeadsDownToTheSealedHallAndOut) {
     const MapFile hall = decode_map_file(read_member("data", "cave_altar.map"), "cave_altar.map");
     for (int y = 0; y < hall.row; ++y)
         for (int x = 0; x < hall.col; ++x)
-            if (x == 0 || y == 0 || x == hall.col - 1 || y == hall.row - 1)
+            if (x == 0 || y == 0 || x == hall.col - 1 || y == hall.row - 1) {
                 EXPECT_EQ(Map::movable_type[hall.cells[y][x]], 0) << x << "," << y;
+            }
     const int ax = stairs[0].integer(5), ay = stairs[0].integer(6);
     ASSERT_TRUE(ax > 0 && ay > 0 && ax < hall.col && ay < hall.row);
     EXPECT_NE(Map::movable_type[hall.cells[ay][ax]], 0);
