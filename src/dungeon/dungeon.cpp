@@ -252,38 +252,34 @@ void Dungeon::make_map() {
 }
 
 void Dungeon::fill_pockets() {
-    // Regions of open cells joined as the player walks: eight ways, a
-    // diagonal step only between two open cells.
-    const auto open = [this](int x, int y) {
-        return x >= 0 && y >= 0 && y < static_cast<int>(map.size()) &&
-               x < static_cast<int>(map[static_cast<std::size_t>(y)].size()) &&
-               map[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == 0;
-    };
+    // The player steps in eight directions, but a diagonal step needs both
+    // cells beside it open: the regions it can walk are the open cells
+    // joined side by side.
+    const int h = static_cast<int>(map.size());
     std::vector<std::vector<int>> region(map.size());
     for (std::size_t y = 0; y < map.size(); ++y) region[y].assign(map[y].size(), -1);
+    const auto open_unseen = [&](int x, int y) {
+        if (y < 0 || y >= h || x < 0 || x >= static_cast<int>(map[static_cast<std::size_t>(y)].size())) return false;
+        const auto uy = static_cast<std::size_t>(y), ux = static_cast<std::size_t>(x);
+        return map[uy][ux] == 0 && region[uy][ux] < 0;
+    };
     std::vector<int> sizes;
     std::vector<std::pair<int, int>> stack;
-    for (int y = 0; y < static_cast<int>(map.size()); ++y)
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < static_cast<int>(map[static_cast<std::size_t>(y)].size()); ++x) {
-            if (!open(x, y) || region[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] >= 0) continue;
+            if (!open_unseen(x, y)) continue;
             const int id = static_cast<int>(sizes.size());
             sizes.push_back(0);
-            stack.assign(1, {x, y});
             region[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = id;
+            stack.assign(1, {x, y});
             while (!stack.empty()) {
                 const auto [cx, cy] = stack.back();
                 stack.pop_back();
-                sizes[static_cast<std::size_t>(id)] += 1;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        if (dx == 0 && dy == 0) continue;
-                        const int nx = cx + dx, ny = cy + dy;
-                        if (!open(nx, ny)) continue;
-                        if (dx != 0 && dy != 0 && !(open(cx + dx, cy) && open(cx, cy + dy))) continue;
-                        int& r = region[static_cast<std::size_t>(ny)][static_cast<std::size_t>(nx)];
-                        if (r >= 0) continue;
-                        r = id;
-                        stack.emplace_back(nx, ny);
+                sizes.back() += 1;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                    if (open_unseen(cx + dx, cy + dy)) {
+                        region[static_cast<std::size_t>(cy + dy)][static_cast<std::size_t>(cx + dx)] = id;
+                        stack.emplace_back(cx + dx, cy + dy);
                     }
             }
         }
