@@ -1,6 +1,7 @@
 // A small world with a dungeon of its own: map chips of distinct colours
 // (floor, rock, hungry floor, a crate that blocks, stairs), eight overlays,
-// and the dungeon "cave" whose map and event files each test writes.
+// a player drawn in orange, and the dungeon "cave" whose map and event
+// files each test writes.
 #pragma once
 
 #include <string>
@@ -20,7 +21,7 @@ protected:
     // Chip numbers of the fixture's table.
     static constexpr int FLOOR = 0, ROCK = 1, HUNGRY = 2, CRATE = 3, STAIRS = 4;
     static constexpr Color GREEN{0, 160, 0}, GREY{90, 90, 90}, RED{200, 0, 0}, YELLOW{220, 220, 0},
-        BLUE{0, 0, 230}, MAGENTA{255, 0, 255}, MARK{10, 20, 30};
+        BLUE{0, 0, 230}, ORANGE{250, 120, 0}, MARK{10, 20, 30};
 
     void SetUp() override {
         SmallWorldTest::SetUp();
@@ -33,6 +34,9 @@ protected:
         paint("rock", GREY);
         paint("crate", RED);
         paint("stairs", YELLOW);
+        world.add("charachip", "human.png", png(256, 128, [](int x, int y) {
+                      return x % 32 == 0 && y % 32 == 0 ? SDL_Color{255, 0, 255, 255} : SDL_Color{250, 120, 0, 255};
+                  }));
         std::string overlays;
         for (int i = 0; i < 8; ++i) overlays += std::to_string(i) + ",blue\n";
         world.add("data", "effect.dat", overlays);
