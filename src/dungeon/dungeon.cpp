@@ -312,7 +312,7 @@ void Dungeon::create_things(Map& next_world, Window& wnd, MessageWindow& msgwnd)
         }
         num = PLACE_STEP;
     } else if (num == PLACE_STEP) {
-        place_contents(next_world, msgwnd);
+        place_contents();
     } else if (num < LAST_STEP) {
         num += 1;
     } else {
@@ -330,7 +330,7 @@ void Dungeon::build_again() {
     num = 0;
 }
 
-void Dungeon::place_contents(Map&, MessageWindow&) {
+void Dungeon::place_contents() {
     Player& p = player();
     // The player lands on a walkable cell whose first object, if any, is a talk event.
     const auto arrival = [this](int x, int y) {

@@ -112,7 +112,7 @@ private:
     bool player_blind() const;
     // The creation steps after the grid: placing the floor's contents, and
     // the end of a fixed floor's creation.
-    void place_contents(Map& next_world, MessageWindow& msgwnd);
+    void place_contents();
     void finish_fixed_floor(Map& next_world, MessageWindow& msgwnd);
     // A generated floor with no cell for what must be placed: forgets what
     // this attempt built and starts the floor again from its first stage.

@@ -199,8 +199,7 @@ TEST_F(Creation, AFixedMapsMoveLineOutsideItsGridIsAContentError) {
         build();
         ADD_FAILURE() << "the floor was built";
     } catch (const DataError& e) {
-        EXPECT_NE(std::string(e.what()).find("cave.evt"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("2"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("cave.evt line 2: ", 0), 0u) << e.what();
     }
 }
 
