@@ -3,6 +3,8 @@
 // on which nothing can be placed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/random.hpp"
 #include "field/event.hpp"
 #include "floor_fixture.hpp"
@@ -119,6 +121,25 @@ TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
         SCOPED_TRACE(i);
         EXPECT_EQ(dynamic_cast<Enemy&>(*dungeon->charas[i + 1]).player_find, chasing[i]);
     }
+}
+
+TEST_F(Creation, OnAGeneratedFloorEachEnemyStartsPresentAtEvenOdds) {
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "ENEMY2,elder," + std::to_string(5 + i) + ",30,0,1,10,5,5,5,1,0,0,0,0,0\n";
+    open(room(8), lines);
+    rng().seed(3);
+    dungeon->begin("cave", 3, {0, 0}, *player);
+    build();
+    ASSERT_EQ(dungeon->charas.size(), 41u);
+    ASSERT_EQ(dungeon->exist_charas.front(), player);
+    // The present ones keep the file's order; the others wait in the list of all.
+    auto next = dungeon->charas.begin();
+    for (const auto& c : dungeon->exist_charas) {
+        next = std::find(next, dungeon->charas.end(), c);
+        ASSERT_NE(next, dungeon->charas.end());
+    }
+    EXPECT_GT(dungeon->exist_charas.size(), 10u);
+    EXPECT_LT(dungeon->exist_charas.size(), 31u);
 }
 
 TEST_F(Creation, MoveLinesOnAGeneratedFloorLandOnWalkableCellsWhateverTheyList) {
