@@ -1,32 +1,102 @@
 #include "dungeon/dungeon.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
+#include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "assets/lines.hpp"
+#include "combat/enemy_technique.hpp"
 #include "combat/trans_effect.hpp"
-#include "core/globals.hpp"
-#include "core/random.hpp"
 #include "core/defs.hpp"
+#include "core/error.hpp"
+#include "core/globals.hpp"
 #include "core/lookup.hpp"
+#include "core/random.hpp"
 #include "core/sprite.hpp"
+#include "field/event.hpp"
+#include "ui/message_window.hpp"
+#include "ui/window.hpp"
 
 namespace osk {
+
+namespace {
+
+using Offsets = std::vector<std::pair<int, int>>;  // (dy, dx)
+
+// The cells around a cell within `reach` on each axis and `sum` steps along
+// the axes: the near ring (2, 3) holds 20 cells, the far ring (4, 5) 56.
+Offsets ring(int reach, int sum) {
+    Offsets cells;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int d = std::abs(dy) + std::abs(dx);
+            if (d >= 1 && d <= sum) cells.emplace_back(dy, dx);
+        }
+    return cells;
+}
+
+const Offsets& near_ring() {
+    static const Offsets cells = ring(2, 3);
+    return cells;
+}
+
+const Offsets& far_ring() {
+    static const Offsets cells = ring(4, 5);
+    return cells;
+}
+
+// The creation steps of a floor: the grid takes the first GRID_STEPS, the
+// event file is read at EVENT_STEP, the contents are placed at PLACE_STEP,
+// and a fixed floor waits until LAST_STEP.
+constexpr int GRID_STEPS = 23;
+constexpr int EVENT_STEP = 23;
+constexpr int PLACE_STEP = 24;
+constexpr int LAST_STEP = 60;
+
+// An enemy that starts within this distance of the player starts chasing.
+constexpr double FIND_DISTANCE_SQUARED = 56.25;
+// A defeated enemy comes back only this many cells or more away on both axes.
+constexpr int RESPAWN_DISTANCE = 10;
+// Frames a dungeon message stays up.
+constexpr int MESSAGE_FRAMES = 300;
+// The claims on cells are forgotten every this many frames.
+constexpr int CLAIM_FRAMES = 10;
+
+int of(const std::map<int, int>& m, int key) {
+    const auto it = m.find(key);
+    return it == m.end() ? 0 : it->second;
+}
+
+}  // namespace
 
 Dungeon::Dungeon(const std::string& n) { reset(n); }
 
 void Dungeon::reset(const std::string& n) {
     name = n;
     row = col = 64;
+    map.clear();
     charas.clear();
-    events.clear();
     exist_charas.clear();
-    trigger.clear();
+    chara_nextpos.clear();
+    events.clear();
     teisuu = lookup(consts, name, "dungeon");
-    floor = 0;
-    effect = nullptr;
-    msg_flame = 0;
+    attack.clear();
+    nomal_attack.clear();
+    quick_attack.clear();
+    linear_attack.clear();
+    etrap.clear();
+    trigger.clear();
+    add_buff = {{POWER, {}}, {DEFENSE, {}}, {MAGIC, {}}, {SPEED, {}}};
+    add_abnormal = {{POISON, {}}, {BLIND, {}}, {BIND, {}}, {HOST, {}}, {COLD, {}}, {CURSE, {}}};
     bgm_file = HeldTune{};
     bgm_play = true;
+    tern = leave_list_tern = msg_flame = genflame = floor = 0;
+    rogue = true;
+    effect = nullptr;
+    most_r = 0;
+    find_chara = 0;
 }
 
 void Dungeon::prepare(const std::string& dest_map, int x, int y) {
@@ -36,9 +106,22 @@ void Dungeon::prepare(const std::string& dest_map, int x, int y) {
     dest_y = y;
     charas.clear();
     exist_charas.clear();
+    chara_nextpos.clear();
     events.clear();
     teisuu = lookup(consts, name, "dungeon");
+    attack.clear();
+    nomal_attack.clear();
+    quick_attack.clear();
+    linear_attack.clear();
+    etrap.clear();
+    // A trap stepped on just before the stairs must not spring on the next floor.
+    trigger.clear();
+    add_buff = {{POWER, {}}, {DEFENSE, {}}, {MAGIC, {}}, {SPEED, {}}};
+    add_abnormal = {{POISON, {}}, {BLIND, {}}, {BIND, {}}, {HOST, {}}, {COLD, {}}, {CURSE, {}}};
+    // The overlay takes itself off on the first frame of the new floor.
     effect = nullptr;
+    most_r = 0;
+    find_chara = 0;
 }
 
 std::pair<int, int> Dungeon::arrival_cell(bool generated) const {
@@ -81,9 +164,31 @@ void Dungeon::return_to_town(Map& town, Player& player, const std::string& dest_
     town.enter_town(dest_map, player, {x, y}, DOWN);
 }
 
-void Dungeon::remove_chara(const std::shared_ptr<Character>& chara) {
-    auto it = std::find(exist_charas.begin(), exist_charas.end(), chara);
-    if (it != exist_charas.end()) exist_charas.erase(it);
+Player& Dungeon::player() const { return dynamic_cast<Player&>(*charas.at(0)); }
+
+const Player* Dungeon::floor_player() const {
+    return charas.empty() ? nullptr : dynamic_cast<const Player*>(charas.front().get());
+}
+
+bool Dungeon::player_blind() const {
+    const Player* p = floor_player();
+    return game_state == BLIND_STATE || (p && of(p->condition, BLIND) != 0);
+}
+
+// ---- Walkability ----
+
+bool Dungeon::is_movable(int x, int y, const Character& chara, bool transit) const {
+    if (x < 0 || x > col - 1 || y < 0 || y > row - 1) return false;
+    if (!walkable_chip(x, y)) {
+        // A blind player gropes through rock; everyone else is stopped.
+        const auto* walker = dynamic_cast<const Player*>(&chara);
+        return walker && (game_state == BLIND_STATE || of(walker->condition, BLIND) != 0);
+    }
+    for (const auto& c : exist_charas)
+        if (c->x == x && c->y == y) return transit;
+    for (const auto& e : events)
+        if (e->x == x && e->y == y && lookup_index(movable_type, e->mapchip, "map chip") == 0) return false;
+    return true;
 }
 
 std::vector<std::shared_ptr<Character>> Dungeon::get_charas(int x, int y) const {
@@ -93,24 +198,320 @@ std::vector<std::shared_ptr<Character>> Dungeon::get_charas(int x, int y) const 
     return found;
 }
 
-void Dungeon::update(Map&, Window&, MessageWindow&, Damage&, EnemyTechnique&, std::pair<int, int>) {}
-void Dungeon::create_things(Map&, Window&, MessageWindow&) {}
-void Dungeon::update_charas(Map&, Window&, MessageWindow&, Damage&, EnemyTechnique&) {}
-void Dungeon::update_effect() {}
-void Dungeon::spawn_charas() {}
-void Dungeon::display_msgwnd(Window&, MessageWindow&) {}
-void Dungeon::unleash_technique(EnemyTechnique&) {}
-bool Dungeon::is_movable(int x, int y, const Character& chara, bool transit) const {
-    return Map::is_movable(x, y, chara, transit);
+void Dungeon::remove_chara(const std::shared_ptr<Character>& chara) {
+    auto it = std::find(exist_charas.begin(), exist_charas.end(), chara);
+    if (it != exist_charas.end()) exist_charas.erase(it);
 }
-void Dungeon::make_map() {}
-void Dungeon::create_move(const Row& data) { Map::create_move(data); }
-Player& Dungeon::player() const { return dynamic_cast<Player&>(*charas.at(0)); }
+
+// ---- Generation ----
+
+void Dungeon::make_map() {
+    const auto grid = [this] {
+        return std::vector<std::vector<int>>(static_cast<std::size_t>(std::max(row, 0)),
+                                             std::vector<int>(static_cast<std::size_t>(std::max(col, 0)), 0));
+    };
+    const auto at = [](std::vector<std::vector<int>>& g, int y, int x) -> int& {
+        return g[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    };
+    if (num == 0) {
+        // Every cell of the interior solid or open at even odds; the band open.
+        map = grid();
+        for (int y = 4; y <= row - 5; ++y)
+            for (int x = 4; x <= col - 5; ++x) at(map, y, x) = rng().randint(0, 1);
+    } else if (num < 20) {
+        // Rock close by pulls a cell to rock, rock further off pulls it open.
+        auto newmap = grid();
+        for (int y = 4; y <= row - 5; ++y)
+            for (int x = 4; x <= col - 5; ++x) {
+                int c1 = 0, c2 = 0;
+                for (const auto& [dy, dx] : near_ring()) c1 += at(map, y + dy, x + dx);
+                for (const auto& [dy, dx] : far_ring()) c2 += at(map, y + dy, x + dx);
+                const double far = c2 * teisuu.turing;
+                const double nc = c1 - far;
+                if (nc == 0) at(newmap, y, x) = at(map, y, x);
+                else at(newmap, y, x) = nc > 0 ? 1 : 0;
+            }
+        map = std::move(newmap);
+    } else if (num == 20) {
+        // A wall four cells thick around the floor.
+        for (int y = 0; y < row; ++y)
+            for (int x = 0; x < col; ++x)
+                if (y < 4 || y > row - 5 || x < 4 || x > col - 5) at(map, y, x) = 1;
+    } else if (num == 21) {
+        // Single open cells walled in on their four sides become rock.
+        for (int y = 4; y <= row - 5; ++y)
+            for (int x = 4; x <= col - 5; ++x)
+                if (at(map, y, x) == 0 && at(map, y - 1, x) != 0 && at(map, y, x - 1) != 0 &&
+                    at(map, y + 1, x) != 0 && at(map, y, x + 1) != 0)
+                    at(map, y, x) = 1;
+    } else if (num == 22) {
+        fill_pockets();
+        for (auto& line : map)
+            for (int& cell : line) cell = cell == 0 ? teisuu.floor : teisuu.wall;
+    }
+}
+
+void Dungeon::fill_pockets() {
+    // The player steps in eight directions, but a diagonal step needs both
+    // cells beside it open: the regions it can walk are the open cells
+    // joined side by side.
+    const int h = static_cast<int>(map.size());
+    std::vector<std::vector<int>> region(map.size());
+    for (std::size_t y = 0; y < map.size(); ++y) region[y].assign(map[y].size(), -1);
+    const auto open_unseen = [&](int x, int y) {
+        if (y < 0 || y >= h || x < 0 || x >= static_cast<int>(map[static_cast<std::size_t>(y)].size())) return false;
+        const auto uy = static_cast<std::size_t>(y), ux = static_cast<std::size_t>(x);
+        return map[uy][ux] == 0 && region[uy][ux] < 0;
+    };
+    std::vector<int> sizes;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < static_cast<int>(map[static_cast<std::size_t>(y)].size()); ++x) {
+            if (!open_unseen(x, y)) continue;
+            const int id = static_cast<int>(sizes.size());
+            sizes.push_back(0);
+            region[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = id;
+            stack.assign(1, {x, y});
+            while (!stack.empty()) {
+                const auto [cx, cy] = stack.back();
+                stack.pop_back();
+                sizes.back() += 1;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                    if (open_unseen(cx + dx, cy + dy)) {
+                        region[static_cast<std::size_t>(cy + dy)][static_cast<std::size_t>(cx + dx)] = id;
+                        stack.emplace_back(cx + dx, cy + dy);
+                    }
+            }
+        }
+    if (sizes.size() < 2) return;
+    const int largest = static_cast<int>(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
+    for (std::size_t y = 0; y < map.size(); ++y)
+        for (std::size_t x = 0; x < map[y].size(); ++x)
+            if (region[y][x] >= 0 && region[y][x] != largest) map[y][x] = 1;
+}
+
+// ---- Creation ----
+
+void Dungeon::create_things(Map& next_world, Window& wnd, MessageWindow& msgwnd) {
+    if (num < GRID_STEPS) {
+        msgwnd.hide();
+        wnd.show();
+        if (rogue) make_map();
+        else if (num == 0) load();  // the same file gives the same grid on every step: read it once
+        num += 1;
+    } else if (num == EVENT_STEP) {
+        default_chip = teisuu.wall;
+        tune_before_event_file_ = bgm_file;
+        play_before_event_file_ = bgm_play;
+        try {
+            load_event();
+        } catch (const NoFreeCell&) {
+            if (!rogue) throw;
+            build_again();
+            return;
+        }
+        num = PLACE_STEP;
+    } else if (num == PLACE_STEP) {
+        place_contents();
+    } else if (num < LAST_STEP) {
+        num += 1;
+    } else {
+        finish_fixed_floor(next_world, msgwnd);
+    }
+}
+
+void Dungeon::build_again() {
+    charas.resize(std::min<std::size_t>(charas.size(), 1));
+    exist_charas.clear();
+    events.clear();
+    map.clear();
+    bgm_file = tune_before_event_file_;
+    bgm_play = play_before_event_file_;
+    num = 0;
+}
+
+void Dungeon::place_contents() {
+    Player& p = player();
+    // The player lands on a walkable cell whose first object, if any, is a talk event.
+    const auto arrival = [this](int x, int y) {
+        if (x < 0 || x > col - 1 || y < 0 || y > row - 1 || !walkable_chip(x, y)) return false;
+        const auto e = get_event(x, y);
+        return !e || dynamic_cast<const TalkEvent*>(e.get()) != nullptr;
+    };
+    if (!arrival(dest_x, dest_y)) {
+        const auto cell = random_cell(arrival);
+        if (!cell) {
+            if (rogue) {
+                build_again();
+                return;
+            }
+            throw DataError(name + ".map: no cell where the player can arrive");
+        }
+        std::tie(dest_x, dest_y) = *cell;
+    }
+    p.set_pos(dest_x, dest_y, UP);
+    p.clear_buffs_and_conditions();
+    exist_charas.push_back(charas[0]);
+    for (std::size_t i = 1; i < charas.size(); ++i) {
+        const auto& c = charas[i];
+        if (rogue && rng().randint(0, 1) == 0) continue;  // absent for now: may come back later
+        exist_charas.push_back(c);
+        const double dx = p.x - c->x, dy = p.y - c->y;
+        if (dx * dx + dy * dy <= FIND_DISTANCE_SQUARED)
+            if (auto* enemy = dynamic_cast<Enemy*>(c.get())) enemy->player_find = true;
+    }
+    tern = 0;
+    msg_flame = 0;
+    floor += 1;
+    if (rogue) {
+        num = 0;
+        play_bgm();
+        game_state = DUNGEON_FIELD;
+    } else {
+        num = PLACE_STEP + 1;
+    }
+}
+
+void Dungeon::finish_fixed_floor(Map& next_world, MessageWindow& msgwnd) {
+    num = 0;
+    game_state = DUNGEON_FIELD;
+    player().footstep(*this, next_world, msgwnd);
+    play_bgm();
+}
+
+void Dungeon::create_move(const Row& data) {
+    Row placed = data;
+    if (rogue) {
+        // Stairs land anywhere the floor is walkable, whatever the line says.
+        const auto cell = random_cell([this](int x, int y) { return walkable_chip(x, y); });
+        if (!cell) throw NoFreeCell(data.where() + ": no walkable cell for the move event on " + name);
+        if (placed.fields.size() > 2) {
+            placed.fields[1] = std::to_string(cell->first);
+            placed.fields[2] = std::to_string(cell->second);
+        }
+    } else {
+        const int x = data.integer(1), y = data.integer(2);
+        if (x < 0 || x > col - 1 || y < 0 || y > row - 1)
+            throw DataError(data.where() + ": the move event's cell (" + std::to_string(x) + ", " + std::to_string(y) +
+                            ") lies outside the map " + name);
+    }
+    Map::create_move(placed);
+}
+
+// ---- One frame ----
+
+void Dungeon::update(Map& next_world, Window& wnd, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq,
+                     std::pair<int, int>) {
+    if (game_state == DUNGEON_CREATE) {
+        create_things(next_world, wnd, msgwnd);
+        return;
+    }
+    update_charas(next_world, wnd, msgwnd, damage, enemytcnq);
+    update_effect();
+    spawn_charas();
+    display_msgwnd(wnd, msgwnd);
+    unleash_technique(enemytcnq);
+}
+
+void Dungeon::update_charas(Map& next_world, Window&, MessageWindow& msgwnd, Damage& damage,
+                            EnemyTechnique& enemytcnq) {
+    if (leave_list_tern > CLAIM_FRAMES - 2) {
+        chara_nextpos.clear();
+        leave_list_tern = 0;
+    } else {
+        leave_list_tern += 1;
+    }
+    // A character may leave the floor during its own update (an enemy
+    // falling): walk a snapshot, so that the next one is still updated.
+    const auto present = exist_charas;
+    for (const auto& c : present) {
+        if (std::find(exist_charas.begin(), exist_charas.end(), c) == exist_charas.end()) continue;
+        if (auto* p = dynamic_cast<Player*>(c.get())) {
+            p->update(*this, next_world, msgwnd, damage, enemytcnq);
+            chara_nextpos.push_back(p->next_pos);
+        } else if (auto* enemy = dynamic_cast<Enemy*>(c.get())) {
+            enemy->update(player(), msgwnd);
+            chara_nextpos.push_back(enemy->next_pos);
+            if (enemy->player_find) find_chara += 1;
+        } else {
+            c->update(*this);
+        }
+    }
+}
+
+void Dungeon::update_effect() {
+    if (most_r != 0 && most_r <= 6) {
+        if (effect) effect->kill();
+        effect = spawn<TransEffect>(most_r, 255 * std::tanh(0.2 * find_chara));
+    } else if (effect && most_r > 6) {
+        effect->kill();
+    }
+    most_r = 0;
+    find_chara = 0;
+}
+
+void Dungeon::spawn_charas() {
+    for (std::size_t i = 1; i < charas.size(); ++i) {
+        const auto& c = charas[i];
+        if (std::find(exist_charas.begin(), exist_charas.end(), c) != exist_charas.end()) continue;
+        if (genflame % 10 != 9) continue;
+        if (rng().randint(0, 3) == 0) genflame = 0;
+        const Player& p = player();
+        const bool far_x = c->x < p.x - RESPAWN_DISTANCE || c->x > p.x + RESPAWN_DISTANCE;
+        const bool far_y = c->y < p.y - RESPAWN_DISTANCE || c->y > p.y + RESPAWN_DISTANCE;
+        if (!far_x || !far_y) continue;
+        // Two on one cell would take one blow between them: wait until it is free.
+        const bool held = std::any_of(exist_charas.begin(), exist_charas.end(),
+                                      [&](const auto& other) { return other->x == c->x && other->y == c->y; });
+        if (!held) exist_charas.push_back(c);
+    }
+}
+
+void Dungeon::display_msgwnd(Window& wnd, MessageWindow& msgwnd) {
+    if (game_state != DUNGEON_MESSAGE) return;
+    if (msg_flame == MESSAGE_FRAMES) {
+        wnd.show();
+        msgwnd.hide();
+        game_state = DUNGEON_FIELD;
+        msg_flame = 0;
+    } else {
+        msg_flame += 1;
+    }
+}
+
+void Dungeon::unleash_technique(EnemyTechnique& enemytcnq) {
+    const auto raise = [&](bool waiting, auto& flag, auto raised, auto clear) {
+        if (waiting && !player().moving && flag == clear) {
+            flag = raised;
+            game_state = ENEMY_TECHNIQUE;
+        }
+    };
+    raise(!attack.empty(), enemytcnq.attack_flag, true, false);
+    raise(!nomal_attack.empty(), enemytcnq.nmlatck_flag, true, false);
+    raise(!quick_attack.empty(), enemytcnq.qickatck_flag, 1, 0);
+    raise(!etrap.empty(), enemytcnq.etrap_flag, true, false);
+    raise(!trigger.empty(), enemytcnq.trgr_flag, true, false);
+    raise(!linear_attack.empty(), enemytcnq.lnr_flag, 1, 0);
+    for (const auto& [key, queue] : add_buff) raise(!queue.empty(), enemytcnq.adbf_flag[key], 1, 0);
+    for (const auto& [key, queue] : add_abnormal) raise(!queue.empty(), enemytcnq.adabnml_flag[key], 1, 0);
+}
+
+// ---- Drawing ----
 
 void Dungeon::draw(SDL_Surface* screen, std::pair<int, int> offset, SpriteGroup& effects) {
-    fill_rect(screen, Color{0, 0, 0}, SCR_RECT);
+    if (game_state == DUNGEON_CREATE) {
+        fill_rect(screen, Color{0, 0, 0}, SCR_RECT);
+        return;
+    }
+    // Before the first floor there is no player to see with.
+    const Player* p = floor_player();
+    const bool blind = player_blind();
+    if (blind) fill_rect(screen, Color{0, 0, 0}, SCR_RECT);
+    else draw_terrain(screen, offset);
+    if (!(p && of(p->condition, COLD) != 0)) effects.draw(screen);
+    if (!blind)
+        for (const auto& e : events) e->draw(screen, offset);
     for (const auto& c : exist_charas) c->draw(screen, offset);
-    effects.draw(screen);
 }
 
 }  // namespace osk

@@ -104,6 +104,25 @@ public:
     int most_r = 0;            // the largest chase radius of this frame
     int find_chara = 0;        // enemies chasing the player this frame
     int dest_x = 0, dest_y = 0;   // the arrival cell
+
+private:
+    // The player, or none before the first floor.
+    const Player* floor_player() const;
+    // The player on the floor is blind: the blind state, or turns of blindness left.
+    bool player_blind() const;
+    // The creation steps after the grid: placing the floor's contents, and
+    // the end of a fixed floor's creation.
+    void place_contents();
+    void finish_fixed_floor(Map& next_world, MessageWindow& msgwnd);
+    // A generated floor with no cell for what must be placed: forgets what
+    // this attempt built and starts the floor again from its first stage.
+    void build_again();
+    // Walls in every open pocket that the player could not walk to from the
+    // largest open region.
+    void fill_pockets();
+
+    HeldTune tune_before_event_file_;   // the tune as it was before this floor's event file
+    bool play_before_event_file_ = true;
 };
 
 }  // namespace osk

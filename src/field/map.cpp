@@ -20,9 +20,6 @@ namespace osk {
 
 namespace {
 
-// Draws for an ENEMY line's cell before the floor counts as full.
-constexpr int kEnemyDraws = 100000;
-
 Status enemy_status(const Row& d, std::size_t first) {
     return Status{{STOMACH, 100},
                   {HP, d.integer(first)},
@@ -119,15 +116,40 @@ void Map::draw(SDL_Surface* screen, std::pair<int, int> offset, SpriteGroup& eff
         fill_rect(screen, Color{0, 0, 0}, SCR_RECT);
         return;
     }
+    draw_terrain(screen, offset);
+    for (const auto& e : events) e->draw(screen, offset);
+    for (const auto& c : charas) c->draw(screen, offset);
+    effects.draw(screen);
+}
+
+void Map::draw_terrain(SDL_Surface* screen, std::pair<int, int> offset) const {
     const auto [ox, oy] = offset;
     const int startx = floor_div(ox, GS), starty = floor_div(oy, GS);
     const int endx = startx + SCR_RECT.width / GS + 1, endy = starty + SCR_RECT.height / GS + 1;
     for (int y = starty; y < endy; ++y)
         for (int x = startx; x < endx; ++x)
             blit(screen, lookup_index(images, chip_at(x, y), "map chip").get(), x * GS - ox, y * GS - oy);
-    for (const auto& e : events) e->draw(screen, offset);
-    for (const auto& c : charas) c->draw(screen, offset);
-    effects.draw(screen);
+}
+
+bool Map::walkable_chip(int x, int y) const { return lookup_index(movable_type, chip_at(x, y), "map chip") != 0; }
+
+std::optional<std::pair<int, int>> Map::random_cell(const std::function<bool(int, int)>& ok) const {
+    // Under 8 rows or columns the range is empty: only the whole grid is left.
+    const bool range = col - 4 >= 4 && row - 4 >= 4;
+    if (range) {
+        for (int draw = 0; draw < CELL_DRAWS; ++draw) {
+            const int x = rng().randint(4, col - 4);
+            const int y = rng().randint(4, row - 4);
+            if (ok(x, y)) return std::pair{x, y};
+        }
+        for (int y = 4; y <= row - 4; ++y)
+            for (int x = 4; x <= col - 4; ++x)
+                if (ok(x, y)) return std::pair{x, y};
+    }
+    for (int y = 0; y < row; ++y)
+        for (int x = 0; x < col; ++x)
+            if (ok(x, y)) return std::pair{x, y};
+    return std::nullopt;
 }
 
 bool Map::is_movable(int x, int y, const Character&, bool transit) const {
@@ -236,18 +258,9 @@ void Map::create_enemy(const Row& d) {
     const int movetype = d.integer(2);
     Status status = enemy_status(d, 3);
     const auto atcptns = codes(d, 9);
-    if (col - 4 < 4 || row - 4 < 4)
-        throw DataError(d.where() + ": the floor is too small to place an enemy at random");
-    for (int draw = 0; draw < kEnemyDraws; ++draw) {
-        const int x = rng().randint(4, col - 4);
-        const int y = rng().randint(4, row - 4);
-        if (movable_type.at(static_cast<std::size_t>(chip_at(x, y))) == 0) continue;
-        if (get_event(x, y) || get_chara(x, y)) continue;
-        charas.push_back(
-            std::make_shared<Enemy>(enemy_name, std::pair{x, y}, DOWN, movetype, *this, std::move(status), atcptns, 1));
-        return;
-    }
-    throw DataError(d.where() + ": no free cell for the enemy on " + name);
+    const auto cell = random_cell([this](int x, int y) { return walkable_chip(x, y) && !get_event(x, y) && !get_chara(x, y); });
+    if (!cell) throw NoFreeCell(d.where() + ": no free cell for the enemy on the map " + name);
+    charas.push_back(std::make_shared<Enemy>(enemy_name, *cell, DOWN, movetype, *this, std::move(status), atcptns, 1));
 }
 
 void Map::create_enemy2(const Row& d) {

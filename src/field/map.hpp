@@ -2,6 +2,7 @@
 // map objects, read from its map file and its event file.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/error.hpp"
 #include "core/media.hpp"
 
 namespace osk {
@@ -34,6 +36,13 @@ struct ItemEntry {
 using ItemCatalogue = std::map<std::string, std::map<std::string, ItemEntry>>;
 
 // The tune a map holds: its member name in "bgm.zip" and its whole content.
+// No cell of the floor qualifies for something placed at random. On a
+// generated floor the dungeon builds the floor again; anywhere else it ends
+// the program like any other content error.
+struct NoFreeCell : DataError {
+    explicit NoFreeCell(const std::string& m) : DataError(m) {}
+};
+
 struct HeldTune {
     std::string name;
     std::shared_ptr<const Bytes> bytes;
@@ -96,6 +105,13 @@ public:
     bool is_town() const;
     // The chip of a cell, or the outside chip beyond the grid.
     int chip_at(int x, int y) const;
+    // Whether a character could stand on the cell's chip.
+    bool walkable_chip(int x, int y) const;
+    // A cell for something placed at random that passes `ok`: up to
+    // CELL_DRAWS draws of x in [4, col - 4], then y in [4, row - 4]; then
+    // that range row by row; then the whole grid. None when no cell passes.
+    std::optional<std::pair<int, int>> random_cell(const std::function<bool(int, int)>& ok) const;
+    static constexpr int CELL_DRAWS = 10000;
 
     std::string name;
     int row = -1;
@@ -113,6 +129,8 @@ public:
 
 protected:
     Map() = default;  // the dungeon sets up its members itself
+    // The cells seen from the camera offset, the outside chip beyond the grid.
+    void draw_terrain(SDL_Surface* screen, std::pair<int, int> offset) const;
     // Acts on one event-file line (also the inner line of a "$" line).
     void event_line(const Row& data, bool special);
 };

@@ -1,0 +1,244 @@
+// Building a floor over the frames of the creation state: the steps, the
+// arrival cell, who starts present and chasing, what is reset, and floors
+// on which nothing can be placed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/random.hpp"
+#include "field/event.hpp"
+#include "floor_fixture.hpp"
+
+namespace osk {
+namespace {
+
+class Creation : public test::FloorTest {};
+
+TEST_F(Creation, AGeneratedFloorIsReadyOnThe25thCallAFixedOneOnThe61st) {
+    struct Case {
+        const char* name;
+        int roglike;
+        int calls;
+    };
+    open(room(20), "MOVE,3,3,4,field,1,1,0,出口\n");
+    for (const Case& c : {Case{"generated", 3, 25}, Case{"fixed", -1, 61}}) {
+        SCOPED_TRACE(c.name);
+        player->status[STOMACH] = 40;
+        player->status[HP] = 70;
+        player->status[MONEY] = 123;
+        player->buff[SPEED] = 2;
+        player->condition[BLIND] = 3;
+        player->condition[COLD] = 1;
+        msgwnd->show();
+        game->wnd.hide();
+        dungeon->begin("cave", c.roglike, {5, 6}, *player);
+        dungeon->floor = 2;
+        dungeon->tern = dungeon->msg_flame = 7;
+        EXPECT_EQ(build(c.calls - 1), c.calls - 1);
+        EXPECT_EQ(game_state, DUNGEON_CREATE);
+        EXPECT_FALSE(msgwnd->is_visible);
+        EXPECT_TRUE(game->wnd.is_visible);
+        EXPECT_EQ(dungeon->default_chip, ROCK);
+        EXPECT_EQ(build(), 1);
+        EXPECT_EQ(game_state, DUNGEON_FIELD);
+        EXPECT_EQ(dungeon->num, 0);
+        EXPECT_EQ(dungeon->floor, 3);
+        EXPECT_EQ(dungeon->tern, 0);
+        EXPECT_EQ(dungeon->msg_flame, 0);
+        ASSERT_FALSE(dungeon->exist_charas.empty());
+        EXPECT_EQ(dungeon->exist_charas.front(), player);
+        EXPECT_EQ(player->direction, UP);
+        EXPECT_EQ(player->rect.left, player->x * GS);
+        EXPECT_EQ(player->rect.top, player->y * GS);
+        EXPECT_EQ(player->buff, (std::map<int, double>{{POWER, 1}, {DEFENSE, 1}, {MAGIC, 1}, {SPEED, 1}}));
+        EXPECT_EQ(player->condition,
+                  (std::map<int, int>{{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}}));
+        EXPECT_EQ(player->status.at(STOMACH), 40);
+        EXPECT_EQ(player->status.at(HP), 70);
+        EXPECT_EQ(player->status.at(MONEY), 123);
+        ASSERT_EQ(dungeon->events.size(), 1u);
+        const auto& stairs = *dungeon->events.front();
+        EXPECT_TRUE(dungeon->walkable_chip(stairs.x, stairs.y));
+        if (c.roglike < 0) {
+            EXPECT_EQ((std::pair{stairs.x, stairs.y}), (std::pair{3, 3}));
+        }
+    }
+}
+
+TEST_F(Creation, TheArrivalCellIsWalkableAndItsFirstObjectATalkEventOrNone) {
+    // A 12 by 12 room; the objects below stand on its cells.
+    world.add("data", "story.dat", "TALK,elder,3,祭壇\n");
+    open(room(12),
+         "TALK,2,2,0,story,-1,-1,1,1,1\nOBJECT,2,2,3\n"
+         "OBJECT,3,3,0\nMOVE,4,4,4,field,1,1,0,出口\nSIGNBOARD,5,5,0,看板\n");
+    struct Case {
+        const char* name;
+        std::pair<int, int> proposed;
+        bool stays;
+    };
+    const std::vector<Case> cases = {
+        {"open floor", {6, 7}, true},
+        {"a talk event listed first, an object after it", {2, 2}, true},
+        {"rock", {0, 5}, false},
+        {"an object on floor", {3, 3}, false},
+        {"stairs", {4, 4}, false},
+        {"a signboard", {5, 5}, false},
+        {"left of the grid", {-1, 5}, false},
+        {"below the grid", {5, 12}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rng().seed(11);
+        dungeon->begin("cave", -1, c.proposed, *player);
+        build();
+        const int next = rng().randint(0, 1 << 30);
+        const int fresh = Random(11).randint(0, 1 << 30);
+        const std::pair at{player->x, player->y};
+        if (c.stays) {
+            EXPECT_EQ(at, c.proposed);
+            EXPECT_EQ(next, fresh) << "no number is drawn for an arrival cell that passes";
+        } else {
+            EXPECT_NE(at, c.proposed);
+            EXPECT_TRUE(dungeon->walkable_chip(at.first, at.second));
+            const auto e = dungeon->get_event(at.first, at.second);
+            EXPECT_TRUE(!e || dynamic_cast<TalkEvent*>(e.get()));
+        }
+        EXPECT_EQ((std::pair{dungeon->dest_x, dungeon->dest_y}), at);
+    }
+}
+
+TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
+    open(room(30),
+         "ENEMY2,elder,17,12,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 across, 2 down: 53
+         "ENEMY2,elder,17,13,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 across, 3 down: 58
+         "ENEMY2,elder,10,17,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 down: 49
+         "ENEMY2,elder,2,2,0,1,10,5,5,5,1,0,0,0,0,0\n");    // far off
+    play_fixed({10, 10});
+    ASSERT_EQ(dungeon->charas.size(), 5u);
+    ASSERT_EQ(dungeon->exist_charas, dungeon->charas) << "on a fixed floor everyone is present";
+    const std::vector<bool> chasing = {true, false, true, false};
+    for (std::size_t i = 0; i < chasing.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dynamic_cast<Enemy&>(*dungeon->charas[i + 1]).player_find, chasing[i]);
+    }
+}
+
+TEST_F(Creation, OnAGeneratedFloorEachEnemyStartsPresentAtEvenOdds) {
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "ENEMY2,elder," + std::to_string(5 + i) + ",30,0,1,10,5,5,5,1,0,0,0,0,0\n";
+    open(room(8), lines);
+    rng().seed(3);
+    dungeon->begin("cave", 3, {0, 0}, *player);
+    build();
+    ASSERT_EQ(dungeon->charas.size(), 41u);
+    ASSERT_EQ(dungeon->exist_charas.front(), player);
+    // The present ones keep the file's order; the others wait in the list of all.
+    auto next = dungeon->charas.begin();
+    for (const auto& c : dungeon->exist_charas) {
+        next = std::find(next, dungeon->charas.end(), c);
+        ASSERT_NE(next, dungeon->charas.end());
+    }
+    EXPECT_GT(dungeon->exist_charas.size(), 10u);
+    EXPECT_LT(dungeon->exist_charas.size(), 31u);
+}
+
+TEST_F(Creation, MoveLinesOnAGeneratedFloorLandOnWalkableCellsWhateverTheyList) {
+    open(room(12), "MOVE,a,b,4,field,1,1,0,出口\nMOVE,-5,900,4,field,1,1,0,出口\n");
+    dungeon->begin("cave", 3, {0, 0}, *player);
+    build();
+    ASSERT_EQ(dungeon->events.size(), 2u);
+    for (const auto& e : dungeon->events) {
+        EXPECT_GE(e->x, 4);
+        EXPECT_LE(e->x, 60);
+        EXPECT_GE(e->y, 4);
+        EXPECT_LE(e->y, 60);
+        EXPECT_TRUE(dungeon->walkable_chip(e->x, e->y));
+        EXPECT_EQ(dynamic_cast<MoveEvent&>(*e).dest_map, "field");
+    }
+}
+
+TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainOrEndsTheGame) {
+    struct Case {
+        const char* name;   // of the dungeon, and of what finds no cell
+        const char* events;
+        int failing_call;   // the call that finds no cell on generated rock
+    };
+    const std::vector<Case> cases = {
+        {"player", "", 25},
+        {"stairs", "MOVE,1,1,4,field,1,1,0,出口\n", 24},
+        {"enemy", "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n", 24},
+    };
+    // Weight 0 makes rock of the whole generated floor; the fixed maps are rock too.
+    std::string table = "roguelike,0.45,0,1,10,30\n";
+    for (const Case& c : cases) {
+        table += std::string(c.name) + ",0,0,1,10,30\n";
+        add_town(c.name, cells(std::vector<std::string>(10, "##########")), c.events);
+    }
+    world.add("data", "dungeon.dat", table);
+    open(room(8), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dungeon->begin(c.name, 3, {0, 0}, *player);
+        EXPECT_EQ(build(c.failing_call), c.failing_call);
+        EXPECT_EQ(game_state, DUNGEON_CREATE);
+        EXPECT_EQ(dungeon->num, 0) << "built again from the first stage";
+        EXPECT_EQ(dungeon->charas, (std::vector<std::shared_ptr<Character>>{player}));
+        EXPECT_TRUE(dungeon->events.empty());
+        EXPECT_TRUE(dungeon->exist_charas.empty());
+        dungeon->teisuu.turing = 0.45;  // a cave after all
+        build();
+        EXPECT_EQ(game_state, DUNGEON_FIELD);
+        // The same rock as a fixed floor is a fault of the content.
+        dungeon->begin(c.name, -1, {5, 5}, *player);
+        try {
+            build();
+            ADD_FAILURE() << "a floor of rock was built";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+        }
+        dungeon->num = 0;  // the creation given up
+    }
+}
+
+TEST_F(Creation, RandomCellsFallBackOnTheWholeGrid) {
+    // A 10 by 10 fixed floor whose only free cells lie outside 4 to 6.
+    std::vector<std::string> rows(10, "##########");
+    rows[1] = "##.#######";
+    rows[8] = "########.#";
+    open(rows, "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n");
+    dungeon->begin("cave", -1, {8, 8}, *player);
+    build();
+    ASSERT_EQ(dungeon->charas.size(), 2u);
+    EXPECT_EQ((std::pair{dungeon->charas[1]->x, dungeon->charas[1]->y}), (std::pair{2, 1}));
+    EXPECT_EQ((std::pair{player->x, player->y}), (std::pair{8, 8}));
+}
+
+TEST_F(Creation, AFixedMapsMoveLineOutsideItsGridIsAContentError) {
+    open(room(8), "# stairs\nMOVE,8,3,4,field,1,1,0,出口\n");
+    dungeon->begin("cave", -1, {3, 3}, *player);
+    try {
+        build();
+        ADD_FAILURE() << "the floor was built";
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("cave.evt line 2: ", 0), 0u) << e.what();
+    }
+}
+
+TEST_F(Creation, WhileBuildingOnlyTheCreationStepRuns) {
+    open(room(12), "ENEMY2,elder,5,5,1,1,10,5,5,5,1,0,0,0,0,0\n");
+    play_fixed({3, 3});
+    const auto waiting = std::dynamic_pointer_cast<Enemy>(dungeon->charas.at(1));
+    dungeon->begin("cave", -1, {3, 3}, *player);
+    dungeon->nomal_attack.push_back(waiting);
+    dungeon->most_r = 3;
+    game_state = DUNGEON_CREATE;
+    dungeon->update(*town, game->wnd, *msgwnd, *damage, *enemytcnq, {0, 0});
+    EXPECT_EQ(dungeon->num, 1);
+    EXPECT_EQ(game_state, DUNGEON_CREATE);
+    EXPECT_FALSE(enemytcnq->nmlatck_flag);
+    EXPECT_EQ(dungeon->effect, nullptr);
+    EXPECT_EQ(dungeon->leave_list_tern, 0);
+}
+
+}  // namespace
+}  // namespace osk
