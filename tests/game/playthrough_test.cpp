@@ -3,7 +3,10 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "assets/archive.hpp"
 #include "core/globals.hpp"
@@ -26,7 +29,7 @@ protected:
     bool play_until(const std::function<bool()>& done, int limit = 6000) {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
-            if (game_state == TALK && game->msgwnd->is_visible) {
+            if ((game_state == TALK || game_state == DUNGEON_TALK) && game->msgwnd->is_visible) {
                 ++pages;
                 if (game->chrwnd->is_visible || game->chrwnd2->is_visible) ++portrait_pages;
                 play_key(SDLK_z);
@@ -35,6 +38,67 @@ protected:
             }
         }
         return done();
+    }
+    // One step by the arrow keys toward a neighbouring cell, held until the
+    // slide starts, then frames until it ends.
+    bool step_to(int tx, int ty) {
+        Player& p = *game->player;
+        const int dx = tx - p.x, dy = ty - p.y;
+        std::vector<SDL_Keycode> keys;
+        if (dx < 0) keys.push_back(SDLK_LEFT);
+        if (dx > 0) keys.push_back(SDLK_RIGHT);
+        if (dy < 0) keys.push_back(SDLK_UP);
+        if (dy > 0) keys.push_back(SDLK_DOWN);
+        for (SDL_Keycode k : keys) media::push_key(k, true);
+        const bool started = play_until([&] { return p.moving; }, 60);
+        for (SDL_Keycode k : keys) media::push_key(k, false);
+        game->frame(clock);
+        return started && play_until([&] { return !p.moving; }, 60);
+    }
+    // The cells from the player's cell to `goal` by the player's own rules
+    // (eight ways, no cutting the corner of rock), over cells that hold no
+    // map object but the goal; empty when there is no way.
+    std::vector<std::pair<int, int>> way_to(std::pair<int, int> goal) {
+        Dungeon& d = *game->dungeon;
+        Player& p = *game->player;
+        auto free = [&](int x, int y) {
+            if (std::pair{x, y} != goal && d.get_event(x, y)) return false;
+            return d.is_movable(x, y, p);
+        };
+        std::map<std::pair<int, int>, std::pair<int, int>> from;
+        std::deque<std::pair<int, int>> open{{p.x, p.y}};
+        from[{p.x, p.y}] = {p.x, p.y};
+        while (!open.empty()) {
+            const auto [x, y] = open.front();
+            open.pop_front();
+            if (std::pair{x, y} == goal) break;
+            for (const auto& [sx, sy] : DIRECTION_STEP) {
+                const int nx = x + sx, ny = y + sy;
+                if (from.count({nx, ny}) || !free(nx, ny)) continue;
+                if (sx != 0 && sy != 0 && (!d.is_movable(nx, y, p, true) || !d.is_movable(x, ny, p, true))) continue;
+                from[{nx, ny}] = {x, y};
+                open.push_back({nx, ny});
+            }
+        }
+        std::vector<std::pair<int, int>> way;
+        if (!from.count(goal)) return way;
+        for (auto c = goal; c != std::pair{p.x, p.y}; c = from[c]) way.insert(way.begin(), c);
+        return way;
+    }
+    // Walks the way to `goal` step by step; false when a step does not start.
+    bool walk_to(std::pair<int, int> goal) {
+        const auto way = way_to(goal);
+        if (way.empty()) return false;
+        for (const auto& [x, y] : way)
+            if (!step_to(x, y)) return false;
+        return true;
+    }
+    // The floor's only move event.
+    std::shared_ptr<MoveEvent> stairs() const {
+        std::shared_ptr<MoveEvent> found;
+        for (const auto& e : game->dungeon->events)
+            if (auto m = std::dynamic_pointer_cast<MoveEvent>(e)) found = m;
+        return found;
     }
     static bool in(int state) { return game_state == state; }
     int pages = 0, portrait_pages = 0;
@@ -140,6 +204,77 @@ TEST_F(Playthrough, OpeningShopEquipmentAndTravel) {
     EXPECT_EQ((std::pair{p.x, p.y}), (std::pair{43, 17}));
     EXPECT_EQ(p.status.at(MONEY), 120);
     EXPECT_EQ(bag.size(), 1u);
+}
+
+TEST_F(Playthrough, DownTheCaveToTheSealedHallAndBackToTown) {
+    Player& p = *game->player;
+    Dungeon& d = *game->dungeon;
+    play_key(SDLK_z);
+    ASSERT_TRUE(play_until([] { return in(FIELD); }));
+
+    // Into the cave by its mouth north of the town.
+    p.set_pos(37, 5, UP);
+    ASSERT_TRUE(step_to(37, 4));
+    ASSERT_TRUE(play_until([] { return in(MOVE_SELECT); }));
+    play_key(SDLK_z);  // はい
+    ASSERT_EQ(game_state, DUNGEON_CREATE);
+    int frames = 0;
+    ASSERT_TRUE(play_until([&] { return ++frames, in(DUNGEON_FIELD); }, 100));
+    EXPECT_EQ(frames, 26);  // the 25th creation step enters the field; checked on the next
+
+    // Down three generated floors by their stairs, each walked to by the keys.
+    for (int floor = 1; floor <= 3; ++floor) {
+        SCOPED_TRACE("floor " + std::to_string(floor));
+        ASSERT_EQ(d.name, "cave");
+        ASSERT_TRUE(d.rogue);
+        ASSERT_EQ(d.floor, floor);
+        ASSERT_EQ(d.exist_charas.at(0).get(), &p);
+        ASSERT_NE(Map::movable_type.at(static_cast<std::size_t>(d.map[p.y][p.x])), 0);
+        const auto way_down = stairs();
+        ASSERT_TRUE(way_down);
+        ASSERT_TRUE(walk_to({way_down->x, way_down->y}));
+        EXPECT_EQ((std::pair{p.x, p.y}), (std::pair{way_down->x, way_down->y}));
+        ASSERT_TRUE(play_until([] { return in(DUNGEON_MOVE_SELECT); }));
+        play_key(SDLK_z);  // はい
+        ASSERT_EQ(game_state, DUNGEON_CREATE);
+        ASSERT_TRUE(play_until([] { return in(DUNGEON_FIELD); }, 100));
+    }
+
+    // The sealed hall at the bottom: a fixed floor, entered on its arrival cell.
+    EXPECT_EQ(d.name, "cave_altar");
+    EXPECT_FALSE(d.rogue);
+    EXPECT_EQ(d.floor, 1);
+    EXPECT_EQ((std::pair{p.x, p.y}), (std::pair{9, 13}));
+    EXPECT_EQ(p.direction, UP);
+    EXPECT_EQ((std::pair{d.row, d.col}), (std::pair{17, 20}));
+
+    // Up the stairs at its south end and out below the cave mouth, rested.
+    p.status[HP] = 40;
+    ASSERT_TRUE(walk_to({9, 15}));
+    ASSERT_TRUE(play_until([] { return in(DUNGEON_MOVE_SELECT); }));
+    play_key(SDLK_z);
+    ASSERT_TRUE(play_until([] { return in(FIELD); }));
+    EXPECT_EQ(game->map->name, "field1");
+    EXPECT_EQ((std::pair{p.x, p.y}), (std::pair{37, 6}));
+    EXPECT_EQ(d.floor, 0);
+    EXPECT_EQ(p.status.at(HP), 100);
+    EXPECT_EQ(game_story, 1);
+}
+
+TEST_F(Playthrough, TheAltarWakesTheDragonAndSendsTheHeroHome) {
+    Player& p = *game->player;
+    play_key(SDLK_z);
+    ASSERT_TRUE(play_until([] { return in(FIELD); }));
+    game_story = 5;  // the priestess of Milea has told the legend
+    game->dungeon->begin("cave_altar", -3, {9, 13}, p);
+    ASSERT_TRUE(play_until([] { return in(DUNGEON_FIELD); }, 100));
+    ASSERT_TRUE(walk_to({9, 2}));
+    ASSERT_TRUE(play_until([] { return in(FIELD_CREATE); }));  // the altar's story ends by a move home
+    EXPECT_EQ(game_story, 6);
+    EXPECT_EQ((std::pair{p.x, p.y}), (std::pair{37, 6}));
+    ASSERT_TRUE(play_until([] { return !in(FIELD_CREATE); }));
+    EXPECT_EQ(game_story, 7);  // the homecoming starts on the arrival cell
+    EXPECT_TRUE(play_until([] { return in(TITLE); }));  // the ending
 }
 
 }  // namespace
