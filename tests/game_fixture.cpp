@@ -45,6 +45,16 @@ void GameTest::press(SDL_Keycode k) {
     game->check_event();
 }
 
+void GameTest::down(SDL_Keycode k) {
+    media::push_key(k, true);
+    game->check_event();
+}
+
+void GameTest::up(SDL_Keycode k) {
+    media::push_key(k, false);
+    game->check_event();
+}
+
 bool GameTest::shows(const Rectangle& area, Color c) {
     for (int y = area.top; y < area.bottom(); ++y)
         for (int x = area.left; x < area.right(); ++x)

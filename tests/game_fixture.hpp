@@ -30,6 +30,9 @@ protected:
     static void key(SDL_Keycode k);
     // A key pressed and released, handled in one batch.
     static void press(SDL_Keycode k);
+    // Only a key-down, or only a key-up, handled.
+    static void down(SDL_Keycode k);
+    static void up(SDL_Keycode k);
     // Whether any pixel of the area on the screen is exactly this colour.
     static bool shows(const Rectangle& area, Color c);
     static bool all_black(const Rectangle& area);

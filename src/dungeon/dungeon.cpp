@@ -77,19 +77,7 @@ void Dungeon::reset(const std::string& n) {
     name = n;
     row = col = 64;
     map.clear();
-    charas.clear();
-    exist_charas.clear();
-    chara_nextpos.clear();
-    events.clear();
-    teisuu = lookup(consts, name, "dungeon");
-    attack.clear();
-    nomal_attack.clear();
-    quick_attack.clear();
-    linear_attack.clear();
-    etrap.clear();
-    trigger.clear();
-    add_buff = {{POWER, {}}, {DEFENSE, {}}, {MAGIC, {}}, {SPEED, {}}};
-    add_abnormal = {{POISON, {}}, {BLIND, {}}, {BIND, {}}, {HOST, {}}, {COLD, {}}, {CURSE, {}}};
+    empty_floor();
     bgm_file = HeldTune{};
     bgm_play = true;
     tern = leave_list_tern = msg_flame = genflame = floor = 0;
@@ -99,11 +87,7 @@ void Dungeon::reset(const std::string& n) {
     find_chara = 0;
 }
 
-void Dungeon::prepare(const std::string& dest_map, int x, int y) {
-    name = dest_map;
-    row = col = 64;
-    dest_x = x;
-    dest_y = y;
+void Dungeon::empty_floor() {
     charas.clear();
     exist_charas.clear();
     chara_nextpos.clear();
@@ -114,10 +98,19 @@ void Dungeon::prepare(const std::string& dest_map, int x, int y) {
     quick_attack.clear();
     linear_attack.clear();
     etrap.clear();
-    // A trap stepped on just before the stairs must not spring on the next floor.
     trigger.clear();
     add_buff = {{POWER, {}}, {DEFENSE, {}}, {MAGIC, {}}, {SPEED, {}}};
     add_abnormal = {{POISON, {}}, {BLIND, {}}, {BIND, {}}, {HOST, {}}, {COLD, {}}, {CURSE, {}}};
+}
+
+void Dungeon::prepare(const std::string& dest_map, int x, int y) {
+    name = dest_map;
+    row = col = 64;
+    dest_x = x;
+    dest_y = y;
+    // The queues go too: a trap stepped on just before the stairs must not
+    // spring on the next floor.
+    empty_floor();
     // The overlay takes itself off on the first frame of the new floor.
     effect = nullptr;
     most_r = 0;

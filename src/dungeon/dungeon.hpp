@@ -117,6 +117,9 @@ private:
     // A generated floor with no cell for what must be placed: forgets what
     // this attempt built and starts the floor again from its first stage.
     void build_again();
+    // Empties the characters, claims, events and technique queues, and takes
+    // the row of the table for `name`.
+    void empty_floor();
     // Walls in every open pocket that the player could not walk to from the
     // largest open region.
     void fill_pockets();

@@ -27,14 +27,6 @@ protected:
         game_state = DUNGEON_FIELD;
     }
 
-    static void down(SDL_Keycode k) {
-        media::push_key(k, true);
-        game->check_event();
-    }
-    static void up(SDL_Keycode k) {
-        media::push_key(k, false);
-        game->check_event();
-    }
     static Dungeon& dungeon() { return *game->dungeon; }
     static Player& player() { return *game->player; }
     static std::vector<ItemPtr>& bag() { return game->itemcmdwnd->item_stock; }

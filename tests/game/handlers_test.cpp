@@ -25,16 +25,6 @@ protected:
         game_state = FIELD;
     }
 
-    // Only a key-down, or only a key-up, handled.
-    static void down(SDL_Keycode k) {
-        media::push_key(k, true);
-        game->check_event();
-    }
-    static void up(SDL_Keycode k) {
-        media::push_key(k, false);
-        game->check_event();
-    }
-
     static std::vector<ItemPtr>& bag() { return game->itemcmdwnd->item_stock; }
     static ItemPtr food(const std::string& name, int price = 50, const std::string& explain = "") {
         return std::make_shared<Food>(std::pair{0, 0}, 21, name, std::pair{0, 15.0}, explain, price);
