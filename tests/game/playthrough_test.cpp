@@ -85,13 +85,18 @@ protected:
         for (auto c = goal; c != std::pair{p.x, p.y}; c = from[c]) way.insert(way.begin(), c);
         return way;
     }
-    // Walks the way to `goal` step by step; false when a step does not start.
+    // Walks to `goal` step by step, finding the way again before each step,
+    // since figures on the floor move and may stand in it for a while; false
+    // when the goal stays out of reach.
     bool walk_to(std::pair<int, int> goal) {
-        const auto way = way_to(goal);
-        if (way.empty()) return false;
-        for (const auto& [x, y] : way)
-            if (!step_to(x, y)) return false;
-        return true;
+        Player& p = *game->player;
+        for (int tries = 0; tries < 2000; ++tries) {
+            if (std::pair{p.x, p.y} == goal) return true;
+            const auto way = way_to(goal);
+            if (way.empty() || !step_to(way[0].first, way[0].second))
+                for (int i = 0; i < 8; ++i) game->frame(clock);
+        }
+        return false;
     }
     // The floor's only move event.
     std::shared_ptr<MoveEvent> stairs() const {
