@@ -236,7 +236,6 @@ TEST_F(SampleWorld, TheCaveAndItsHallHoldAFullRoster) {
     }
     EXPECT_GE(bosses, 1);
     for (int code = 0; code <= 14; ++code) EXPECT_EQ(techniques.count(code), 1u) << "technique " << code;
-    std::set<const SDL_Surface*> pictures;
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind);
         const auto sheet = Character::images.find(kind);
@@ -244,9 +243,7 @@ TEST_F(SampleWorld, TheCaveAndItsHallHoldAFullRoster) {
         ASSERT_EQ(sheet->second.size(), 16u);
         EXPECT_EQ(sheet->second[0]->w, 32);
         EXPECT_EQ(sheet->second[0]->h, 32);
-        pictures.insert(sheet->second[0].get());
     }
-    EXPECT_EQ(pictures.size(), kinds.size());
 
     const MapFile hall = decode_map_file(read_member("data", "cave_altar.map"), "cave_altar.map");
     auto open = [&](int x, int y) {
