@@ -251,9 +251,11 @@ TEST_F(SampleWorld, TheCaveAndItsHallHoldAFullRoster) {
     };
     // A standing shooter shoots along a line within seven cells (four
     // diagonally), and only at a player standing on the floor there.
+    int shooters = 0;
     for (const Row& r : placed) {
         const bool shooter = std::count(r.fields.begin() + 12, r.fields.end(), "2") > 0;
         if (r.integer(4) != STOP || !shooter) continue;
+        ++shooters;
         SCOPED_TRACE(r.where());
         const int x = r.integer(2), y = r.integer(3);
         auto line = [&](int ux, int uy, int reach) {
@@ -267,6 +269,7 @@ TEST_F(SampleWorld, TheCaveAndItsHallHoldAFullRoster) {
         EXPECT_TRUE(line(0, 1, 7));
         EXPECT_TRUE(line(1, 1, 4));
     }
+    EXPECT_GE(shooters, 1);
     // The placed enemies as they stand: the altar and the stairs up are next
     // to a cell the player reaches from the arrival.
     const Row stairs = rows_of("cave", "MOVE").at(0);
