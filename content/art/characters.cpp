@@ -1220,12 +1220,14 @@ Scene firespirit(double t) {
 
 Scene darkdragon(double t) {
     DragonLook D;
-    D.scale = RGBA(72, 52, 98);
-    D.belly = RGBA(150, 96, 110);
-    D.horn = RGBA(214, 200, 180);
-    D.wing = RGBA(52, 36, 70);
-    D.membrane = RGBA(150, 40, 60);
-    D.eye = RGBA(255, 60, 40);
+    // Soot-black and ember-red, so that it stands out on the hall's lilac
+    // stone as well as on the cave's earth.
+    D.scale = RGBA(52, 40, 44);
+    D.belly = RGBA(188, 142, 92);
+    D.horn = RGBA(240, 222, 170);
+    D.wing = RGBA(38, 28, 34);
+    D.membrane = RGBA(200, 52, 40);
+    D.eye = RGBA(255, 190, 50);
     D.scarf_on = false;
     D.glow_eyes = true;
     D.size = 1.12;

@@ -46,6 +46,18 @@ Travel travel_of(const Row& r, bool from_dungeon) {
 
 bool inside(const MapFile& grid, int x, int y) { return x >= 0 && y >= 0 && x < grid.col && y < grid.row; }
 
+// The cell (x, y) of the fixed floor `name` is inside its grid and walkable;
+// `lead` opens the message.
+void check_walkable(const std::string& lead, const MapFile& grid, int x, int y, const std::string& name) {
+    const std::string of = " of " + name + ".map";
+    if (!inside(grid, x, y))
+        throw DataError(lead + " lies outside the " + std::to_string(grid.col) + " x " + std::to_string(grid.row) +
+                        " grid" + of);
+    const int chip = grid.cells[y][x];
+    if (chip < 0 || static_cast<std::size_t>(chip) >= Map::movable_type.size() || Map::movable_type[chip] == 0)
+        throw DataError(lead + of + " is not walkable (chip " + std::to_string(chip) + ")");
+}
+
 }  // namespace
 
 void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked, std::vector<Travel>* travels) {
@@ -136,11 +148,87 @@ void check_dungeon_table() {
 
 namespace {
 
+// An enemy's defence stays below the hero's starting power of 120, so every
+// blow tells; its magic above the hero's 50, so that its techniques hurt by
+// more than the least damage, and at most 90, so that they do not kill at once.
+constexpr int HERO_POWER = 120;
+constexpr int LEAST_MAGIC = 55;
+constexpr int MOST_MAGIC = 90;
+constexpr int SPEED_BUFF_CODE = 8;
+constexpr int LAST_CODE = 14;
+
+// The fields of an enemy line: ENEMY draws its cell, ENEMY2 names it and its
+// drop before the same status fields.
+struct EnemyFields {
+    std::size_t count, movetype, hp;
+};
+constexpr EnemyFields ENEMY_FIELDS{13, 2, 3};
+constexpr EnemyFields ENEMY2_FIELDS{16, 4, 6};
+
+void check_enemy(const Row& r, const EnemyFields& f) {
+    const auto field = [&](std::size_t i) { return r.where() + " field " + std::to_string(i) + ": "; };
+    if (r.fields.size() != f.count)
+        throw DataError(r.where() + ": " + r.fields[0] + " takes " + std::to_string(f.count - 1) + " fields, found " +
+                        std::to_string(r.fields.size() - 1));
+    if (!Character::images.count(r.text(1))) throw DataError(field(1) + "no character sheet \"" + r.text(1) + "\"");
+    const int movetype = r.integer(f.movetype);
+    if (movetype != STOP && movetype != MOVE)
+        throw DataError(field(f.movetype) + "movetype " + r.text(f.movetype) + " is not 0 (STOP) or 1 (MOVE)");
+    const std::size_t hp = f.hp, defense = hp + 2, magic = hp + 3, speed = hp + 4, money = hp + 5, code = hp + 6;
+    bool speed_buff = false;
+    for (std::size_t i = code; i < code + 4; ++i) {
+        const int c = r.integer(i);
+        if (c < 0 || c > LAST_CODE)
+            throw DataError(field(i) + "technique " + r.text(i) + " is not from 0 to " + std::to_string(LAST_CODE));
+        speed_buff = speed_buff || c == SPEED_BUFF_CODE;
+    }
+    if (r.integer(hp) <= 0) throw DataError(field(hp) + "HP " + r.text(hp) + " is not above 0");
+    r.integer(hp + 1);
+    if (r.integer(defense) >= HERO_POWER)
+        throw DataError(field(defense) + "DEFENSE " + r.text(defense) + " is not below the hero's power of " +
+                        std::to_string(HERO_POWER));
+    const int m = r.integer(magic);
+    if (m < LEAST_MAGIC || m > MOST_MAGIC)
+        throw DataError(field(magic) + "MAGIC " + r.text(magic) + " is not from " + std::to_string(LEAST_MAGIC) +
+                        " to " + std::to_string(MOST_MAGIC));
+    const int s = r.integer(speed);
+    if (s != 1 && s != 2 && s != 4 && s != 8)
+        throw DataError(field(speed) + "SPEED " + r.text(speed) + " is not 1, 2, 4 or 8");
+    if (s == 8 && speed_buff)
+        throw DataError(field(speed) + "SPEED 8 with the speed buff (technique 8) would slide 64 pixels a frame");
+    if (r.integer(money) <= 0) throw DataError(field(money) + "MONEY " + r.text(money) + " is not above 0");
+}
+
+// An ENEMY2 line's cell on a fixed floor: inside the grid, walkable, and
+// neither an event's nor another placed enemy's.
+void check_enemy_cell(const Row& r, const MapFile& grid, const std::vector<Row>& rows, const std::string& name) {
+    const int x = r.integer(2), y = r.integer(3);
+    const std::string cell = r.where() + " field 2: (" + r.text(2) + "," + r.text(3) + ")";
+    check_walkable(cell, grid, x, y, name);
+    for (const Row& other : rows) {
+        const std::string& type = other.fields[0];
+        const bool enemy = type == "ENEMY2" && &other != &r;
+        if (!is_event_line(type) && !enemy) continue;
+        const std::size_t at = enemy ? 2 : 1;
+        if (other.integer(at) == x && other.integer(at + 1) == y)
+            throw DataError(cell + " holds the " + type + " of " + other.where());
+    }
+}
+
 void check_floor_events(const std::string& name, const MapFile* grid, CheckedScripts& checked,
                         std::vector<Travel>& travels) {
-    for (const Row& r : event_rows(name)) {
+    const std::vector<Row> rows = event_rows(name);
+    for (const Row& r : rows) {
         const std::string& type = r.fields[0];
-        if (type == "TALK") {
+        if (type == "ENEMY") {
+            check_enemy(r, ENEMY_FIELDS);
+        } else if (type == "ENEMY2") {
+            if (!grid)
+                throw DataError(r.where() + ": an enemy placed on a cell of a generated floor, where no cell is open "
+                                            "on every floor (ENEMY draws one)");
+            check_enemy(r, ENEMY2_FIELDS);
+            check_enemy_cell(r, *grid, rows, name);
+        } else if (type == "TALK") {
             if (!grid)
                 throw DataError(r.where() + ": a story event on a generated floor, where no cell is open on every "
                                             "floor (it goes on a fixed floor)");
@@ -165,13 +253,7 @@ void check_fixed_arrival(const Travel& travel, const MapFile& grid) {
     const int x = travel.dest_x, y = travel.dest_y;
     const std::string cell = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
     const std::string into = " of " + travel.dest_map + ".map";
-    if (!inside(grid, x, y))
-        throw DataError(travel.where + ": arrival " + cell + " lies outside the " + std::to_string(grid.col) + " x " +
-                        std::to_string(grid.row) + " grid" + into);
-    const int chip = grid.cells[y][x];
-    if (chip < 0 || static_cast<std::size_t>(chip) >= Map::movable_type.size() || Map::movable_type[chip] == 0)
-        throw DataError(travel.where + ": arrival " + cell + into + " is not walkable (chip " +
-                        std::to_string(chip) + ")");
+    check_walkable(travel.where + ": arrival " + cell, grid, x, y, travel.dest_map);
     for (const Row& r : event_rows(travel.dest_map)) {
         if (!is_event_line(r.fields[0]) || r.integer(1) != x || r.integer(2) != y) continue;
         if (r.fields[0] != "TALK")

@@ -54,6 +54,12 @@ void check_dungeon_table();
 // - the tune a floor names is in the music archive;
 // - a fixed floor is walled all round, and every event line on it lies
 //   inside the grid;
+// - an enemy line names a character sheet, a movetype STOP (0) or MOVE (1),
+//   HP and MONEY above 0, DEFENSE below the hero's starting power of 120,
+//   MAGIC from 55 to 90, SPEED 1, 2, 4 or 8 (not 8 with the speed buff,
+//   technique 8) and techniques from 0 to 14; an ENEMY2 line only on a fixed
+//   floor, on a walkable cell of its grid that no event and no other ENEMY2
+//   line holds;
 // - a move or story that sends the player to a town names a town; one into a
 //   dungeon names a dungeon of its kind with a row in the dungeon table; one
 //   into a fixed floor arrives inside its grid, on a walkable cell whose

@@ -3,7 +3,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
@@ -198,6 +200,101 @@ TEST_F(SampleWorld, TheCaveLeadsDownToTheSealedHallAndOut) {
         EXPECT_FALSE(x == ax && y == ay);
     }
     EXPECT_EQ(Dungeon::consts.count("cave_altar"), 1u);
+}
+
+// The enemies of the cave and of its hall: ten kinds at least on the cave's
+// floors, each with a sheet of its own, standing and walking ones, every
+// technique used by some kind, a standing shooter in the hall with a row, a
+// column and a diagonal to shoot along, and a boss there that leaves nothing,
+// none of them shutting the way from the arrival to the altar and the stairs.
+TEST_F(SampleWorld, TheCaveAndItsHallHoldAFullRoster) {
+    auto rows_of = [](const std::string& name, const std::string& type) {
+        std::vector<Row> rows;
+        for (Row r : table_rows(read_member("data", name + ".evt"), name + ".evt")) {
+            if (r.fields[0] == "$") r.fields.erase(r.fields.begin(), r.fields.begin() + 2);
+            if (r.fields[0] == type) rows.push_back(r);
+        }
+        return rows;
+    };
+    std::set<std::string> kinds;
+    std::set<int> movetypes, techniques;
+    for (const Row& r : rows_of("cave", "ENEMY")) {
+        kinds.insert(r.text(1));
+        movetypes.insert(r.integer(2));
+        for (std::size_t i = 9; i < 13; ++i) techniques.insert(r.integer(i));
+    }
+    EXPECT_GE(kinds.size(), 10u);
+    EXPECT_EQ(movetypes, (std::set<int>{STOP, MOVE}));
+    const auto placed = rows_of("cave_altar", "ENEMY2");
+    int bosses = 0;
+    std::set<std::pair<int, int>> taken;
+    for (const Row& r : placed) {
+        kinds.insert(r.text(1));
+        for (std::size_t i = 12; i < 16; ++i) techniques.insert(r.integer(i));
+        bosses += r.integer(5) == 0;
+        taken.insert({r.integer(2), r.integer(3)});
+    }
+    EXPECT_GE(bosses, 1);
+    for (int code = 0; code <= 14; ++code) EXPECT_EQ(techniques.count(code), 1u) << "technique " << code;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind);
+        const auto sheet = Character::images.find(kind);
+        ASSERT_NE(sheet, Character::images.end());
+        ASSERT_EQ(sheet->second.size(), 16u);
+        EXPECT_EQ(sheet->second[0]->w, 32);
+        EXPECT_EQ(sheet->second[0]->h, 32);
+    }
+
+    const MapFile hall = decode_map_file(read_member("data", "cave_altar.map"), "cave_altar.map");
+    auto open = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < hall.col && y < hall.row && Map::movable_type[hall.cells[y][x]] != 0;
+    };
+    // A standing shooter shoots along a line within seven cells (four
+    // diagonally), and only at a player standing on the floor there.
+    int shooters = 0;
+    for (const Row& r : placed) {
+        const bool shooter = std::count(r.fields.begin() + 12, r.fields.end(), "2") > 0;
+        if (r.integer(4) != STOP || !shooter) continue;
+        ++shooters;
+        SCOPED_TRACE(r.where());
+        const int x = r.integer(2), y = r.integer(3);
+        auto line = [&](int ux, int uy, int reach) {
+            for (int sx : {-1, 1})
+                for (int sy : {-1, 1})
+                    for (int k = 2; k <= reach; ++k)
+                        if (open(x + sx * ux * k, y + sy * uy * k)) return true;
+            return false;
+        };
+        EXPECT_TRUE(line(1, 0, 7));
+        EXPECT_TRUE(line(0, 1, 7));
+        EXPECT_TRUE(line(1, 1, 4));
+    }
+    EXPECT_GE(shooters, 1);
+    // The placed enemies as they stand: the altar and the stairs up are next
+    // to a cell the player reaches from the arrival.
+    const Row stairs = rows_of("cave", "MOVE").at(0);
+    const std::pair arrival{stairs.integer(5), stairs.integer(6)};
+    EXPECT_EQ(taken.count(arrival), 0u);
+    std::set<std::pair<int, int>> events, reached{arrival};
+    for (const char* type : {"MOVE", "TALK"})
+        for (const Row& r : rows_of("cave_altar", type)) events.insert({r.integer(1), r.integer(2)});
+    std::vector<std::pair<int, int>> todo{arrival};
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::pair next{x + dx, y + dy};
+                if (!open(next.first, next.second) || taken.count(next) || events.count(next)) continue;
+                if (reached.insert(next).second) todo.push_back(next);
+            }
+    }
+    for (const auto& [ex, ey] : events) {
+        SCOPED_TRACE(std::to_string(ex) + "," + std::to_string(ey));
+        bool beside = false;
+        for (const auto& [x, y] : reached) beside = beside || (std::abs(x - ex) <= 1 && std::abs(y - ey) <= 1);
+        EXPECT_TRUE(beside);
+    }
 }
 
 }  // namespace

@@ -221,6 +221,69 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
     }
 }
 
+TEST_F(Places, EnemyLinesOutsideTheBoundsAreRejected) {
+    Character::images["imp"] = std::vector<Surface>(16, blank_surface(32, 32));
+    // Fields of ENEMY: sheet, movetype, HP, POWER, DEFENSE, MAGIC, SPEED,
+    // MONEY, four techniques; ENEMY2 puts x, y before the movetype and the
+    // drop after it.
+    const std::string stairs = "MOVE,0,0,0,hall,2,2,-2,?\n";
+    const std::string way_out = "MOVE,1,3,0,town,1,1,0,?\n";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string line;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"the bounds themselves", "deep.evt", "ENEMY,imp,0,1,0,119,55,1,1,0,14,8,8\nENEMY,imp,1,1,0,0,90,8,1,0,0,0,0\n", ""},
+        {"a story step's enemy", "deep.evt", "$,5,ENEMY,imp,1,1,0,0,90,4,1,0,0,0,0\n", ""},
+        {"on a cell of the fixed floor", "hall.evt", "ENEMY2,imp,3,3,1,0,1,0,119,55,2,1,0,1,2,3\n", ""},
+        {"a sheet that is not there", "deep.evt", "ENEMY,ghoul,1,1,0,0,60,1,1,0,0,0,0\n", "deep.evt line 2 field 1"},
+        {"a movetype of 2", "deep.evt", "ENEMY,imp,2,1,0,0,60,1,1,0,0,0,0\n", "deep.evt line 2 field 2"},
+        {"HP 0", "deep.evt", "ENEMY,imp,1,0,0,0,60,1,1,0,0,0,0\n", "deep.evt line 2 field 3"},
+        {"DEFENSE 120", "deep.evt", "ENEMY,imp,1,1,0,120,60,1,1,0,0,0,0\n", "deep.evt line 2 field 5"},
+        {"MAGIC 54", "deep.evt", "ENEMY,imp,1,1,0,0,54,1,1,0,0,0,0\n", "deep.evt line 2 field 6"},
+        {"MAGIC 91", "deep.evt", "ENEMY,imp,1,1,0,0,91,1,1,0,0,0,0\n", "deep.evt line 2 field 6"},
+        {"SPEED 3", "deep.evt", "ENEMY,imp,1,1,0,0,60,3,1,0,0,0,0\n", "deep.evt line 2 field 7"},
+        {"SPEED 0", "deep.evt", "ENEMY,imp,1,1,0,0,60,0,1,0,0,0,0\n", "deep.evt line 2 field 7"},
+        {"SPEED 8 with the speed buff", "deep.evt", "ENEMY,imp,1,1,0,0,60,8,1,0,0,0,8\n", "deep.evt line 2 field 7"},
+        {"MONEY 0", "deep.evt", "ENEMY,imp,1,1,0,0,60,1,0,0,0,0,0\n", "deep.evt line 2 field 8"},
+        {"a technique of 15", "deep.evt", "ENEMY,imp,1,1,0,0,60,1,1,0,0,15,0\n", "deep.evt line 2 field 11"},
+        {"a technique of -1", "deep.evt", "ENEMY,imp,1,1,0,0,60,1,1,-1,0,0,0\n", "deep.evt line 2 field 9"},
+        {"a field short", "deep.evt", "ENEMY,imp,1,1,0,0,60,1,1,0,0,0\n", "deep.evt line 2: ENEMY takes 12 fields"},
+        {"out of bounds in a story step", "deep.evt", "$,5,ENEMY,imp,1,1,0,0,60,3,1,0,0,0,0\n",
+         "deep.evt line 2 field 7"},
+        // The same status fields, four further on.
+        {"ENEMY2 with SPEED 3", "hall.evt", "ENEMY2,imp,3,3,1,1,1,0,0,60,3,1,0,0,0,0\n", "hall.evt line 2 field 10"},
+        {"ENEMY2 with a movetype of 2", "hall.evt", "ENEMY2,imp,3,3,2,1,1,0,0,60,1,1,0,0,0,0\n",
+         "hall.evt line 2 field 4"},
+        {"ENEMY2 with a technique of 15", "hall.evt", "ENEMY2,imp,3,3,1,1,1,0,0,60,1,1,0,0,0,15\n",
+         "hall.evt line 2 field 15"},
+        {"ENEMY2 beyond the grid", "hall.evt", "ENEMY2,imp,5,3,1,1,1,0,0,60,1,1,0,0,0,0\n",
+         "hall.evt line 2 field 2: (5,3) lies outside the 5 x 5 grid of hall.map"},
+        {"ENEMY2 in the wall", "hall.evt", "ENEMY2,imp,0,2,1,1,1,0,0,60,1,1,0,0,0,0\n",
+         "hall.evt line 2 field 2: (0,2) of hall.map is not walkable"},
+        {"ENEMY2 on the way out", "hall.evt", "ENEMY2,imp,1,3,1,1,1,0,0,60,1,1,0,0,0,0\n",
+         "hall.evt line 2 field 2: (1,3) holds the MOVE of hall.evt line 1"},
+        {"ENEMY2 on an event read after it", "hall.evt",
+         "ENEMY2,imp,3,1,1,1,1,0,0,60,1,1,0,0,0,0\nTALK,3,1,0,rite,-1,1,2,1,1\n",
+         "hall.evt line 2 field 2: (3,1) holds the TALK of hall.evt line 3"},
+        {"two ENEMY2 on one cell", "hall.evt",
+         "ENEMY2,imp,2,2,1,1,1,0,0,60,1,1,0,0,0,0\nENEMY2,imp,2,2,0,1,1,0,0,60,1,1,0,0,0,0\n",
+         "hall.evt line 2 field 2: (2,2) holds the ENEMY2 of hall.evt line 3"},
+        {"ENEMY2 on a generated floor", "deep.evt", "ENEMY2,imp,3,3,1,1,1,0,0,60,1,1,0,0,0,0\n",
+         "deep.evt line 2: an enemy placed on a cell of a generated floor"},
+    };
+    const auto base = files_;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files_ = base;
+        files_[c.file] = (std::string(c.file) == "deep.evt" ? stairs : way_out) + c.line;
+        check(c.error);
+    }
+    Character::images.erase("imp");
+}
+
 TEST_F(Places, AFixedFloorIsWalledAllRound) {
     for (const auto& cell : {std::pair{4, 2}, std::pair{2, 0}}) {
         SCOPED_TRACE(cell.first * 10 + cell.second);
