@@ -160,7 +160,13 @@ void Enemy::unconscious(MessageWindow& msgwnd) {
 // ---- Sight ----
 
 void Enemy::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
-    const Player& player = dungeon().player();
+    // On a town map an enemy is a figure like any other.
+    const auto* floor = dynamic_cast<const Dungeon*>(map);
+    if (!floor) {
+        Character::draw(screen, offset);
+        return;
+    }
+    const Player& player = floor->player();
     const int dx = x - player.x, dy = y - player.y;
     const auto has = [&](int key) {
         const auto it = player.condition.find(key);
