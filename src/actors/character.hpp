@@ -33,7 +33,7 @@ public:
 
     // One frame of a townsperson: slide, wander now and then, animate.
     virtual void update(Map& map);
-    void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+    virtual void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     void set_pos(int x, int y, int dir);
     // Faces another figure (any with cells x and y).
     void turn_direction(const Character& receive);

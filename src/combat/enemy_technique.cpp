@@ -12,12 +12,16 @@ namespace osk {
 namespace {
 
 // The enemies of a queue have had their turn: they may act and move again.
-void release(Dungeon::EnemyQueue& queue) {
+// Whether one of them has actions left in this turn.
+bool release(Dungeon::EnemyQueue& queue) {
+    bool actions_left = false;
     for (const auto& enemy : queue) {
         enemy->atk_flag = true;
         enemy->move_flag = true;
+        if (enemy->c_tern != 0) actions_left = true;
     }
     queue.clear();
+    return actions_left;
 }
 
 }  // namespace
@@ -37,17 +41,17 @@ void EnemyTechnique::update(std::pair<int, int>) {
     }
     if (nmlatck_flag) {
         nmlatck_flag = false;
-        release(map->nomal_attack);
+        if (release(map->nomal_attack)) ctn_flag = true;
         return;
     }
     if (qickatck_flag != 0) {
         qickatck_flag = 0;
-        release(map->quick_attack);
+        if (release(map->quick_attack)) ctn_flag = true;
         return;
     }
     if (lnr_flag != 0) {
         lnr_flag = 0;
-        release(map->linear_attack);
+        if (release(map->linear_attack)) ctn_flag = true;
         return;
     }
     if (bllt_flag) {
@@ -56,25 +60,25 @@ void EnemyTechnique::update(std::pair<int, int>) {
     }
     if (attack_flag) {
         attack_flag = false;
-        release(map->attack);
+        if (release(map->attack)) ctn_flag = true;
         return;
     }
     if (etrap_flag) {
         etrap_flag = false;
-        release(map->etrap);
+        if (release(map->etrap)) ctn_flag = true;
         return;
     }
     for (const int key : {POISON, BLIND, BIND, HOST, COLD, CURSE}) {
         if (adabnml_flag[key] != 0) {
             adabnml_flag[key] = 0;
-            release(map->add_abnormal[key]);
+            if (release(map->add_abnormal[key])) ctn_flag = true;
             return;
         }
     }
     for (const int key : {POWER, DEFENSE, MAGIC, SPEED}) {
         if (adbf_flag[key] != 0) {
             adbf_flag[key] = 0;
-            release(map->add_buff[key]);
+            if (release(map->add_buff[key])) ctn_flag = true;
             return;
         }
     }

@@ -14,15 +14,36 @@ Random::Random() {
 
 Random::Random(uint64_t seed) : engine_(seed) {}
 
-void Random::seed(uint64_t s) { engine_.seed(s); }
+void Random::seed(uint64_t s) {
+    engine_.seed(s);
+    queued_.clear();
+}
+
+void Random::queue(std::initializer_list<double> values) {
+    queued_.insert(queued_.end(), values.begin(), values.end());
+}
 
 int Random::randint(int a, int b) {
     if (a > b)
         throw RangeError("randint: empty range [" + std::to_string(a) + ", " + std::to_string(b) + "]");
+    if (!queued_.empty()) {
+        const double v = queued_.front();
+        queued_.pop_front();
+        if (v != static_cast<double>(static_cast<int>(v)) || v < a || v > b)
+            throw RangeError("randint: the queued draw " + std::to_string(v) + " is not in [" + std::to_string(a) +
+                             ", " + std::to_string(b) + "]");
+        return static_cast<int>(v);
+    }
     return std::uniform_int_distribution<int>(a, b)(engine_);
 }
 
 double Random::random() {
+    if (!queued_.empty()) {
+        const double v = queued_.front();
+        queued_.pop_front();
+        if (!(v >= 0 && v < 1)) throw RangeError("random: the queued draw " + std::to_string(v) + " is not in [0, 1)");
+        return v;
+    }
     // 53 random bits: never 1.0.
     return static_cast<double>(engine_() >> 11) * (1.0 / 9007199254740992.0);
 }

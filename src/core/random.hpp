@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <random>
 
 namespace osk {
@@ -14,9 +16,14 @@ public:
     int randint(int a, int b);      // uniform in [a, b]; a > b is an error
     double random();                // uniform in [0, 1)
     double uniform(double a, double b);  // a + (b - a) * random()
+    // Draws decided in advance: the next draws take these values in order
+    // before the engine is asked again (randint a whole number of its range,
+    // random a number in [0, 1)). Seeding forgets the ones not yet taken.
+    void queue(std::initializer_list<double> values);
 
 private:
     std::mt19937_64 engine_;
+    std::deque<double> queued_;
 };
 
 // The process-wide generator.

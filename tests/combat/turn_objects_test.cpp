@@ -466,6 +466,27 @@ TEST_F(TurnObjects, TheEnemiesPhaseDropsWhatItCannotPlayAndGivesTheFloorBack) {
     EXPECT_EQ(game_state, DUNGEON_FIELD);
 }
 
+TEST_F(TurnObjects, TheEnemiesOfARunQueueActAgainAndOneWithActionsLeftIsNoted) {
+    for (const int c_tern : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "actions spent towards the turn: " << c_tern);
+        EnemyTechnique& e = *game->enemytcnq;
+        e.ctn_flag = false;
+        auto first = enemy({3, 3}), second = enemy({4, 3});
+        for (const auto& queued : {first, second}) queued->atk_flag = queued->move_flag = false;
+        second->c_tern = c_tern;
+        dungeon().nomal_attack = {first, second};
+        e.nmlatck_flag = true;
+        game->msgwnd->hide();
+        game_state = ENEMY_TECHNIQUE;
+        e.update({0, 0});
+        for (const auto& freed : {first, second}) {
+            EXPECT_TRUE(freed->atk_flag);
+            EXPECT_TRUE(freed->move_flag);
+        }
+        EXPECT_EQ(e.ctn_flag, c_tern != 0);
+    }
+}
+
 // ---- whole turns through the frames ----
 
 TEST_F(TurnObjects, EveryActionOfTheFloorComesBackToTheField) {

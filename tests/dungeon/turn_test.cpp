@@ -136,14 +136,14 @@ TEST_F(OnTheFloor, ClaimsAreForgottenOnEveryTenthFrame) {
 class Fainting : public Enemy {
 public:
     using Enemy::Enemy;
-    void update(Character&, MessageWindow&) override {
+    void update(Player&, MessageWindow&) override {
         dynamic_cast<Dungeon&>(*map).remove_chara(shared_from_this());
     }
 };
 class Counting : public Enemy {
 public:
     using Enemy::Enemy;
-    void update(Character&, MessageWindow&) override { ++frames; }
+    void update(Player&, MessageWindow&) override { ++frames; }
     int frames = 0;
 };
 
