@@ -473,6 +473,11 @@ void Dungeon::display_msgwnd(Window& wnd, MessageWindow& msgwnd) {
 }
 
 void Dungeon::unleash_technique(EnemyTechnique& enemytcnq) {
+    // A question or story that the player's arrival began in this frame
+    // goes first: the techniques wait until it is over, or the question
+    // would vanish and a story would be cut off with its commands still
+    // queued for the next one.
+    if (game_state == DUNGEON_TALK || game_state == DUNGEON_MOVE_SELECT || game_state == DUNGEON_STORY_WAIT) return;
     const auto raise = [&](bool waiting, auto& flag, auto raised, auto clear) {
         if (waiting && !player().moving && flag == clear) {
             flag = raised;

@@ -37,7 +37,9 @@ TEST_F(EnemyMoves, AChaserStepsByTheSignsOfTheOffsetAndAFarPlayerIsNotChased) {
         EXPECT_EQ(e->player_find, c.chases);
         EXPECT_EQ(e->direction, c.direction);
         EXPECT_EQ(e->moving, c.chases);
-        if (c.chases) EXPECT_EQ(e->next_pos, c.target);
+        if (c.chases) {
+            EXPECT_EQ(e->next_pos, c.target);
+        }
         EXPECT_EQ(e->tern, dungeon().tern);   // the action is spent either way
         EXPECT_EQ(e->atk_flag, !c.chases);    // no technique while sliding
     }
@@ -71,7 +73,9 @@ TEST_F(EnemyMoves, ABlockedOrClaimedChaseStepMakesOneRandomTry) {
         EXPECT_EQ(e->direction, c.drawn);
         EXPECT_EQ(e->moving, c.steps);
         EXPECT_EQ(e->next_pos, c.target);
-        if (!c.steps) EXPECT_EQ(std::pair(e->vx, e->vy), std::pair(0, 0));
+        if (!c.steps) {
+            EXPECT_EQ(std::pair(e->vx, e->vy), std::pair(0, 0));
+        }
         EXPECT_EQ(e->tern, dungeon().tern);
         EXPECT_TRUE(draws_untouched());
     }

@@ -345,6 +345,23 @@ TEST_F(OnTheFloor, QueuedTechniquesRaiseTheirFlagsWhileThePlayerStands) {
     }
 }
 
+TEST_F(OnTheFloor, AQuestionOrStoryBegunOnArrivalKeepsTheTechniquesWaiting) {
+    const std::shared_ptr<Enemy> enemy = present;
+    for (int state : {DUNGEON_TALK, DUNGEON_MOVE_SELECT, DUNGEON_STORY_WAIT, DUNGEON_MESSAGE, BLIND_STATE}) {
+        SCOPED_TRACE(state);
+        enemytcnq->reset(*dungeon, *player, *damage, *msgwnd, *game->rcvavoid, *game->trgrtrp, *game->mkabnml);
+        dungeon->prepare("cave", 0, 0);
+        dungeon->add_chara(player);
+        dungeon->nomal_attack = {enemy};
+        player->moving = false;
+        game_state = state;
+        dungeon->unleash_technique(*enemytcnq);
+        const bool talking = state == DUNGEON_TALK || state == DUNGEON_MOVE_SELECT || state == DUNGEON_STORY_WAIT;
+        EXPECT_EQ(enemytcnq->nmlatck_flag, !talking);
+        EXPECT_EQ(game_state, talking ? state : ENEMY_TECHNIQUE);
+    }
+}
+
 // The picture: a 20 by 20 floor, the player at (10, 10) drawn at (224, 224),
 // a crate at (12, 10) drawn at (288, 224), an overlay at the top left.
 TEST_F(OnTheFloor, TheViewHidesTerrainAndObjectsFromTheBlindAndOverlaysFromTheCold) {
