@@ -99,6 +99,9 @@ protected:
             eyes_shut = false;
         };
         for (int tries = 0; tries < 2000; ++tries) {
+            // The way is what this walk is about, not the fights on it: the
+            // player is kept on its feet.
+            p.status[HP] = 100;
             if (std::pair{p.x, p.y} == goal) {
                 open_eyes();
                 return true;
