@@ -20,6 +20,8 @@
 
 namespace osk {
 
+ReceiveAvoid::~ReceiveAvoid() { receive.reset(); }
+
 std::pair<int, int> ReceiveAvoid::bounds(const Dungeon& map) const {
     int mim = map.teisuu.min_flame;
     int mxm = map.teisuu.max_flame;

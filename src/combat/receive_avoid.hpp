@@ -20,6 +20,10 @@ class Player;
 class ReceiveAvoid {
 public:
     ReceiveAvoid();
+    // The one window goes with its game, and so does the player it names.
+    ~ReceiveAvoid();
+    ReceiveAvoid(const ReceiveAvoid&) = delete;
+    ReceiveAvoid& operator=(const ReceiveAvoid&) = delete;
     // One frame in AVOID: the open window reads "z" and "x"; the frame after
     // a key or after the last open frame decides, and the counters play it out.
     void update(Damage& damage, MessageWindow& msgwnd, Dungeon& map, std::pair<int, int> offset);

@@ -236,7 +236,9 @@ TEST_F(EnemyAttacks, KnightsMoveShootersNeverHitAndTheLastBulletOutEndsTheFlight
     while (game_state == LINEAR_ATTACK && calls < 400) {
         game->bullets.update();
         ++calls;
-        if (game->bullets.size() == 1) EXPECT_EQ(game_state, LINEAR_ATTACK);
+        if (game->bullets.size() == 1) {
+            EXPECT_EQ(game_state, LINEAR_ATTACK);
+        }
     }
     EXPECT_EQ(game_state, ENEMY_TECHNIQUE);
     EXPECT_EQ(game->bullets.size(), 0u);
@@ -284,7 +286,9 @@ TEST_F(EnemyAttacks, TheKeysOnTheArrivalFrameDecideABullet) {
             EXPECT_EQ(window().alldmg, shot->dmg);
             EXPECT_EQ(damage().dmg, 0);
         }
-        if (c.end == DUNGEON_DAMAGE) EXPECT_EQ(damage().receive, game->player);
+        if (c.end == DUNGEON_DAMAGE) {
+            EXPECT_EQ(damage().receive, game->player);
+        }
     }
 }
 
@@ -344,6 +348,25 @@ TEST_F(EnemyAttacks, TheLastMissToEndPassesThePlayersTurn) {
     EXPECT_TRUE(game->waiting->waitflag);
     EXPECT_EQ(dungeon().tern, before + 1);   // one turn, by the last miss only
     EXPECT_EQ(game->all.size(), 0u);
+}
+
+TEST_F(EnemyAttacks, AMissSoundsUnlessItPlaysOnFourChannelsAlready) {
+    struct Case {
+        const char* what;
+        const char* playing;   // the sound already on four channels
+        int misses;            // channels playing "miss" after the first frame
+    };
+    for (const Case c : {Case{"other sounds", "damage", 1}, Case{"the miss itself", "miss", 4}}) {
+        SCOPED_TRACE(c.what);
+        Mix_HaltChannel(-1);
+        for (int i = 0; i < 4; ++i) sound(c.playing).play();
+        spawn<EnemyAvoid>(foe({12, 10}), offset(), dungeon(), msgwnd(), *game->waiting, damage());
+        game_state = MISS;
+        game->all.update();
+        EXPECT_EQ(played("miss"), c.misses);
+        game->all.empty();
+    }
+    Mix_HaltChannel(-1);
 }
 
 }  // namespace
