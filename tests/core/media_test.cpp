@@ -51,7 +51,10 @@ TEST(Surfaces, AlphaIsClampedAndBlitsHonourKeyAndAlphaTogether) {
     fill_rect(src.get(), Color{0, 0, 0}, Rectangle(0, 0, 1, 1));
     set_colorkey(src.get(), Color{0, 0, 0});
     fill(dst.get(), Color{0, 0, 200});
-    set_alpha(src.get(), 127.6);  // real alphas round
+    set_alpha(src.get(), 127.6);  // real alphas are cut to a whole step
+    uint8_t cut = 0;
+    SDL_GetSurfaceAlphaMod(src.get(), &cut);
+    EXPECT_EQ(cut, 127);
     blit(dst.get(), src.get(), 0, 0);
     EXPECT_EQ(get_at(dst.get(), 0, 0), (Color{0, 0, 200}));  // keyed
     Color half = get_at(dst.get(), 1, 0);
