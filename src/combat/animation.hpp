@@ -1,11 +1,19 @@
 // The 16-frame one-shot animations played over a character.
 #pragma once
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/sprite.hpp"
 
 namespace osk {
+
+class Damage;
+class Enemy;
+class MessageWindow;
+class Player;
+class ReceiveAvoid;
 
 // The common part of every animation. Each kind supplies its own frames and
 // its own group.
@@ -21,8 +29,13 @@ public:
 // blocks a condition.
 class AttackAnimation : public Animation {
 public:
+    AttackAnimation(std::shared_ptr<Enemy> attack, std::pair<int, int> offset);
+    void update() override;
+
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;
+
+    std::shared_ptr<Enemy> attack;
 };
 
 // The miss over an enemy that dodged.
@@ -37,12 +50,23 @@ public:
 // them on the class, and no sprite writes them.
 class AttackMotion : public Animation {
 public:
+    // Rolls the attacker's damage into the window's pending damage.
+    AttackMotion(std::shared_ptr<Enemy> attack, std::shared_ptr<Player> receive, std::pair<int, int> offset,
+                 Damage& damage, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid);
+    void update() override;
+
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;
     static inline int max_flame = 50;   // frames of the wind-up
     static inline double trans = 0;     // per-frame rise of the overlay's alpha
 
     bool dmgflag = false;   // a guard key was held in time
+    std::shared_ptr<Enemy> attack;
+    std::pair<int, int> offset;
+    std::shared_ptr<Player> receive;
+    Damage* damage = nullptr;
+    MessageWindow* msgwnd = nullptr;
+    ReceiveAvoid* rcvavoid = nullptr;
 };
 
 // The counter-damage flash over an enemy.

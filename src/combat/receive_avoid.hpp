@@ -16,6 +16,7 @@ namespace osk {
 
 class Damage;
 class Dungeon;
+class Enemy;
 class MessageWindow;
 
 class Player;
@@ -25,6 +26,9 @@ public:
     ReceiveAvoid();
     void update(Damage& damage, MessageWindow& msgwnd, Dungeon& map, std::pair<int, int> offset);
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+    // Back at rest, as on the return to the title: no window open, no
+    // damage pending, no outcome, nobody to counter.
+    void reset();
 
     std::vector<Surface> images;   // "magic_receive.png"
     Surface image;
@@ -39,6 +43,7 @@ public:
     int counter = 0;       // 0 no key, 1 in time, 2 late
     double alldmg = 0;     // damage summed over the attacks under way
     std::shared_ptr<TransEffect> effect;   // the window's overlay
+    std::vector<std::shared_ptr<Enemy>> attack_charas;   // the enemies a counter strikes
 };
 
 }  // namespace osk

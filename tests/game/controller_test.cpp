@@ -5,9 +5,12 @@
 
 #include <functional>
 
+#include "actors/enemy.hpp"
+#include "actors/player.hpp"
 #include "assets/archive.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
+#include "combat/receive_avoid.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
@@ -61,8 +64,11 @@ TEST_F(Controller, ANewGameShowsThePanelFramesAndNoWindowOpen) {
 }
 
 TEST_F(Controller, EachSpriteKindJoinsTheGroupItIsDrawnWith) {
-    spawn<AttackMotion>();
-    spawn<LinearAttack>();
+    auto foe = std::make_shared<Enemy>("slime", std::pair{3, 3}, DOWN, MOVE, *game->dungeon,
+                                       Status{{HP, 40}, {MAGIC, 70}}, std::array{0, 0, 0, 0}, 0);
+    spawn<AttackMotion>(foe, game->player, std::pair{0, 0}, *game->damage, *game->msgwnd, *game->rcvavoid);
+    spawn<LinearAttack>(foe, game->player, std::pair{0, 0}, *game->enemytcnq, *game->msgwnd, *game->damage,
+                        *game->rcvavoid, DOWN, 0, 3.0);
     spawn<TransEffect>(0, 100.0);
     EXPECT_EQ(game->all.size(), 1u);
     EXPECT_EQ(game->bullets.size(), 1u);
