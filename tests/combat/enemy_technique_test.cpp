@@ -83,7 +83,8 @@ TEST_F(EnemyPhase, SeveralTechniquesQueuedAtOnceGoInTheirOrder) {
     const std::vector<std::pair<int, const Enemy*>> expected = {
         {ENEMY_ATTACK, blow.get()},        {ATTACK_ANIMATION, lunge.get()}, {ENEMY_ATTACK, lunge.get()},
         {ATTACK_ANIMATION, shot.get()},    {LINEAR_ATTACK, shot.get()},     {ATTACK_PREPARE, magic.get()},
-        {ATTACK_ANIMATION, poison.get()},  {ATTACK_ANIMATION, buff.get()},  {DUNGEON_MESSAGE, nullptr},
+        {ATTACK_ANIMATION, poison.get()},  {ATTACK_ANIMATION, buff.get()},
+        {game->msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD, nullptr},
     };
     EXPECT_EQ(launched, expected);
     for (const auto& e : {blow, lunge, shot, magic, buff, poison}) {
