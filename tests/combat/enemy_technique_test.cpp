@@ -198,6 +198,44 @@ TEST_F(EnemyPhase, NothingPendingGivesTheFloorBackByTheLog) {
     }
 }
 
+TEST_F(EnemyPhase, BuffsAndConditionsWindUpOverEveryCasterThenFreeThem) {
+    struct Case {
+        const char* what;
+        std::function<Dungeon::EnemyQueue&()> queue;
+        std::function<int&()> flag;
+        const char *message, *sound;
+    };
+    const Case cases[] = {
+        {"a buff", [] () -> auto& { return dungeon().add_buff[MAGIC]; },
+         [] () -> auto& { return phase().adbf_flag[MAGIC]; }, "何かが変化している", "add_buff"},
+        {"a condition", [] () -> auto& { return dungeon().add_abnormal[POISON]; },
+         [] () -> auto& { return phase().adabnml_flag[POISON]; }, "何か作っている", "add_abnormal"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!std::exchange(first, false)) fresh_game();
+        const Dungeon::EnemyQueue casters = {foe({5, 5}), foe({6, 5}), foe({7, 5})};
+        casters[1]->c_tern = 1;
+        for (const auto& e : casters) queued(c.queue(), e);
+        run_until([] { return game_state == ATTACK_ANIMATION; });
+        EXPECT_EQ(shown(), c.message);
+        EXPECT_EQ(played(c.sound), 1);
+        const auto tells = sprites_of<AttackAnimation>(game->all);
+        ASSERT_EQ(tells.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(tells[i]->attack, casters[i]);
+        EXPECT_EQ(c.flag(), 2);
+        EXPECT_EQ(c.queue(), casters);
+        EXPECT_FALSE(casters[0]->atk_flag);
+        EXPECT_FALSE(phase().ctn_flag);
+        run_until([&] { return c.flag() == 0; });
+        EXPECT_TRUE(c.queue().empty());
+        for (const auto& e : casters) EXPECT_TRUE(e->atk_flag && e->move_flag);
+        EXPECT_TRUE(phase().ctn_flag);
+        run_to_the_player();
+    }
+}
+
 // ---- what no launch may leave behind ----
 
 TEST_F(EnemyPhase, ALaunchWhoseEnemiesAllFellGoesOnToTheNextRow) {
