@@ -112,14 +112,26 @@ bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
     for (const int key : CONDITIONS) {
         int& flag = adabnml_flag[key];
         if (flag == 1 && !casters_left(map->add_abnormal[key], flag)) return false;
-        if (flag == 1) return add_abnormal1(offset, key), true;
-        if (flag == 2) return add_abnormal2(offset, key), true;
+        if (flag == 1) {
+            add_abnormal1(offset, key);
+            return true;
+        }
+        if (flag == 2) {
+            add_abnormal2(offset, key);
+            return true;
+        }
     }
     for (const int key : BUFFS) {
         int& flag = adbf_flag[key];
         if (flag == 1 && !casters_left(map->add_buff[key], flag)) return false;
-        if (flag == 1) return add_buff1(offset, key), true;
-        if (flag == 2) return add_buff2(offset, key), true;
+        if (flag == 1) {
+            add_buff1(offset, key);
+            return true;
+        }
+        if (flag == 2) {
+            add_buff2(offset, key);
+            return true;
+        }
     }
     game_state = msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD;
     return true;
@@ -175,6 +187,8 @@ bool EnemyTechnique::quick_tell(std::pair<int, int> offset) {
 }
 
 bool EnemyTechnique::quick_lunge() {
+    // One told that fell since is countered by nobody.
+    std::erase_if(rcvavoid->attack_charas, [&](const auto& told) { return present(*map, {told}).empty(); });
     const auto attackers = present(*map, map->quick_attack);
     if (attackers.empty()) {
         qickatck_flag = 0;

@@ -2,6 +2,7 @@
 // and prepares, and the game given back to the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -280,6 +281,17 @@ TEST_F(EnemyPhase, ALaunchWhoseEnemiesAllFellGoesOnToTheNextRow) {
         EXPECT_EQ(game->bullets.size(), 0u);
         EXPECT_TRUE(window().attack_charas.empty());
     }
+    // One told of a quick attack that fell before its lunge is countered by nobody.
+    const auto told = foe({12, 12});
+    queued(d.quick_attack, told);
+    e.qickatck_flag = 1;
+    game_state = ENEMY_TECHNIQUE;
+    EXPECT_EQ(frame(), ATTACK_ANIMATION);
+    d.remove_chara(told);
+    EXPECT_LT(run_to_the_player(), 3000);
+    const auto launched = launches();
+    EXPECT_EQ(std::count(launched.begin(), launched.end(), ENEMY_ATTACK), 0);
+    EXPECT_TRUE(window().attack_charas.empty());
 }
 
 TEST_F(EnemyPhase, TheLungeAndTheFiringPrepareTheWindowAfresh) {
