@@ -39,7 +39,7 @@ void Animation::update() {
 }
 
 AttackAnimation::AttackAnimation(const std::shared_ptr<Character>& attack, std::pair<int, int> offset)
-    : Animation(attack, offset, images) {}
+    : Animation(attack, offset, images), attack(attack) {}
 
 EnemyAvoid::EnemyAvoid(const std::shared_ptr<Enemy>& receive, std::pair<int, int> offset, Dungeon& m,
                        MessageWindow& w, Waiting& wt, Damage& d)

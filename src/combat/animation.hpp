@@ -51,6 +51,8 @@ public:
     static inline std::vector<Surface> images;
 
     AttackAnimation(const std::shared_ptr<Character>& attack, std::pair<int, int> offset);
+
+    std::shared_ptr<Character> attack;   // the figure the wind-up plays over
 };
 
 // The miss over an enemy that dodged.

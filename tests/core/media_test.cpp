@@ -102,6 +102,24 @@ TEST(Random, RangesAndSeeds) {
     EXPECT_THROW(a.randint(3, 2), RangeError);
 }
 
+TEST(Random, DecidedDrawsKeepTheirKindAndOrder) {
+    Random r(3);
+    r.queue({Random::Draw{Random::Kind::INTEGER, 4}, Random::Draw{Random::Kind::REAL, 0.25}});
+    EXPECT_EQ(r.queued(), 2u);
+    EXPECT_EQ(r.randint(1, 6), 4);
+    EXPECT_EQ(r.uniform(2, 6), 3.0);
+    EXPECT_EQ(r.queued(), 0u);
+    // A draw of the other kind is refused.
+    r.queue({Random::Draw{Random::Kind::INTEGER, 4}});
+    EXPECT_THROW(r.random(), RangeError);
+    r.queue({Random::Draw{Random::Kind::REAL, 0.5}});
+    EXPECT_THROW(r.randint(0, 9), RangeError);
+    // A range whose lower bound passed its upper is held at the upper.
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(r.randint_held(12, 9), 9);
+    r.queue({7});
+    EXPECT_EQ(r.randint_held(5, 9), 7);
+}
+
 TEST(FrameClock, HoldsTheLoopToTheRateAndSleepsBetweenFrames) {
     FrameClock clock;
     const uint64_t start = SDL_GetTicks64();

@@ -7,9 +7,11 @@
 #include <functional>
 
 #include "actors/enemy.hpp"
+#include "actors/player.hpp"
 #include "assets/archive.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
+#include "combat/receive_avoid.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
