@@ -88,14 +88,45 @@ protected:
     // Walks to `goal` step by step, finding the way again before each step,
     // since figures on the floor move and may stand in it for a while; false
     // when the goal stays out of reach.
+    // A figure that never moves may stand in the only passage: then the
+    // player shuts its eyes (holds "c") and gropes its way through the rock.
     bool walk_to(std::pair<int, int> goal) {
         Player& p = *game->player;
+        int stuck = 0;
+        bool eyes_shut = false;
+        auto open_eyes = [&] {
+            if (eyes_shut) media::push_key(SDLK_c, false);
+            eyes_shut = false;
+        };
         for (int tries = 0; tries < 2000; ++tries) {
-            if (std::pair{p.x, p.y} == goal) return true;
-            const auto way = way_to(goal);
-            if (way.empty() || !step_to(way[0].first, way[0].second))
+            if (std::pair{p.x, p.y} == goal) {
+                open_eyes();
+                return true;
+            }
+            if (eyes_shut && !in(BLIND_STATE)) open_eyes();  // the enemies' turn opened them
+            if (!eyes_shut && stuck >= 5 && (in(DUNGEON_FIELD) || in(DUNGEON_MESSAGE))) {
+                media::push_key(SDLK_c, true);
+                game->frame(clock);
+                eyes_shut = true;
+            }
+            auto way = way_to(goal);
+            if (way.empty() && stuck % 20 == 19) {
+                // Someone stands on the goal itself and keeps beside the
+                // player: step aside so that it follows.
+                for (const auto& [sx, sy] : DIRECTION_STEP)
+                    if (game->dungeon->is_movable(p.x + sx, p.y + sy, p)) {
+                        way = {{p.x + sx, p.y + sy}};
+                        break;
+                    }
+            }
+            if (way.empty() || !step_to(way[0].first, way[0].second)) {
+                ++stuck;
                 for (int i = 0; i < 8; ++i) game->frame(clock);
+            } else {
+                stuck = 0;
+            }
         }
+        open_eyes();
         return false;
     }
     // The floor's only move event.
