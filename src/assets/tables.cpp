@@ -93,6 +93,12 @@ void load_dungeon(const ArchiveReader& dir_rd) {
         c.wall = row.integer(3);
         c.min_flame = row.integer(4);
         c.max_flame = row.integer(5);
+        // The avoid window is drawn between the two and runs on one sheet
+        // of 76 frames at most.
+        if (c.min_flame > c.max_flame)
+            throw DataError(row.where() + " field 4: min_flame " + row.text(4) + " is above max_flame " +
+                            row.text(5));
+        if (c.max_flame > 76) throw DataError(row.where() + " field 5: max_flame " + row.text(5) + " is above 76");
         Dungeon::consts[name] = c;
     }
 }

@@ -1,20 +1,46 @@
 // The 16-frame one-shot animations played over a character.
 #pragma once
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/sprite.hpp"
 
 namespace osk {
 
-// The common part of every animation. Each kind supplies its own frames and
-// its own group.
+class Character;
+class Damage;
+class Dungeon;
+class Enemy;
+class MessageWindow;
+class Player;
+class ReceiveAvoid;
+class Waiting;
+
+// The common part of every animation: placed once over a character's cell on
+// the screen, it plays its kind's 16 frames and leaves. Each kind supplies its
+// own frames and its own group.
 class Animation : public Sprite {
 public:
     static inline SpriteGroup* containers = nullptr;
 
+    // Plays frames 0 to 15, then hands the game back to the enemy techniques.
+    void update() override;
+
     // The frame counter every animation starts from.
     int flame = 0;
+
+protected:
+    // Over `chara`'s cell, in screen pixels by the camera `offset`; the
+    // position is not followed afterwards. Shows frame 0 of `sheet`.
+    Animation(const std::shared_ptr<Character>& chara, std::pair<int, int> offset,
+              const std::vector<Surface>& sheet);
+    // Frame i of the kind's sheet.
+    void show(int i);
+
+private:
+    const std::vector<Surface>* sheet_;
 };
 
 // The magic wind-up over an enemy, or over the player when an equipped item
@@ -23,6 +49,10 @@ class AttackAnimation : public Animation {
 public:
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;
+
+    AttackAnimation(const std::shared_ptr<Character>& attack, std::pair<int, int> offset);
+
+    std::shared_ptr<Character> attack;   // the figure the wind-up plays over
 };
 
 // The miss over an enemy that dodged.
@@ -30,6 +60,17 @@ class EnemyAvoid : public Animation {
 public:
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;
+
+    EnemyAvoid(const std::shared_ptr<Enemy>& receive, std::pair<int, int> offset, Dungeon& map,
+               MessageWindow& msgwnd, Waiting& waiting, Damage& damage);
+    // The sound and the line on the first frame; the last of the group to end
+    // passes the player's turn.
+    void update() override;
+
+    Dungeon* map;
+    MessageWindow* msgwnd;
+    Waiting* waiting;
+    Damage* damage;
 };
 
 // The wind-up of an enemy's magic attack. The wind-up length and the alpha
@@ -42,14 +83,36 @@ public:
     static inline int max_flame = 50;   // frames of the wind-up
     static inline double trans = 0;     // per-frame rise of the overlay's alpha
 
-    bool dmgflag = false;   // a guard key was held in time
+    // Adds the caster's roll to the window's pending damage.
+    AttackMotion(const std::shared_ptr<Enemy>& attack, const std::shared_ptr<Player>& receive,
+                 std::pair<int, int> offset, Damage& damage, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid);
+    // The wind-up, then a direct hit for a key seen during it, or the window.
+    void update() override;
+
+    std::shared_ptr<Enemy> attack;
+    std::pair<int, int> offset;
+    std::shared_ptr<Player> receive;
+    Damage* damage;
+    MessageWindow* msgwnd;
+    ReceiveAvoid* rcvavoid;
+    bool dmgflag = false;   // a key was held before the wind-up ended
 };
 
-// The counter-damage flash over an enemy.
+// The counter-damage flash over an enemy: it plays out the window's outcome
+// for that enemy.
 class Counter : public Animation {
 public:
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;
+
+    Counter(const std::shared_ptr<Player>& attack, const std::shared_ptr<Enemy>& receive,
+            std::pair<int, int> offset, ReceiveAvoid& rcvavoid, Dungeon& map);
+    void update() override;
+
+    std::shared_ptr<Player> attack;   // who counters
+    std::shared_ptr<Enemy> receive;   // the enemy countered
+    ReceiveAvoid* rcvavoid;
+    Dungeon* map;
 };
 
 // An enemy laying a trap.
@@ -57,6 +120,8 @@ class SetTrap : public Animation {
 public:
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;
+
+    SetTrap(const std::shared_ptr<Character>& chara, std::pair<int, int> offset) : Animation(chara, offset, images) {}
 };
 
 // An enemy casting a buff.
@@ -64,6 +129,8 @@ class AddBuff : public Animation {
 public:
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;
+
+    AddBuff(const std::shared_ptr<Character>& chara, std::pair<int, int> offset) : Animation(chara, offset, images) {}
 };
 
 }  // namespace osk

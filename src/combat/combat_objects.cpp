@@ -52,7 +52,15 @@ void Damage::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_
 
 ReceiveAvoid::ReceiveAvoid()
     : images(sheet("magic_receive.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
-void ReceiveAvoid::update(Damage&, MessageWindow&, Dungeon&, std::pair<int, int>) {}
+void ReceiveAvoid::reset() {
+    flame = 0;
+    max_flame = 20;
+    avoid = 0;
+    counter = 0;
+    alldmg = 0;
+    effect = nullptr;
+    attack_charas.clear();
+}
 void ReceiveAvoid::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
     draw_at(screen, image, rect, offset);
 }

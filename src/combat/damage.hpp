@@ -29,6 +29,8 @@ public:
     std::string set_sound_effect() const;
     // Whether the victim is the player.
     bool on_player() const;
+    // Nothing shown and nothing pending, as on the return to the title.
+    void reset();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
 
     Player* player = nullptr;      // who counts the turn of a hit on an enemy

@@ -1,9 +1,19 @@
-// The enemies' phase: the queued techniques run one kind a frame, in a fixed
+// The enemies' phase: the queued techniques run one kind a call, in a fixed
 // order, and when none is left the floor is the player's again.
 #include "combat/enemy_technique.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "actors/enemy.hpp"
+#include "actors/player.hpp"
+#include "combat/animation.hpp"
+#include "combat/enemy_attack.hpp"
+#include "combat/receive_avoid.hpp"
+#include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
+#include "core/random.hpp"
 #include "dungeon/dungeon.hpp"
 #include "ui/message_window.hpp"
 
@@ -11,78 +21,280 @@ namespace osk {
 
 namespace {
 
-// The enemies of a queue have had their turn: they may act and move again.
-// Whether one of them has actions left in this turn.
-bool release(Dungeon::EnemyQueue& queue) {
-    bool actions_left = false;
+constexpr const char* FORESHADOW = "攻撃の予感";
+constexpr int MELEE_SPEED = 4;
+constexpr int QUICK_SPEED = 8;
+constexpr int BULLET_IMAGE = 0;
+constexpr double BULLET_SLOWEST = 3, BULLET_FASTEST = 9;
+constexpr int WIND_UP_SHORTEST = 50, WIND_UP_LONGEST = 100;
+constexpr int DARKENING = 7;       // the overlay of a magic wind-up
+constexpr int OVERLAY_FRAMES = 16; // frames in which the wind-ups darken the view
+
+constexpr int CONDITIONS[] = {POISON, BLIND, BIND, HOST, COLD, CURSE};
+constexpr int BUFFS[] = {POWER, DEFENSE, MAGIC, SPEED};
+
+// The enemies of a queue that are still on the floor, in queue order: one
+// that fell after it queued takes no part.
+Dungeon::EnemyQueue present(const Dungeon& map, const Dungeon::EnemyQueue& queue) {
+    Dungeon::EnemyQueue found;
     for (const auto& enemy : queue) {
-        enemy->atk_flag = true;
-        enemy->move_flag = true;
-        if (enemy->c_tern != 0) actions_left = true;
+        const bool here = std::any_of(map.exist_charas.begin(), map.exist_charas.end(),
+                                      [&](const auto& c) { return c.get() == enemy.get(); });
+        if (here) found.push_back(enemy);
     }
-    queue.clear();
-    return actions_left;
+    return found;
+}
+
+std::shared_ptr<Player> shared(Player& player) {
+    return std::static_pointer_cast<Player>(player.shared_from_this());
 }
 
 }  // namespace
 
-void EnemyTechnique::update(std::pair<int, int>) {
+// The enemies of a queue have had their turn: they may act and move again,
+// the queue is emptied, and one with actions left in this turn makes the
+// next wait the long one. A fallen enemy is freed too, for when it is back.
+void EnemyTechnique::release(Queue& queue) {
+    for (const auto& enemy : queue) {
+        enemy->atk_flag = true;
+        enemy->move_flag = true;
+        if (enemy->c_tern != 0) ctn_flag = true;
+    }
+    queue.clear();
+}
+
+void EnemyTechnique::prepare_window() {
+    ReceiveAvoid::receive = shared(*player);
+    rcvavoid->avoid = 0;
+    rcvavoid->counter = 0;
+}
+
+void EnemyTechnique::update(std::pair<int, int> offset) {
     map->msg_flame = 0;
-    if (pause_flag) {  // the frame after a form change or revival is skipped
+    if (pause_flag) {  // the frame after a form change or a fall is skipped
         pause_flag = false;
         return;
     }
-    // A technique this floor cannot play out yet is dropped, its flag
-    // lowered and its queue emptied, so that no flag is left raised.
+    while (!dispatch(offset)) {
+    }
+}
+
+// Each branch answers whether it launched something (or ended the phase);
+// one whose queue has nobody left on the floor answers false, and the next
+// row is tried in the same call.
+bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
+    // Springing traps and laying them are not played out yet: the flag is
+    // lowered and the queue emptied, so that no flag is left raised.
     if (trgr_flag) {
         trgr_flag = false;
         map->trigger.clear();
-        return;
+        return true;
     }
-    if (nmlatck_flag) {
-        nmlatck_flag = false;
-        if (release(map->nomal_attack)) ctn_flag = true;
-        return;
-    }
-    if (qickatck_flag != 0) {
-        qickatck_flag = 0;
-        if (release(map->quick_attack)) ctn_flag = true;
-        return;
-    }
-    if (lnr_flag != 0) {
-        lnr_flag = 0;
-        if (release(map->linear_attack)) ctn_flag = true;
-        return;
-    }
+    if (nmlatck_flag) return melee();
+    if (qickatck_flag == 1) return quick_tell(offset);
+    if (qickatck_flag == 2) return quick_lunge();
+    if (lnr_flag == 1) return linear_tell(offset);
+    if (lnr_flag == 2) return linear_fire(offset);
     if (bllt_flag) {
         bllt_flag = false;
-        return;
+        if (bullets_in_flight() == 0) return false;
+        game_state = LINEAR_ATTACK;
+        rcvavoid->avoid = 0;
+        rcvavoid->counter = 0;
+        return true;
     }
-    if (attack_flag) {
-        attack_flag = false;
-        if (release(map->attack)) ctn_flag = true;
-        return;
-    }
+    if (attack_flag) return magic(offset);
     if (etrap_flag) {
         etrap_flag = false;
-        if (release(map->etrap)) ctn_flag = true;
-        return;
+        release(map->etrap);
+        return true;
     }
-    for (const int key : {POISON, BLIND, BIND, HOST, COLD, CURSE}) {
-        if (adabnml_flag[key] != 0) {
-            adabnml_flag[key] = 0;
-            if (release(map->add_abnormal[key])) ctn_flag = true;
-            return;
+    for (const int key : CONDITIONS) {
+        int& flag = adabnml_flag[key];
+        if (flag == 1 && !casters_left(map->add_abnormal[key], flag)) return false;
+        if (flag == 1) {
+            add_abnormal1(offset, key);
+            return true;
+        }
+        if (flag == 2) {
+            add_abnormal2(offset, key);
+            return true;
         }
     }
-    for (const int key : {POWER, DEFENSE, MAGIC, SPEED}) {
-        if (adbf_flag[key] != 0) {
-            adbf_flag[key] = 0;
-            if (release(map->add_buff[key])) ctn_flag = true;
-            return;
+    for (const int key : BUFFS) {
+        int& flag = adbf_flag[key];
+        if (flag == 1 && !casters_left(map->add_buff[key], flag)) return false;
+        if (flag == 1) {
+            add_buff1(offset, key);
+            return true;
+        }
+        if (flag == 2) {
+            add_buff2(offset, key);
+            return true;
         }
     }
     game_state = msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD;
+    return true;
+}
+
+bool EnemyTechnique::casters_left(Queue& queue, int& flag) {
+    if (!present(*map, queue).empty()) return true;
+    flag = 0;
+    release(queue);
+    return false;
+}
+
+std::size_t EnemyTechnique::bullets_in_flight() const {
+    return LinearAttack::containers ? LinearAttack::containers->size() : 0;
+}
+
+bool EnemyTechnique::melee() {
+    const auto attackers = present(*map, map->nomal_attack);
+    if (attackers.empty()) {
+        nmlatck_flag = false;
+        release(map->nomal_attack);
+        return false;
+    }
+    game_state = ENEMY_ATTACK;
+    dungeon_message(*msgwnd, FORESHADOW);
+    prepare_window();
+    for (const auto& enemy : attackers) {
+        spawn<NomalAttack>(*map, enemy, shared(*player), *damage, *msgwnd, *rcvavoid, MELEE_SPEED);
+        rcvavoid->attack_charas.push_back(enemy);
+    }
+    release(map->nomal_attack);
+    nmlatck_flag = false;
+    return true;
+}
+
+bool EnemyTechnique::quick_tell(std::pair<int, int> offset) {
+    const auto attackers = present(*map, map->quick_attack);
+    if (attackers.empty()) {
+        qickatck_flag = 0;
+        release(map->quick_attack);
+        return false;
+    }
+    game_state = ATTACK_ANIMATION;
+    dungeon_message(*msgwnd, FORESHADOW);
+    prepare_window();
+    for (const auto& enemy : attackers) {
+        spawn<AttackAnimation>(enemy, offset);
+        rcvavoid->attack_charas.push_back(enemy);
+    }
+    qickatck_flag = 2;
+    sound("quick_attack").play();
+    return true;
+}
+
+bool EnemyTechnique::quick_lunge() {
+    // One told that fell since is countered by nobody.
+    std::erase_if(rcvavoid->attack_charas, [&](const auto& told) { return present(*map, {told}).empty(); });
+    const auto attackers = present(*map, map->quick_attack);
+    if (attackers.empty()) {
+        qickatck_flag = 0;
+        release(map->quick_attack);
+        return false;
+    }
+    game_state = ENEMY_ATTACK;
+    // A window another technique decided between the tell and the lunge
+    // must not decide this one.
+    prepare_window();
+    for (const auto& enemy : attackers)
+        spawn<NomalAttack>(*map, enemy, shared(*player), *damage, *msgwnd, *rcvavoid, QUICK_SPEED);
+    release(map->quick_attack);
+    qickatck_flag = 0;
+    return true;
+}
+
+bool EnemyTechnique::linear_tell(std::pair<int, int> offset) {
+    const auto shooters = present(*map, map->linear_attack);
+    if (shooters.empty()) {
+        lnr_flag = 0;
+        release(map->linear_attack);
+        return false;
+    }
+    game_state = ATTACK_ANIMATION;
+    dungeon_message(*msgwnd, FORESHADOW);
+    prepare_window();
+    for (const auto& enemy : shooters) spawn<AttackAnimation>(enemy, offset);
+    lnr_flag = 2;
+    sound("linear_attack").play();
+    return true;
+}
+
+bool EnemyTechnique::linear_fire(std::pair<int, int> offset) {
+    const auto shooters = present(*map, map->linear_attack);
+    if (shooters.empty()) {
+        lnr_flag = 0;
+        release(map->linear_attack);
+        return false;
+    }
+    game_state = LINEAR_ATTACK;
+    prepare_window();
+    for (const auto& enemy : shooters) {
+        enemy->turn_direction(*player);
+        const double speed = rng().uniform(BULLET_SLOWEST, BULLET_FASTEST);
+        spawn<LinearAttack>(enemy, shared(*player), offset, *this, *msgwnd, *damage, *rcvavoid, enemy->direction,
+                            BULLET_IMAGE, speed);
+    }
+    release(map->linear_attack);
+    lnr_flag = 0;
+    return true;
+}
+
+bool EnemyTechnique::magic(std::pair<int, int> offset) {
+    const auto casters = present(*map, map->attack);
+    if (casters.empty()) {
+        attack_flag = false;
+        release(map->attack);
+        return false;
+    }
+    game_state = ATTACK_PREPARE;
+    dungeon_message(*msgwnd, FORESHADOW);
+    AttackMotion::max_flame = rng().randint(WIND_UP_SHORTEST, WIND_UP_LONGEST);
+    prepare_window();
+    rcvavoid->effect = spawn<TransEffect>(DARKENING, 0.0);
+    for (const auto& enemy : casters) {
+        spawn<AttackMotion>(enemy, shared(*player), offset, *damage, *msgwnd, *rcvavoid);
+        rcvavoid->attack_charas.push_back(enemy);
+    }
+    // The wind-ups together bring the overlay to 255 * (2 / pi) * atan(alldmg / 20)
+    // over their first frames: the harder the blow, the darker the view.
+    const double n = static_cast<double>(casters.size());
+    AttackMotion::trans =
+        255 * (2 / std::numbers::pi) * std::atan(0.5 * rcvavoid->alldmg / 10) / (OVERLAY_FRAMES * n);
+    sound("attack").play();
+    release(map->attack);
+    attack_flag = false;
+    return true;
+}
+
+void EnemyTechnique::add_buff1(std::pair<int, int> offset, int status) {
+    game_state = ATTACK_ANIMATION;
+    dungeon_message(*msgwnd, "何かが変化している");
+    for (const auto& enemy : present(*map, map->add_buff[status])) spawn<AttackAnimation>(enemy, offset);
+    adbf_flag[status] = 2;
+    sound("add_buff").play();
+}
+
+void EnemyTechnique::add_abnormal1(std::pair<int, int> offset, int condition) {
+    game_state = ATTACK_ANIMATION;
+    dungeon_message(*msgwnd, "何か作っている");
+    for (const auto& enemy : present(*map, map->add_abnormal[condition])) spawn<AttackAnimation>(enemy, offset);
+    adabnml_flag[condition] = 2;
+    sound("add_abnormal").play();
+}
+
+// The buffs and conditions themselves are not cast yet: the casters are
+// freed and the phase goes on at the next call.
+void EnemyTechnique::add_buff2(std::pair<int, int>, int status) {
+    release(map->add_buff[status]);
+    adbf_flag[status] = 0;
+}
+
+void EnemyTechnique::add_abnormal2(std::pair<int, int>, int condition) {
+    release(map->add_abnormal[condition]);
+    adabnml_flag[condition] = 0;
 }
 
 }  // namespace osk

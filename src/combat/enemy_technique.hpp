@@ -1,13 +1,17 @@
 // The dispatcher of the enemies' queued techniques.
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace osk {
 
 class Damage;
 class Dungeon;
+class Enemy;
 class MakeAbnormal;
 class MessageWindow;
 class Player;
@@ -24,6 +28,13 @@ public:
     void reset(Dungeon& map, Player& player, Damage& damage, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid,
                TriggerTrap& trgrtrp, MakeAbnormal& mkabnml);
     void update(std::pair<int, int> offset);
+    // The two visits of a buff technique of the status key `status`, and of
+    // a condition technique of the key `condition`: the wind-up over the
+    // casters, then the effect.
+    void add_buff1(std::pair<int, int> offset, int status);
+    void add_buff2(std::pair<int, int> offset, int status);
+    void add_abnormal1(std::pair<int, int> offset, int condition);
+    void add_abnormal2(std::pair<int, int> offset, int condition);
 
     Dungeon* map = nullptr;
     Player* player = nullptr;
@@ -45,6 +56,22 @@ public:
     std::map<int, int> adabnml_flag;   // condition techniques by condition key
     bool ctn_flag = false;       // an enemy that just acted has actions left this turn
     bool pause_flag = false;     // the next update only clears this
+
+private:
+    using Queue = std::vector<std::shared_ptr<Enemy>>;
+    bool dispatch(std::pair<int, int> offset);
+    bool melee();
+    bool quick_tell(std::pair<int, int> offset);
+    bool quick_lunge();
+    bool linear_tell(std::pair<int, int> offset);
+    bool linear_fire(std::pair<int, int> offset);
+    bool magic(std::pair<int, int> offset);
+    // Whether a buff or condition wind-up has a caster left on the floor;
+    // if not, its flag is lowered and its queue emptied.
+    bool casters_left(Queue& queue, int& flag);
+    void release(Queue& queue);
+    void prepare_window();
+    std::size_t bullets_in_flight() const;
 };
 
 }  // namespace osk

@@ -2,29 +2,38 @@
 // counter it.
 #pragma once
 
-#include "core/rect.hpp"
-
+#include <memory>
+#include <utility>
 #include <vector>
 
-#include <utility>
-
-#include <memory>
-
 #include "combat/trans_effect.hpp"
+#include "core/rect.hpp"
 
 namespace osk {
 
 class Damage;
 class Dungeon;
+class Enemy;
 class MessageWindow;
-
 class Player;
 
 class ReceiveAvoid {
 public:
     ReceiveAvoid();
+    // The one window goes with its game, and so does the player it names.
+    ~ReceiveAvoid();
+    ReceiveAvoid(const ReceiveAvoid&) = delete;
+    ReceiveAvoid& operator=(const ReceiveAvoid&) = delete;
+    // One frame in AVOID: the open window reads "z" and "x"; the frame after
+    // a key or after the last open frame decides, and the counters play it out.
     void update(Damage& damage, MessageWindow& msgwnd, Dungeon& map, std::pair<int, int> offset);
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+    // The bounds of the window's length on `map` for the player: the floor's,
+    // narrowed by a cold or a curse, widened by a defence doll.
+    std::pair<int, int> bounds(const Dungeon& map) const;
+    // Back at rest, as on the return to the title: no window open, no
+    // damage pending, no outcome, nobody to counter.
+    void reset();
 
     std::vector<Surface> images;   // "magic_receive.png"
     Surface image;
@@ -39,6 +48,14 @@ public:
     int counter = 0;       // 0 no key, 1 in time, 2 late
     double alldmg = 0;     // damage summed over the attacks under way
     std::shared_ptr<TransEffect> effect;   // the window's overlay
+    std::vector<std::shared_ptr<Enemy>> attack_charas;   // whom the window answers
+
+private:
+    // The frame that decides: a counter over each attacker, or the state
+    // they would have set when there is none.
+    void close(Dungeon& map, std::pair<int, int> offset);
+    // The damage display takes the hit on the player.
+    void hit_player(Damage& damage, double dmg) const;
 };
 
 }  // namespace osk

@@ -317,7 +317,7 @@ void set_alpha(SDL_Surface* s, double alpha) {
     double a = std::clamp(alpha, 0.0, 255.0);
     if (std::isnan(alpha)) a = 255.0;
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceAlphaMod(s, static_cast<uint8_t>(std::lround(a)));
+    SDL_SetSurfaceAlphaMod(s, static_cast<uint8_t>(a));  // whole steps, cut toward zero
 }
 
 Surface convert_display(SDL_Surface* s) {

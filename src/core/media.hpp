@@ -94,7 +94,7 @@ private:
 };
 void set_colorkey(SDL_Surface* s, Color c);  // with run-length acceleration
 bool has_colorkey(SDL_Surface* s);
-void set_alpha(SDL_Surface* s, double alpha);  // clamped to 0..255, rounded
+void set_alpha(SDL_Surface* s, double alpha);  // clamped to 0..255, cut to a whole step
 Surface convert_display(SDL_Surface* s);       // a copy in the screen's format
 // A left-right mirrored copy, with the same colour key.
 Surface mirror_surface(SDL_Surface* s);

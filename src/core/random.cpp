@@ -1,5 +1,6 @@
 #include "core/random.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "core/error.hpp"
@@ -20,15 +21,26 @@ void Random::seed(uint64_t s) {
 }
 
 void Random::queue(std::initializer_list<double> values) {
-    queued_.insert(queued_.end(), values.begin(), values.end());
+    for (const double v : values) queued_.push_back({Kind::ANY, v});
+}
+
+void Random::queue(std::initializer_list<Draw> draws) { queued_.insert(queued_.end(), draws.begin(), draws.end()); }
+
+double Random::take(Kind kind) {
+    const Draw d = queued_.front();
+    queued_.pop_front();
+    if (d.kind != Kind::ANY && d.kind != kind)
+        throw RangeError(std::string("the decided draw ") + std::to_string(d.value) + " is " +
+                         (d.kind == Kind::INTEGER ? "a whole number of a range" : "a number in [0, 1)") +
+                         ", the draw asked for the other kind");
+    return d.value;
 }
 
 int Random::randint(int a, int b) {
     if (a > b)
         throw RangeError("randint: empty range [" + std::to_string(a) + ", " + std::to_string(b) + "]");
     if (!queued_.empty()) {
-        const double v = queued_.front();
-        queued_.pop_front();
+        const double v = take(Kind::INTEGER);
         if (v != static_cast<double>(static_cast<int>(v)) || v < a || v > b)
             throw RangeError("randint: the queued draw " + std::to_string(v) + " is not in [" + std::to_string(a) +
                              ", " + std::to_string(b) + "]");
@@ -37,10 +49,11 @@ int Random::randint(int a, int b) {
     return std::uniform_int_distribution<int>(a, b)(engine_);
 }
 
+int Random::randint_held(int a, int b) { return randint(std::min(a, b), b); }
+
 double Random::random() {
     if (!queued_.empty()) {
-        const double v = queued_.front();
-        queued_.pop_front();
+        const double v = take(Kind::REAL);
         if (!(v >= 0 && v < 1)) throw RangeError("random: the queued draw " + std::to_string(v) + " is not in [0, 1)");
         return v;
     }

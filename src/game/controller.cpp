@@ -62,6 +62,7 @@ void Main::construct() {
     player = std::make_shared<Player>("human", std::pair<int, int>{14, 10}, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
     damage = std::make_unique<Damage>(*player);
     rcvavoid = std::make_unique<ReceiveAvoid>();
+    ReceiveAvoid::receive = player;   // the one the window protects, until an attack names it again
     trgrtrp = std::make_unique<TriggerTrap>();
     mkabnml = std::make_unique<MakeAbnormal>(*msgwnd);
     enemytcnq = std::make_unique<EnemyTechnique>(*dungeon, *player, *damage, *msgwnd, *rcvavoid, *trgrtrp, *mkabnml);

@@ -107,6 +107,9 @@ void Main::game_over_handler(const SDL_Event* event, bool clear) {
     map->reset("field", *procmdwnd);
     dungeon->reset("roguelike");
     enemytcnq->reset(*dungeon, *player, *damage, *msgwnd, *rcvavoid, *trgrtrp, *mkabnml);
+    // A window or a display left mid-fight must not reach into the next run.
+    rcvavoid->reset();
+    damage->reset();
     all.empty();
     bullets.empty();
     effects.empty();

@@ -165,6 +165,31 @@ TEST(TablesErrors, EachFailureEndsLoading) {
     empty_registries();
 }
 
+TEST(TablesErrors, AnAvoidWindowThatCannotBeDrawnNamesItsLine) {
+    struct Case {
+        const char* name;
+        std::string row, where;
+    };
+    const std::vector<Case> cases = {
+        {"opening after it closes", "deep,0.45,1,2,31,30\n", "dungeon.dat line 2 field 4"},
+        {"closing after frame 76", "deep,0.45,1,2,20,77\n", "dungeon.dat line 2 field 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty_registries();
+        test::FixtureArchive world;
+        world.add("data", "dungeon.dat", "cave,0.45,1,2,30,30\n" + c.row);
+        world.open();
+        try {
+            load_dungeon(*open_inner("data"));
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+        }
+    }
+    empty_registries();
+}
+
 TEST(TablesErrors, EmptyTablesLeaveRegistriesEmpty) {
     empty_registries();
     test::FixtureArchive world;

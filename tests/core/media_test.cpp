@@ -51,7 +51,10 @@ TEST(Surfaces, AlphaIsClampedAndBlitsHonourKeyAndAlphaTogether) {
     fill_rect(src.get(), Color{0, 0, 0}, Rectangle(0, 0, 1, 1));
     set_colorkey(src.get(), Color{0, 0, 0});
     fill(dst.get(), Color{0, 0, 200});
-    set_alpha(src.get(), 127.6);  // real alphas round
+    set_alpha(src.get(), 127.6);  // real alphas are cut to a whole step
+    uint8_t cut = 0;
+    SDL_GetSurfaceAlphaMod(src.get(), &cut);
+    EXPECT_EQ(cut, 127);
     blit(dst.get(), src.get(), 0, 0);
     EXPECT_EQ(get_at(dst.get(), 0, 0), (Color{0, 0, 200}));  // keyed
     Color half = get_at(dst.get(), 1, 0);
@@ -97,6 +100,24 @@ TEST(Random, RangesAndSeeds) {
     }
     EXPECT_EQ(a.randint(5, 5), 5);
     EXPECT_THROW(a.randint(3, 2), RangeError);
+}
+
+TEST(Random, DecidedDrawsKeepTheirKindAndOrder) {
+    Random r(3);
+    r.queue({Random::Draw{Random::Kind::INTEGER, 4}, Random::Draw{Random::Kind::REAL, 0.25}});
+    EXPECT_EQ(r.queued(), 2u);
+    EXPECT_EQ(r.randint(1, 6), 4);
+    EXPECT_EQ(r.uniform(2, 6), 3.0);
+    EXPECT_EQ(r.queued(), 0u);
+    // A draw of the other kind is refused.
+    r.queue({Random::Draw{Random::Kind::INTEGER, 4}});
+    EXPECT_THROW(r.random(), RangeError);
+    r.queue({Random::Draw{Random::Kind::REAL, 0.5}});
+    EXPECT_THROW(r.randint(0, 9), RangeError);
+    // A range whose lower bound passed its upper is held at the upper.
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(r.randint_held(12, 9), 9);
+    r.queue({7});
+    EXPECT_EQ(r.randint_held(5, 9), 7);
 }
 
 TEST(FrameClock, HoldsTheLoopToTheRateAndSleepsBetweenFrames) {

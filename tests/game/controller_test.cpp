@@ -3,11 +3,15 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
+#include "actors/enemy.hpp"
+#include "actors/player.hpp"
 #include "assets/archive.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
+#include "combat/receive_avoid.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
@@ -61,8 +65,14 @@ TEST_F(Controller, ANewGameShowsThePanelFramesAndNoWindowOpen) {
 }
 
 TEST_F(Controller, EachSpriteKindJoinsTheGroupItIsDrawnWith) {
-    spawn<AttackMotion>();
-    spawn<LinearAttack>();
+    lay_floor();
+    auto foe = std::make_shared<Enemy>("guard", std::pair{12, 10}, DOWN, STOP, *game->dungeon,
+                                       Status{{STOMACH, 0}, {HP, 30}, {POWER, 10}, {DEFENSE, 5}, {MAGIC, 5},
+                                              {SPEED, 1}, {MONEY, 0}},
+                                       std::array<int, 4>{0, 0, 0, 0});
+    spawn<AttackMotion>(foe, game->player, std::pair{0, 0}, *game->damage, *game->msgwnd, *game->rcvavoid);
+    spawn<LinearAttack>(foe, game->player, std::pair{0, 0}, *game->enemytcnq, *game->msgwnd, *game->damage,
+                        *game->rcvavoid, DOWN, 0, 3.0);
     spawn<TransEffect>(0, 100.0);
     EXPECT_EQ(game->all.size(), 1u);
     EXPECT_EQ(game->bullets.size(), 1u);

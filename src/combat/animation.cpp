@@ -1,0 +1,70 @@
+// The one-shot animations: the wind-up over an enemy and the miss.
+#include "combat/animation.hpp"
+
+#include "actors/character.hpp"
+#include "actors/enemy.hpp"
+#include "actors/player.hpp"
+#include "combat/waiting.hpp"
+#include "core/globals.hpp"
+#include "core/lookup.hpp"
+#include "dungeon/dungeon.hpp"
+#include "ui/message_window.hpp"
+
+namespace osk {
+
+Animation::Animation(const std::shared_ptr<Character>& chara, std::pair<int, int> offset,
+                     const std::vector<Surface>& sheet)
+    : sheet_(&sheet) {
+    show(0);
+    rect.set_topleft({chara->rect.left - offset.first, chara->rect.top - offset.second});
+    flame = 0;
+}
+
+void Animation::show(int i) {
+    image = lookup_index(*sheet_, i, "animation frame");
+    rect.width = image ? image->w : 0;
+    rect.height = image ? image->h : 0;
+}
+
+void Animation::update() {
+    if (flame < 16) {
+        show(flame);
+        flame += 1;
+        return;
+    }
+    flame = 0;
+    show(0);
+    game_state = ENEMY_TECHNIQUE;
+    kill();
+}
+
+AttackAnimation::AttackAnimation(const std::shared_ptr<Character>& attack, std::pair<int, int> offset)
+    : Animation(attack, offset, images), attack(attack) {}
+
+EnemyAvoid::EnemyAvoid(const std::shared_ptr<Enemy>& receive, std::pair<int, int> offset, Dungeon& m,
+                       MessageWindow& w, Waiting& wt, Damage& d)
+    : Animation(receive, offset, images), map(&m), msgwnd(&w), waiting(&wt), damage(&d) {}
+
+void EnemyAvoid::update() {
+    if (flame < 16) {
+        if (flame == 0) {
+            Sound& miss = sound("miss");
+            if (miss.playing_channels() < 4) miss.play();
+            dungeon_message(*msgwnd, "敵は攻撃を避けた");
+        }
+        show(flame);
+        flame += 1;
+        return;
+    }
+    flame = 0;
+    show(0);
+    if (containers && containers->size() == 1 && containers->has(shared_from_this())) {
+        auto player = std::dynamic_pointer_cast<Player>(lookup_index(map->exist_charas, 0, "present figure"));
+        if (player) player->count_tern(*map, *msgwnd, *damage);
+        waiting->waitflag = true;
+        game_state = WAITING;
+    }
+    kill();
+}
+
+}  // namespace osk

@@ -1,0 +1,113 @@
+#include "combat/fight_harness.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "actors/enemy.hpp"
+#include "actors/player.hpp"
+#include "combat/receive_avoid.hpp"
+#include "core/globals.hpp"
+#include "core/media.hpp"
+#include "dungeon/dungeon.hpp"
+#include "game/main.hpp"
+#include "ui/message_window.hpp"
+
+namespace osk::test {
+
+namespace {
+
+// The states that play out with sprites of the group `all`.
+constexpr std::array SPRITE_STATES{ENEMY_ATTACK, ATTACK_ANIMATION, ATTACK_PREPARE, COUNTER, MISS,
+                                   SET_TRAP,     ADD_BUFF,         ADD_ABNORMAL};
+// The states of a fight, none of which may last long.
+constexpr std::array FIGHT_STATES{ENEMY_TECHNIQUE, ENEMY_ATTACK, ATTACK_ANIMATION, ATTACK_PREPARE, LINEAR_ATTACK,
+                                  AVOID,           COUNTER,      DUNGEON_DAMAGE,   WAITING,        MISS,
+                                  SET_TRAP,        ADD_BUFF,     MAKE_ABMORMAL,    ADD_ABNORMAL,   TRIGGER};
+
+template <std::size_t N>
+bool among(const std::array<int, N>& states, int s) {
+    return std::find(states.begin(), states.end(), s) != states.end();
+}
+
+}  // namespace
+
+void FightTest::SetUp() {
+    GameTest::SetUp();
+    lay_floor(20, HOME);
+    dungeon().tern = 2;
+    player().status[MAGIC] = 50;
+    player().status[HP] = 5000;   // long fights are never cut short by a fall
+    game->msgwnd->hide();
+    game_state = DUNGEON_FIELD;
+    rng().seed(7);
+}
+
+void FightTest::TearDown() {
+    EXPECT_EQ(rng().queued(), 0u) << "draws decided and never taken";
+    rng().seed(1);
+    GameTest::TearDown();
+}
+
+Dungeon& FightTest::dungeon() { return *game->dungeon; }
+Player& FightTest::player() { return *game->player; }
+
+std::shared_ptr<Enemy> FightTest::foe(std::pair<int, int> cell, double magic) {
+    auto e = std::make_shared<Enemy>("slime", cell, DOWN, STOP, dungeon(),
+                                     Status{{STOMACH, 100}, {HP, 40}, {POWER, 30}, {DEFENSE, 20}, {MAGIC, magic},
+                                            {SPEED, 1}, {MONEY, 0}},
+                                     std::array{0, 0, 0, 0}, 0);
+    e->tern = dungeon().tern;   // its turn is spent
+    dungeon().charas.push_back(e);
+    dungeon().exist_charas.push_back(e);
+    return e;
+}
+
+int FightTest::frame() {
+    frames_ += 1;
+    media::release_all_keys();
+    if (auto held = keys_.find(frames_); held != keys_.end())
+        for (const SDL_Keycode k : held->second) media::push_key(k, true);
+    drain();   // the held-key table follows the events; no fight state answers a key-down
+    const int from = game_state;
+    game->update();
+    trace.push_back({frames_, from, game_state});
+    check(from);
+    return game_state;
+}
+
+void FightTest::check(int from) {
+    const int s = game_state;
+    SCOPED_TRACE(testing::Message() << "frame " << frames_ << ", from state " << from << " to " << s);
+    if (among(SPRITE_STATES, s)) EXPECT_GT(game->all.size(), 0u) << "a sprite state with no sprite";
+    if (s == LINEAR_ATTACK) EXPECT_GT(game->bullets.size(), 0u) << "bullets awaited and none flying";
+    if (s != AVOID) {
+        EXPECT_EQ(game->rcvavoid->flame, 0) << "the avoid window runs outside its state";
+        EXPECT_EQ(game->rcvavoid->max_flame, 20) << "the avoid window keeps a length outside its state";
+    }
+    same_ = s == from ? same_ + 1 : 1;
+    if (among(FIGHT_STATES, s)) EXPECT_LE(same_, LONGEST_STATE) << "a fight state that does not end";
+}
+
+int FightTest::run_until(const std::function<bool()>& done, int limit) {
+    int n = 0;
+    while (n < limit) {
+        frame();
+        n += 1;
+        if (done() || testing::Test::HasFailure()) break;
+    }
+    return n;
+}
+
+int FightTest::run_to_the_player(int limit) {
+    return run_until([] { return game_state == DUNGEON_FIELD || game_state == DUNGEON_MESSAGE; }, limit);
+}
+
+std::vector<int> FightTest::launches() const {
+    std::vector<int> out;
+    for (const Step& s : trace)
+        if (s.from == ENEMY_TECHNIQUE && s.to != ENEMY_TECHNIQUE) out.push_back(s.to);
+    return out;
+}
+
+}  // namespace osk::test
