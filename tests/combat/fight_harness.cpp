@@ -79,14 +79,20 @@ int FightTest::frame() {
 void FightTest::check(int from) {
     const int s = game_state;
     SCOPED_TRACE(testing::Message() << "frame " << frames_ << ", from state " << from << " to " << s);
-    if (among(SPRITE_STATES, s)) EXPECT_GT(game->all.size(), 0u) << "a sprite state with no sprite";
-    if (s == LINEAR_ATTACK) EXPECT_GT(game->bullets.size(), 0u) << "bullets awaited and none flying";
+    if (among(SPRITE_STATES, s)) {
+        EXPECT_GT(game->all.size(), 0u) << "a sprite state with no sprite";
+    }
+    if (s == LINEAR_ATTACK) {
+        EXPECT_GT(game->bullets.size(), 0u) << "bullets awaited and none flying";
+    }
     if (s != AVOID) {
         EXPECT_EQ(game->rcvavoid->flame, 0) << "the avoid window runs outside its state";
         EXPECT_EQ(game->rcvavoid->max_flame, 20) << "the avoid window keeps a length outside its state";
     }
     same_ = s == from ? same_ + 1 : 1;
-    if (among(FIGHT_STATES, s)) EXPECT_LE(same_, LONGEST_STATE) << "a fight state that does not end";
+    if (among(FIGHT_STATES, s)) {
+        EXPECT_LE(same_, LONGEST_STATE) << "a fight state that does not end";
+    }
 }
 
 int FightTest::run_until(const std::function<bool()>& done, int limit) {
