@@ -137,24 +137,25 @@ bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
     return true;
 }
 
-bool EnemyTechnique::casters_left(Queue& queue, int& flag) {
-    if (!present(*map, queue).empty()) return true;
-    flag = 0;
-    release(queue);
-    return false;
+template <class Flag>
+EnemyTechnique::Queue EnemyTechnique::still_here(Queue& queue, Flag& flag) {
+    Queue found = present(*map, queue);
+    if (found.empty()) {
+        flag = Flag{};
+        release(queue);
+    }
+    return found;
 }
+
+bool EnemyTechnique::casters_left(Queue& queue, int& flag) { return !still_here(queue, flag).empty(); }
 
 std::size_t EnemyTechnique::bullets_in_flight() const {
     return LinearAttack::containers ? LinearAttack::containers->size() : 0;
 }
 
 bool EnemyTechnique::melee() {
-    const auto attackers = present(*map, map->nomal_attack);
-    if (attackers.empty()) {
-        nmlatck_flag = false;
-        release(map->nomal_attack);
-        return false;
-    }
+    const auto attackers = still_here(map->nomal_attack, nmlatck_flag);
+    if (attackers.empty()) return false;
     game_state = ENEMY_ATTACK;
     dungeon_message(*msgwnd, FORESHADOW);
     prepare_window();
@@ -168,12 +169,8 @@ bool EnemyTechnique::melee() {
 }
 
 bool EnemyTechnique::quick_tell(std::pair<int, int> offset) {
-    const auto attackers = present(*map, map->quick_attack);
-    if (attackers.empty()) {
-        qickatck_flag = 0;
-        release(map->quick_attack);
-        return false;
-    }
+    const auto attackers = still_here(map->quick_attack, qickatck_flag);
+    if (attackers.empty()) return false;
     game_state = ATTACK_ANIMATION;
     dungeon_message(*msgwnd, FORESHADOW);
     prepare_window();
@@ -189,12 +186,8 @@ bool EnemyTechnique::quick_tell(std::pair<int, int> offset) {
 bool EnemyTechnique::quick_lunge() {
     // One told that fell since is countered by nobody.
     std::erase_if(rcvavoid->attack_charas, [&](const auto& told) { return present(*map, {told}).empty(); });
-    const auto attackers = present(*map, map->quick_attack);
-    if (attackers.empty()) {
-        qickatck_flag = 0;
-        release(map->quick_attack);
-        return false;
-    }
+    const auto attackers = still_here(map->quick_attack, qickatck_flag);
+    if (attackers.empty()) return false;
     game_state = ENEMY_ATTACK;
     // A window another technique decided between the tell and the lunge
     // must not decide this one.
@@ -207,12 +200,8 @@ bool EnemyTechnique::quick_lunge() {
 }
 
 bool EnemyTechnique::linear_tell(std::pair<int, int> offset) {
-    const auto shooters = present(*map, map->linear_attack);
-    if (shooters.empty()) {
-        lnr_flag = 0;
-        release(map->linear_attack);
-        return false;
-    }
+    const auto shooters = still_here(map->linear_attack, lnr_flag);
+    if (shooters.empty()) return false;
     game_state = ATTACK_ANIMATION;
     dungeon_message(*msgwnd, FORESHADOW);
     prepare_window();
@@ -223,12 +212,8 @@ bool EnemyTechnique::linear_tell(std::pair<int, int> offset) {
 }
 
 bool EnemyTechnique::linear_fire(std::pair<int, int> offset) {
-    const auto shooters = present(*map, map->linear_attack);
-    if (shooters.empty()) {
-        lnr_flag = 0;
-        release(map->linear_attack);
-        return false;
-    }
+    const auto shooters = still_here(map->linear_attack, lnr_flag);
+    if (shooters.empty()) return false;
     game_state = LINEAR_ATTACK;
     prepare_window();
     for (const auto& enemy : shooters) {
@@ -243,12 +228,8 @@ bool EnemyTechnique::linear_fire(std::pair<int, int> offset) {
 }
 
 bool EnemyTechnique::magic(std::pair<int, int> offset) {
-    const auto casters = present(*map, map->attack);
-    if (casters.empty()) {
-        attack_flag = false;
-        release(map->attack);
-        return false;
-    }
+    const auto casters = still_here(map->attack, attack_flag);
+    if (casters.empty()) return false;
     game_state = ATTACK_PREPARE;
     dungeon_message(*msgwnd, FORESHADOW);
     AttackMotion::max_flame = rng().randint(WIND_UP_SHORTEST, WIND_UP_LONGEST);

@@ -69,6 +69,10 @@ private:
     // Whether a buff or condition wind-up has a caster left on the floor;
     // if not, its flag is lowered and its queue emptied.
     bool casters_left(Queue& queue, int& flag);
+    // The enemies of a queue still on the floor; with none, the flag is
+    // lowered and the queue emptied.
+    template <class Flag>
+    Queue still_here(Queue& queue, Flag& flag);
     void release(Queue& queue);
     void prepare_window();
     std::size_t bullets_in_flight() const;
