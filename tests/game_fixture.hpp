@@ -39,6 +39,9 @@ protected:
     // A cave floor laid by hand: `size` by `size` open cells, the player
     // alone on it at `cell` facing up, the turn counter at 0.
     static void lay_floor(int size = 20, std::pair<int, int> cell = {10, 10});
+    // The game's dungeon and player.
+    static Dungeon& dungeon() { return *game->dungeon; }
+    static Player& player() { return *game->player; }
     // How many channels play the sound of that name.
     static int played(const char* name);
     // A cell of the message window that shows nothing: a blank, or a line

@@ -46,8 +46,6 @@ protected:
         GameTest::TearDown();
     }
 
-    static Dungeon& dungeon() { return *game->dungeon; }
-    static Player& player() { return *game->player; }
     static MessageWindow& msgwnd() { return *game->msgwnd; }
     // The colour of image i of the sheet.
     static Color colour(int i) { return Color{static_cast<uint8_t>(40 + 10 * i), 200, 90}; }

@@ -26,8 +26,6 @@ protected:
         lay_floor();
         game_state = DUNGEON_FIELD;
     }
-    static Dungeon& dungeon() { return *game->dungeon; }
-    static Player& player() { return *game->player; }
     static std::shared_ptr<Enemy> enemy(std::pair<int, int> cell, double hp = 30) {
         return std::make_shared<Enemy>("guard", cell, DOWN, STOP, dungeon(),
                                        Status{{STOMACH, 0}, {HP, hp}, {POWER, 10}, {DEFENSE, 5}, {MAGIC, 5},

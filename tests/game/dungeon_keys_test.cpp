@@ -27,8 +27,6 @@ protected:
         game_state = DUNGEON_FIELD;
     }
 
-    static Dungeon& dungeon() { return *game->dungeon; }
-    static Player& player() { return *game->player; }
     static std::vector<ItemPtr>& bag() { return game->itemcmdwnd->item_stock; }
     static ItemPtr food(const std::string& name) {
         return std::make_shared<Food>(std::pair{0, 0}, 21, name, std::pair{0, 15.0});
