@@ -16,8 +16,8 @@
 
 namespace osk {
 
+class Character;
 class MessageWindow;
-
 class Player;
 
 // Condition key -> 16 frames; an empty list until the sheets are loaded.
@@ -52,11 +52,28 @@ public:
     std::shared_ptr<TransEffect> effect;   // overlay of the dodge window
 };
 
-// The animation of a condition taking hold on a character.
+// The animation of a condition taking hold on a character: the condition is
+// set on the first frame, its 16 frames play over the victim's cell, and the
+// turn then goes on to the wait.
 class AddAbnormal : public Sprite {
 public:
     static inline SpriteGroup* containers = nullptr;
     static inline ConditionSheets images = empty_condition_sheets();
+
+    // Over `receive`'s cell in screen pixels by the camera `offset`; nothing
+    // is set until the first frame.
+    AddAbnormal(const std::shared_ptr<Character>& receive, int condition, std::pair<int, int> offset,
+                MessageWindow& msgwnd);
+    void update() override;
+    // Sets the condition on a figure that does not have it yet, with its line
+    // and sound; one already there stays as it is.
+    static void add_abnormal(Character& receive, int condition, MessageWindow& msgwnd);
+
+    std::shared_ptr<Character> receive;
+    int condition;
+    MessageWindow* msgwnd;
+    const std::vector<Surface>* one_images;
+    int flame = 0;
 };
 
 }  // namespace osk
