@@ -72,22 +72,22 @@ int FightTest::frame() {
     const int from = game_state;
     game->update();
     trace.push_back({frames_, from, game_state});
-    check(from);
+    watch_.check(*game, from, frames_);
     return game_state;
 }
 
-void FightTest::check(int from) {
+void FightWatch::check(const Main& game, int from, int frame) {
     const int s = game_state;
-    SCOPED_TRACE(testing::Message() << "frame " << frames_ << ", from state " << from << " to " << s);
+    SCOPED_TRACE(testing::Message() << "frame " << frame << ", from state " << from << " to " << s);
     if (among(SPRITE_STATES, s)) {
-        EXPECT_GT(game->all.size(), 0u) << "a sprite state with no sprite";
+        EXPECT_GT(game.all.size(), 0u) << "a sprite state with no sprite";
     }
     if (s == LINEAR_ATTACK) {
-        EXPECT_GT(game->bullets.size(), 0u) << "bullets awaited and none flying";
+        EXPECT_GT(game.bullets.size(), 0u) << "bullets awaited and none flying";
     }
     if (s != AVOID) {
-        EXPECT_EQ(game->rcvavoid->flame, 0) << "the avoid window runs outside its state";
-        EXPECT_EQ(game->rcvavoid->max_flame, 20) << "the avoid window keeps a length outside its state";
+        EXPECT_EQ(game.rcvavoid->flame, 0) << "the avoid window runs outside its state";
+        EXPECT_EQ(game.rcvavoid->max_flame, 20) << "the avoid window keeps a length outside its state";
     }
     same_ = s == from ? same_ + 1 : 1;
     if (among(FIGHT_STATES, s)) {

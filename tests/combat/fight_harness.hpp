@@ -26,10 +26,24 @@ class Player;
 
 namespace osk::test {
 
+// What a fight must never come to, checked after every frame of a game: a
+// sprite state without sprites, awaited bullets none of which fly, the avoid
+// window running outside its state, a fight state that does not end.
+class FightWatch {
+public:
+    static constexpr int LONGEST_STATE = 400;   // frames any fight state may last
+
+    // After a frame that began in state `from`; `frame` names it in a failure.
+    void check(const Main& game, int from, int frame);
+
+private:
+    int same_ = 0;   // frames the current state has lasted
+};
+
 class FightTest : public GameTest {
 protected:
     static constexpr std::pair<int, int> HOME{10, 10};
-    static constexpr int LONGEST_STATE = 400;   // frames any fight state may last
+    static constexpr int LONGEST_STATE = FightWatch::LONGEST_STATE;
 
     void SetUp() override;
     void TearDown() override;
@@ -64,10 +78,9 @@ protected:
     std::vector<int> launches() const;
 
 private:
-    void check(int from);
     std::map<int, std::vector<SDL_Keycode>> keys_;
     int frames_ = 0;
-    int same_ = 0;   // frames the current state has lasted
+    FightWatch watch_;
 };
 
 }  // namespace osk::test
