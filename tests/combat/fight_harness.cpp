@@ -15,23 +15,6 @@
 
 namespace osk::test {
 
-namespace {
-
-// The states that play out with sprites of the group `all`.
-constexpr std::array SPRITE_STATES{ENEMY_ATTACK, ATTACK_ANIMATION, ATTACK_PREPARE, COUNTER, MISS,
-                                   SET_TRAP,     ADD_BUFF,         ADD_ABNORMAL};
-// The states of a fight, none of which may last long.
-constexpr std::array FIGHT_STATES{ENEMY_TECHNIQUE, ENEMY_ATTACK, ATTACK_ANIMATION, ATTACK_PREPARE, LINEAR_ATTACK,
-                                  AVOID,           COUNTER,      DUNGEON_DAMAGE,   WAITING,        MISS,
-                                  SET_TRAP,        ADD_BUFF,     MAKE_ABMORMAL,    ADD_ABNORMAL,   TRIGGER};
-
-template <std::size_t N>
-bool among(const std::array<int, N>& states, int s) {
-    return std::find(states.begin(), states.end(), s) != states.end();
-}
-
-}  // namespace
-
 void FightTest::SetUp() {
     GameTest::SetUp();
     lay_floor(20, HOME);
@@ -72,27 +55,9 @@ int FightTest::frame() {
     const int from = game_state;
     game->update();
     trace.push_back({frames_, from, game_state});
-    watch_.check(*game, from, frames_);
+    for (const std::string& v : watch_.check(*game, from))
+        ADD_FAILURE() << "frame " << frames_ << ": " << v;
     return game_state;
-}
-
-void FightWatch::check(const Main& game, int from, int frame) {
-    const int s = game_state;
-    SCOPED_TRACE(testing::Message() << "frame " << frame << ", from state " << from << " to " << s);
-    if (among(SPRITE_STATES, s)) {
-        EXPECT_GT(game.all.size(), 0u) << "a sprite state with no sprite";
-    }
-    if (s == LINEAR_ATTACK) {
-        EXPECT_GT(game.bullets.size(), 0u) << "bullets awaited and none flying";
-    }
-    if (s != AVOID) {
-        EXPECT_EQ(game.rcvavoid->flame, 0) << "the avoid window runs outside its state";
-        EXPECT_EQ(game.rcvavoid->max_flame, 20) << "the avoid window keeps a length outside its state";
-    }
-    same_ = s == from ? same_ + 1 : 1;
-    if (among(FIGHT_STATES, s)) {
-        EXPECT_LE(same_, LONGEST_STATE) << "a fight state that does not end";
-    }
 }
 
 int FightTest::run_until(const std::function<bool()>& done, int limit) {

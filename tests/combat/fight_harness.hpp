@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "combat/fight_watch.hpp"
 #include "core/random.hpp"
 #include "game_fixture.hpp"
 
@@ -25,20 +26,6 @@ class Player;
 }  // namespace osk
 
 namespace osk::test {
-
-// What a fight must never come to, checked after every frame of a game: a
-// sprite state without sprites, awaited bullets none of which fly, the avoid
-// window running outside its state, a fight state that does not end.
-class FightWatch {
-public:
-    static constexpr int LONGEST_STATE = 400;   // frames any fight state may last
-
-    // After a frame that began in state `from`; `frame` names it in a failure.
-    void check(const Main& game, int from, int frame);
-
-private:
-    int same_ = 0;   // frames the current state has lasted
-};
 
 class FightTest : public GameTest {
 protected:
