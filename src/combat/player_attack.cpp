@@ -11,6 +11,7 @@
 #include "combat/damage.hpp"
 #include "combat/receive_avoid.hpp"
 #include "combat/waiting.hpp"
+#include "core/error.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "core/random.hpp"
@@ -23,7 +24,8 @@ namespace osk {
 namespace {
 
 // The swing's stages by its frame counter, at the player's 4 pixels a frame:
-// the lunge and the way back end at 17, the 16 impact frames at 34.
+// the lunge ends at 9 and turns back there, the way back ends at 18, and the
+// 16 impact frames run from 18 to 33.
 constexpr int TURN_BACK_BEFORE = 17;
 constexpr int IMPACT_FROM = 18;
 constexpr int IMPACT_BEFORE = 34;
@@ -137,6 +139,7 @@ void PlayerNomalAttack::resolve(std::pair<int, int> offset) {
 
 void PlayerNomalAttack::deal_damage() {
     const auto enemy = target();
+    if (!enemy) throw RangeError("PlayerNomalAttack::deal_damage (player_attack.cpp): no enemy in front to hit");
     damage->receive = enemy;
     damage->rect.set_topleft({enemy->rect.left, enemy->rect.top});
     damage->dmg += player->dmg_calculate(*enemy);
