@@ -126,8 +126,12 @@ PlayerSpecialAttack::PlayerSpecialAttack(Player& p, Dungeon& m, MessageWindow& w
     images[EQUIPMENT] = full_view_sheet("item_attack.png");
     image = images[HUMAN].at(0);
 }
+// Half seen for every pattern but the dragon's, whose picture pulses in
+// with the frames.
 void PlayerSpecialAttack::draw(SDL_Surface* screen) const {
-    if (image) blit(screen, image.get(), 0, 0);
+    if (!image) return;
+    set_alpha(image.get(), atcptn == RYU ? (flame * 5) % 250 : 150);
+    blit(screen, image.get(), 0, 0);
 }
 
 ItemEffect::ItemEffect(Player& p, MessageWindow& w, PlayerSpecialAttack& s) : player(&p), msgwnd(&w), psa(&s) {

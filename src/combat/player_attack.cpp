@@ -4,19 +4,51 @@
 
 #include <algorithm>
 
+#include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "combat/abnormal.hpp"
+#include "combat/animation.hpp"
+#include "combat/damage.hpp"
+#include "combat/receive_avoid.hpp"
 #include "combat/waiting.hpp"
+#include "core/error.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
+#include "core/random.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "ui/message_window.hpp"
 
 namespace osk {
 
+namespace {
+
+// The swing's stages by its frame counter, at the player's 4 pixels a frame:
+// the lunge ends at 9 and turns back there, the way back ends at 18, and the
+// 16 impact frames run from 18 to 33.
+constexpr int TURN_BACK_BEFORE = 17;
+constexpr int IMPACT_FROM = 18;
+constexpr int IMPACT_BEFORE = 34;
+constexpr double HIT_BELOW = 0.8;         // a punch's odds
+constexpr double HAMPERED_HIT_BELOW = 0.1; // either form's, with a cold or a curse
+
+// The special attack: at least this many frames, each of the 16 pictures
+// shown for 3; the odds of its strikes.
+constexpr int SPECIAL_FRAMES = 48;
+constexpr int FRAMES_A_PICTURE = 3;
+constexpr int PICTURES = 16;
+constexpr double STRIKE_BELOW = 0.7;
+constexpr double SECOND_STRIKE_BELOW = 0.4;
+
+std::shared_ptr<Player> shared_player(Player& p) { return std::static_pointer_cast<Player>(p.shared_from_this()); }
+
+int form_of(const Player& p) { return static_cast<int>(p.status.at(FORM)); }
+
+}  // namespace
+
 // ---- the swing ----
 
-void PlayerNomalAttack::update(std::pair<int, int>) {
+void PlayerNomalAttack::update(std::pair<int, int> offset) {
     Player& p = *player;
     if (p.moving) {
         // The lunge and its return slide the picture only; the cell stays.
@@ -32,57 +64,97 @@ void PlayerNomalAttack::update(std::pair<int, int>) {
     }
     p.stopflame += 1;
     if (p.stopflame > 1) p.animcycle = 24;
-    const bool target = !std::holds_alternative<std::monostate>(chara);
     if (flame == 0) {
-        chara = p.front(*map);
-        if (const auto* figure = std::get_if<std::shared_ptr<Character>>(&chara)) {
-            if ((*figure)->moving) {  // still stepping: the enemies go first
-                game_state = ENEMY_TECHNIQUE;
-                return;
-            }
-            // Figures take no blows on this floor yet: a swing at nothing.
-            chara = std::monostate{};
-        } else if (const auto* thing = std::get_if<std::shared_ptr<Event>>(&chara)) {
-            if (const auto* way = dynamic_cast<const MoveEvent*>(thing->get())) {
-                msgwnd->set(way->message, DUNGEON_MOVE_SELECT, *thing);
-                game_state = DUNGEON_TALK;
-                return;
-            }
-            chara = std::monostate{};  // other things count as an empty cell
-        }
-        p.attack_action(0);
-        p.image = lookup_index(lookup(Character::images, p.name, "character sheet"), p.direction * 4 + 1,
-                               "walking frame");
-        sound("defense").play();
-        const auto [fx, fy] = p.front_pos();
-        rect.set_topleft({fx * GS, fy * GS});
-        if (static_cast<int>(p.status.at(FORM)) == RYU) is_wall();
-        flame += 1;
-    } else if (flame < 17) {
+        begin(offset);
+    } else if (flame < TURN_BACK_BEFORE) {
         p.attack_action(1);
         flame += 1;
-    } else if ((target || iswall) && flame < 34) {
-        const int form = static_cast<int>(p.status.at(FORM));
-        if (flame == 18) sound(form == HUMAN ? "receive" : "bite").play();
-        image = images.at(form).at(static_cast<std::size_t>(flame - 18));
+    } else if ((target() || iswall) && flame < IMPACT_BEFORE) {
+        const int form = form_of(p);
+        if (flame == IMPACT_FROM) sound(form == HUMAN ? "receive" : "bite").play();
+        image = lookup_index(lookup(images, form, "swing sheet"), flame - IMPACT_FROM, "swing frame");
         flame += 1;
     } else {
-        if (static_cast<int>(p.status.at(FORM)) == RYU) break_wall();
+        resolve(offset);
+    }
+}
+
+std::shared_ptr<Enemy> PlayerNomalAttack::target() const {
+    const auto* figure = std::get_if<std::shared_ptr<Character>>(&chara);
+    return figure ? std::dynamic_pointer_cast<Enemy>(*figure) : nullptr;
+}
+
+void PlayerNomalAttack::begin(std::pair<int, int>) {
+    Player& p = *player;
+    chara = p.front(*map);
+    if (const auto* figure = std::get_if<std::shared_ptr<Character>>(&chara)) {
+        if ((*figure)->moving) {  // still stepping: the enemies go first
+            game_state = ENEMY_TECHNIQUE;
+            return;
+        }
+        if (!target()) chara = std::monostate{};  // only an enemy takes the blow
+    } else if (const auto* thing = std::get_if<std::shared_ptr<Event>>(&chara)) {
+        if (const auto* way = dynamic_cast<const MoveEvent*>(thing->get())) {
+            msgwnd->set(way->message, DUNGEON_MOVE_SELECT, *thing);
+            game_state = DUNGEON_TALK;
+            return;
+        }
+        chara = std::monostate{};  // other things count as an empty cell
+    }
+    p.attack_action(0);
+    p.image = lookup_index(lookup(Character::images, p.name, "character sheet"), p.direction * 4 + 1,
+                           "walking frame");
+    sound("defense").play();
+    const auto [fx, fy] = p.front_pos();
+    rect.set_topleft({fx * GS, fy * GS});
+    if (target()) dungeon_message(*msgwnd, "プレイヤーの攻撃");
+    if (form_of(p) == RYU) is_wall();
+    flame += 1;
+}
+
+void PlayerNomalAttack::resolve(std::pair<int, int> offset) {
+    Player& p = *player;
+    if (const auto enemy = target()) {
+        p.stomach(*map, *msgwnd, *damage, 0.09);
+        const bool hampered = p.condition.at(COLD) != 0 || p.condition.at(CURSE) != 0;
+        const double r = rng().random();
+        // The dragon's bite, unhampered, lands whatever the roll.
+        const bool hit = hampered ? r < HAMPERED_HIT_BELOW : (r < HIT_BELOW || form_of(p) == RYU);
+        if (hit) {
+            deal_damage();
+        } else {
+            spawn<EnemyAvoid>(enemy, offset, *map, *msgwnd, *waiting, *damage);
+            game_state = MISS;
+        }
+    } else {
+        if (form_of(p) == RYU) break_wall();
         p.stomach(*map, *msgwnd, *damage, 0.01);
         p.count_tern(*map, *msgwnd, *damage);
         game_state = WAITING;
-        image = images.at(HUMAN).at(0);
-        flame = 0;
-        iswall = false;
     }
+    image = lookup_index(lookup(images, HUMAN, "swing sheet"), 0, "swing frame");
+    flame = 0;
+    iswall = false;
+}
+
+void PlayerNomalAttack::deal_damage() {
+    const auto enemy = target();
+    if (!enemy) throw RangeError("PlayerNomalAttack::deal_damage (player_attack.cpp): no enemy in front to hit");
+    damage->receive = enemy;
+    damage->rect.set_topleft({enemy->rect.left, enemy->rect.top});
+    damage->dmg += player->dmg_calculate(*enemy);
+    game_state = DUNGEON_DAMAGE;
 }
 
 void PlayerNomalAttack::is_wall() {
     const auto [fx, fy] = player->front_pos();
+    // The four outer rings of a floor are never opened.
+    if (fx < 4 || fx >= map->col - 4 || fy < 4 || fy >= map->row - 4) {
+        iswall = false;
+        return;
+    }
     const int chip = map->chip_at(fx, fy);
-    const bool blocked = chip >= 0 && static_cast<std::size_t>(chip) < Map::movable_type.size() &&
-                         Map::movable_type[static_cast<std::size_t>(chip)] == 0;
-    iswall = blocked && fx >= 4 && fx <= map->col - 5 && fy >= 4 && fy <= map->row - 5;
+    iswall = lookup_index(Map::movable_type, chip, "walk type of a chip") == 0;
 }
 
 void PlayerNomalAttack::break_wall() {
@@ -105,27 +177,67 @@ void PlayerSpecialAttack::se_message() const {
     }
 }
 
-void PlayerSpecialAttack::update(std::pair<int, int>) {
+void PlayerSpecialAttack::attack_ojbect(const std::shared_ptr<Enemy>& chara, std::pair<int, int> offset) {
+    const int pattern = atcptn.value_or(HUMAN);
+    if (pattern == BLIND || pattern == BIND || pattern == CURSE)
+        spawn<AddAbnormal>(chara, pattern, offset, *msgwnd);
+    else
+        spawn<Counter>(shared_player(*player), chara, offset, *rcvavoid, *map);
+}
+
+void PlayerSpecialAttack::rest() {
+    flame = 0;
+    image = lookup_index(lookup(images, HUMAN, "special attack sheet"), 0, "special attack frame");
+    receive = false;
+}
+
+void PlayerSpecialAttack::update(std::pair<int, int> offset) {
     const int pattern = atcptn.value_or(HUMAN);
     const bool form = pattern == HUMAN || pattern == RYU;
     if (flame == 0) {
         se_message();
         if (form) player->setstmch(*msgwnd, *damage, 10, 0.09);
+        if (game_state != SPECIAL_ATTACK) {  // the hunger ended it before it began
+            rest();
+            return;
+        }
     }
     // At least 48 frames, and one for every figure on the floor.
-    const int max_flame = std::max(48, static_cast<int>(map->exist_charas.size()));
+    const int n = static_cast<int>(map->exist_charas.size());
+    const int max_flame = std::max(SPECIAL_FRAMES, n);
     if (flame < max_flame) {
-        const auto& pictures = images.at(form ? pattern : EQUIPMENT);
-        image = pictures.at(static_cast<std::size_t>((flame / 3) % 16));
+        const auto& pictures = lookup(images, form ? pattern : EQUIPMENT, "special attack sheet");
+        image = lookup_index(pictures, (flame / FRAMES_A_PICTURE) % PICTURES, "special attack frame");
         flame += 1;
-        // The enemies that have noticed the player are struck once enemies
-        // stand on the floors; until then the attack reaches no one.
+        // One figure a frame, the player at the head of the list never.
+        if (flame < n) {
+            const auto enemy = std::dynamic_pointer_cast<Enemy>(map->exist_charas[static_cast<std::size_t>(flame)]);
+            if (enemy && enemy->player_find) {
+                receive = true;
+                // Each test that applies to the pattern draws afresh.
+                if (rng().random() < STRIKE_BELOW)
+                    attack_ojbect(enemy, offset);
+                else if (pattern == RYU && rng().random() < STRIKE_BELOW)
+                    spawn<Counter>(shared_player(*player), enemy, offset, *rcvavoid, *map);
+                else if (pattern != HUMAN && rng().random() < SECOND_STRIKE_BELOW)
+                    attack_ojbect(enemy, offset);
+                else
+                    spawn<EnemyAvoid>(enemy, offset, *map, *msgwnd, *waiting, *damage);
+            }
+        }
         return;
     }
-    game_state = WAITING;
-    flame = 0;
-    image = images.at(HUMAN).at(0);
-    receive = false;
+    if (receive) {
+        // Every strike deals its counter blow when the sprites play out.
+        rcvavoid->avoid = 0;
+        rcvavoid->counter = 1;
+        map->tern += 1;
+        waiting->waitflag = true;
+        game_state = COUNTER;
+    } else {
+        game_state = WAITING;
+    }
+    rest();
 }
 
 }  // namespace osk

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace osk {
 
 class Damage;
 class Dungeon;
+class Enemy;
 class MessageWindow;
 class Player;
 class ReceiveAvoid;
@@ -35,6 +37,10 @@ public:
     void is_wall();
     // Opens the wall in front when there is one to break.
     void break_wall();
+    // The hit on the enemy in front, through the damage display.
+    void deal_damage();
+    // The enemy the swing is aimed at; none for a swing at nothing.
+    std::shared_ptr<Enemy> target() const;
 
     Player* player = nullptr;
     Dungeon* map = nullptr;
@@ -51,6 +57,12 @@ public:
     int flame = 0;           // frame counter of the swing
     Occupant chara;          // what stood in front when the swing began
     bool iswall = false;     // the dragon's swing faces a breakable wall
+
+private:
+    // The first frame: what is in front, and the lunge toward it.
+    void begin(std::pair<int, int> offset);
+    // The last frame: a hit, a miss, or a swing at nothing.
+    void resolve(std::pair<int, int> offset);
 };
 
 class PlayerSpecialAttack {
@@ -61,6 +73,9 @@ public:
     void draw(SDL_Surface* screen) const;
     // The opening line and sound of the pattern.
     void se_message() const;
+    // Strikes one enemy: a condition for the blinding, binding and cursing
+    // items, else a counter blow.
+    void attack_ojbect(const std::shared_ptr<Enemy>& chara, std::pair<int, int> offset);
 
     Player* player = nullptr;
     Dungeon* map = nullptr;
@@ -77,6 +92,10 @@ public:
     int flame = 0;
     bool receive = false;         // an enemy has been engaged
     std::optional<int> atcptn;    // the form, or the used item's status key
+
+private:
+    // Idle again, ready for the next attack.
+    void rest();
 };
 
 }  // namespace osk

@@ -292,13 +292,6 @@ TEST_F(TurnObjects, ASwingAtNothingPassesTheTurn) {
     };
     const Case cases[] = {
         {"an empty cell", [] {}, 19, WAITING, 1},
-        {"a standing enemy, until enemies fight back",
-         [] {
-             auto foe = enemy({10, 9});
-             dungeon().add_chara(foe);
-             dungeon().exist_charas.push_back(foe);
-         },
-         19, WAITING, 1},
         {"an item",
          [] { dungeon().events.push_back(std::make_shared<Food>(std::pair{10, 9}, 53, "草", std::pair{0, 1.0})); },
          19, WAITING, 1},
@@ -343,7 +336,7 @@ TEST_F(TurnObjects, ASwingAtNothingPassesTheTurn) {
     }
 }
 
-TEST_F(TurnObjects, TheSpecialAttackPlaysItsFramesAndReachesNoOneYet) {
+TEST_F(TurnObjects, ASpecialAttackAmongEnemiesThatHaveNotNoticedThePlayerReachesNoOne) {
     struct Case {
         const char* what;
         int pattern;
