@@ -3,15 +3,21 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "actors/enemy.hpp"
 #include "assets/archive.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
+#include "combat/fight_harness.hpp"
 #include "game_fixture.hpp"
 
 namespace osk {
@@ -20,10 +26,18 @@ namespace {
 // A fresh game on the title, played by keys one frame at a time.
 class Playthrough : public test::GameTest {
 protected:
+    // One frame of the game; checked against what a fight must never come
+    // to when the test watches.
+    void tick() {
+        const int from = game_state;
+        game->frame(clock);
+        ++frames_played;
+        if (watching) watch.check(*game, from, frames_played);
+    }
     // A key pressed and released, then one frame.
     void play_key(SDL_Keycode k) {
         key(k);
-        game->frame(clock);
+        tick();
     }
     // Frames until `done`, paging every message on the way; false on a time-out.
     bool play_until(const std::function<bool()>& done, int limit = 6000) {
@@ -34,7 +48,7 @@ protected:
                 if (game->chrwnd->is_visible || game->chrwnd2->is_visible) ++portrait_pages;
                 play_key(SDLK_z);
             } else {
-                game->frame(clock);
+                tick();
             }
         }
         return done();
@@ -52,7 +66,7 @@ protected:
         for (SDL_Keycode k : keys) media::push_key(k, true);
         const bool started = play_until([&] { return p.moving; }, 60);
         for (SDL_Keycode k : keys) media::push_key(k, false);
-        game->frame(clock);
+        tick();
         return started && play_until([&] { return !p.moving; }, 60);
     }
     // The cells from the player's cell to `goal` by the player's own rules
@@ -90,7 +104,9 @@ protected:
     // when the goal stays out of reach.
     // A figure that never moves may stand in the only passage: then the
     // player shuts its eyes (holds "c") and gropes its way through the rock.
-    bool walk_to(std::pair<int, int> goal) {
+    // With `fight`, the player tends to itself and fights on the way (`tend`)
+    // and its hit points are its own affair.
+    bool walk_to(std::pair<int, int> goal, bool fight = false) {
         Player& p = *game->player;
         int stuck = 0;
         bool eyes_shut = false;
@@ -99,17 +115,19 @@ protected:
             eyes_shut = false;
         };
         for (int tries = 0; tries < 2000; ++tries) {
-            // The way is what this walk is about, not the fights on it: the
-            // player is kept on its feet.
-            p.status[HP] = 100;
+            // Without `fight` the way is what this walk is about, not the
+            // fights on it: the player is kept on its feet.
+            if (!fight) p.status[HP] = 100;
+            if (in(GAME_OVER)) return false;
             if (std::pair{p.x, p.y} == goal) {
                 open_eyes();
                 return true;
             }
+            if (fight && !eyes_shut && tend()) continue;
             if (eyes_shut && !in(BLIND_STATE)) open_eyes();  // the enemies' turn opened them
             if (!eyes_shut && stuck >= 5 && (in(DUNGEON_FIELD) || in(DUNGEON_MESSAGE))) {
                 media::push_key(SDLK_c, true);
-                game->frame(clock);
+                tick();
                 eyes_shut = true;
             }
             auto way = way_to(goal);
@@ -124,7 +142,7 @@ protected:
             }
             if (way.empty() || !step_to(way[0].first, way[0].second)) {
                 ++stuck;
-                for (int i = 0; i < 8; ++i) game->frame(clock);
+                for (int i = 0; i < 8; ++i) tick();
             } else {
                 stuck = 0;
             }
@@ -139,8 +157,148 @@ protected:
             if (auto m = std::dynamic_pointer_cast<MoveEvent>(e)) found = m;
         return found;
     }
+    // ---- the player's side of a fight ----
+
+    // The player may act: on the floor, standing, not barred.
+    static bool may_act() {
+        const Player& p = *game->player;
+        return (in(DUNGEON_FIELD) || in(DUNGEON_MESSAGE)) && !p.moving && p.a_tern == 0 && p.z;
+    }
+    // Frames until the player may act again or has left the floor. Each
+    // avoid window is met with "z" held, as a player who knows the window
+    // does; messages are paged.
+    bool play_turn(int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (may_act() || in(FIELD) || in(GAME_OVER) || in(TITLE) || in(DUNGEON_MOVE_SELECT)) {
+                media::push_key(SDLK_z, false);
+                return true;
+            }
+            media::push_key(SDLK_z, in(AVOID));
+            if (in(DUNGEON_TALK) && game->msgwnd->is_visible) {
+                media::push_key(SDLK_z, false);
+                play_key(SDLK_z);
+            } else {
+                tick();
+            }
+        }
+        media::push_key(SDLK_z, false);
+        return false;
+    }
+    // Moves a menu's cursor to `row` by the arrow keys.
+    void choose(const int& cursor, int row) {
+        for (int i = 0; i < 12 && cursor != row; ++i) play_key(SDLK_DOWN);
+    }
+    // The enemy on the floor next to the player that stands still; none: null.
+    std::shared_ptr<Enemy> foe_beside() const {
+        const Player& p = *game->player;
+        for (const auto& c : game->dungeon->exist_charas) {
+            auto e = std::dynamic_pointer_cast<Enemy>(c);
+            if (e && !e->moving && std::abs(e->x - p.x) <= 1 && std::abs(e->y - p.y) <= 1) return e;
+        }
+        return nullptr;
+    }
+    // Turns to `foe` without stepping ("a" held with the arrows), then "z".
+    bool strike(const Enemy& foe) {
+        Player& p = *game->player;
+        const std::pair<int, int> d{foe.x - p.x, foe.y - p.y};
+        const auto& steps = DIRECTION_STEP;
+        const int dir = static_cast<int>(std::find(steps.begin(), steps.end(), d) - steps.begin());
+        std::vector<SDL_Keycode> keys;
+        if (d.first < 0) keys.push_back(SDLK_LEFT);
+        if (d.first > 0) keys.push_back(SDLK_RIGHT);
+        if (d.second < 0) keys.push_back(SDLK_UP);
+        if (d.second > 0) keys.push_back(SDLK_DOWN);
+        media::push_key(SDLK_a, true);
+        for (SDL_Keycode k : keys) media::push_key(k, true);
+        for (int i = 0; i < 10 && p.direction != dir; ++i) tick();
+        for (SDL_Keycode k : keys) media::push_key(k, false);
+        media::push_key(SDLK_a, false);
+        tick();
+        if (p.direction != dir || !may_act()) return play_turn();
+        ++blows;
+        play_key(SDLK_z);
+        return play_turn();
+    }
+    // The bag's first food of effect `key`; -1 when there is none.
+    static int food_of(int key) {
+        const auto& bag = game->itemcmdwnd->item_stock;
+        for (std::size_t i = 0; i < bag.size(); ++i)
+            if (dynamic_cast<const Food*>(bag[i].get()) && bag[i]->status.first == key) return static_cast<int>(i);
+        return -1;
+    }
+    // Eats the bag's entry `row` from the dungeon's menu.
+    bool eat(int row) {
+        play_key(SDLK_SPACE);
+        if (!in(DUNGEON_COMMAND)) return play_turn();
+        choose(game->dgncmdwnd->command, 0);
+        play_key(SDLK_z);  // もちもの
+        choose(game->itemcmdwnd->command, row);
+        play_key(SDLK_z);
+        choose(game->itemslctwnd->command, 0);
+        play_key(SDLK_z);  // 使う
+        ++meals;
+        return play_turn();
+    }
+    // Picks up what lies underfoot, while the bag has room.
+    bool pick_up() {
+        play_key(SDLK_SPACE);
+        if (!in(DUNGEON_COMMAND)) return play_turn();
+        choose(game->dgncmdwnd->command, 1);
+        play_key(SDLK_z);  // あしもと
+        if (in(FOOT_COMMAND)) {
+            choose(game->footcmdwnd->command, 1);
+            play_key(SDLK_z);  // 拾う
+            ++pickups;
+        }
+        return play_turn();
+    }
+    // What a careful player does before the next step: eats when weak or
+    // hungry, picks up food lying underfoot, and fights whoever stands next
+    // to it. True when it did something (the floor has changed since).
+    bool tend() {
+        if (!may_act()) return play_turn(), true;
+        Player& p = *game->player;
+        if (p.status.at(HP) < 45 && food_of(HP) >= 0) return eat(food_of(HP)), true;
+        if (p.status.at(STOMACH) < 30 && food_of(STOMACH) >= 0) return eat(food_of(STOMACH)), true;
+        const auto underfoot = std::dynamic_pointer_cast<Food>(game->dungeon->get_event(p.x, p.y));
+        if (underfoot && game->itemcmdwnd->item_stock.size() < 10 && !picked.count(underfoot.get())) {
+            picked.insert(underfoot.get());
+            return pick_up(), true;
+        }
+        if (auto foe = foe_beside()) return strike(*foe), true;
+        return false;
+    }
+    // Buys each of `names` at the shop the player faces.
+    void buy(const std::vector<std::string>& names) {
+        play_key(SDLK_z);
+        ASSERT_TRUE(play_until([] { return in(SHOP_FIRST); }));
+        choose(game->shopcmdwnd->command, 0);
+        play_key(SDLK_z);  // 買い物
+        ASSERT_TRUE(play_until([] { return in(SHOP_PRODUCTS); }));
+        for (const std::string& name : names) {
+            const auto& goods = game->procmdwnd->item_stock;
+            const auto it = std::find_if(goods.begin(), goods.end(), [&](const auto& g) { return g->name == name; });
+            ASSERT_NE(it, goods.end()) << name;
+            choose(game->procmdwnd->command, static_cast<int>(it - goods.begin()));
+            play_key(SDLK_z);
+            ASSERT_TRUE(play_until([] { return in(SHOP_SECOND); }));
+            play_key(SDLK_z);  // はい
+            ASSERT_TRUE(play_until([] { return in(SHOP_PRODUCTS); }));
+        }
+        play_key(SDLK_x);
+        ASSERT_TRUE(play_until([] { return in(SHOP_FIRST); }));
+        choose(game->shopcmdwnd->command, 2);
+        play_key(SDLK_z);  // とじる
+        ASSERT_TRUE(play_until([] { return in(FIELD); }));
+    }
+    int blows = 0, meals = 0, pickups = 0;
+    std::set<const Item*> picked;
+
     static bool in(int state) { return game_state == state; }
     int pages = 0, portrait_pages = 0;
+    test::FightWatch watch;
+    bool watching = false;
+    int frames_played = 0;
 };
 
 TEST_F(Playthrough, OpeningShopEquipmentAndTravel) {
@@ -314,6 +472,96 @@ TEST_F(Playthrough, TheAltarWakesTheDragonAndSendsTheHeroHome) {
     ASSERT_TRUE(play_until([] { return !in(FIELD_CREATE); }));
     EXPECT_EQ(game_story, 7);  // the homecoming starts on the arrival cell
     EXPECT_TRUE(play_until([] { return in(TITLE); }));  // the ending
+}
+
+
+// The whole story as one player plays it, on a seeded game: the opening, the
+// shop, the road to Milea and the stone by its spring, the old path into the
+// cave, its three floors fought through, the sealed hall and its keepers,
+// the altar, the homecoming, the ending and the title. Every frame is
+// checked against what a fight must never come to.
+TEST_F(Playthrough, TheWholeStoryFromTheTitleToTheEnding) {
+    rng().seed(2026);
+    watching = true;
+    Player& p = *game->player;
+    Dungeon& d = *game->dungeon;
+    auto& bag = game->itemcmdwnd->item_stock;
+
+    play_key(SDLK_z);
+    ASSERT_TRUE(play_until([] { return in(FIELD); }));
+    ASSERT_EQ(game_story, 1);
+
+    // Herbs and a dumpling for the cave.
+    p.set_pos(23, 10, UP);
+    buy({"薬草", "薬草", "三色だんご"});
+    ASSERT_EQ(bag.size(), 3u);
+
+    // East through the gate and along the forest road to Milea.
+    p.set_pos(41, 17, RIGHT);
+    media::push_key(SDLK_RIGHT, true);
+    ASSERT_TRUE(play_until([] { return in(TALK); }, 200));
+    media::push_key(SDLK_RIGHT, false);
+    ASSERT_TRUE(play_until([] { return game->map->name == "village" && in(FIELD); }));
+    ASSERT_EQ(game_story, 4);
+
+    // The stone by the spring: the priestess opens the old path to the cave.
+    p.set_pos(25, 16, UP);
+    play_key(SDLK_z);
+    ASSERT_TRUE(play_until([] { return in(FIELD) && !game->msgwnd->is_visible; }));
+    ASSERT_EQ(game_story, 5);
+    const std::pair<int, int> path{27, 12};
+    for (const auto& [sx, sy] : DIRECTION_STEP)
+        if (game->map->is_movable(path.first - sx, path.second - sy, p)) {
+            p.set_pos(path.first - sx, path.second - sy, DOWN);
+            break;
+        }
+    ASSERT_TRUE(step_to(path.first, path.second));
+    ASSERT_TRUE(play_until([] { return in(MOVE_SELECT); }));
+    play_key(SDLK_z);  // はい
+    ASSERT_TRUE(play_until([] { return in(DUNGEON_FIELD); }, 100));
+
+    // Three floors of the cave, fought through to their stairs.
+    for (int floor = 1; floor <= 3; ++floor) {
+        SCOPED_TRACE("floor " + std::to_string(floor));
+        ASSERT_EQ(d.name, "cave");
+        ASSERT_EQ(d.floor, floor);
+        const auto way_down = stairs();
+        ASSERT_TRUE(way_down);
+        ASSERT_TRUE(walk_to({way_down->x, way_down->y}, true)) << "HP " << p.status.at(HP);
+        ASSERT_TRUE(play_until([] { return in(DUNGEON_MOVE_SELECT); }));
+        play_key(SDLK_z);  // はい
+        ASSERT_TRUE(play_until([] { return in(DUNGEON_FIELD); }, 100));
+    }
+
+    // The sealed hall: its keepers fall, then the altar.
+    ASSERT_EQ(d.name, "cave_altar");
+    const auto keepers = [&] {
+        int n = 0;
+        for (const auto& c : d.exist_charas) n += std::dynamic_pointer_cast<Enemy>(c) != nullptr;
+        return n;
+    };
+    for (int tries = 0; keepers() > 0 && tries < 200; ++tries) {
+        std::shared_ptr<Enemy> nearest;
+        for (const auto& c : d.exist_charas)
+            if (auto e = std::dynamic_pointer_cast<Enemy>(c)) nearest = e;
+        ASSERT_TRUE(nearest);
+        // Up to the keeper, or as near as the way goes, fighting on the way.
+        const auto way = way_to({nearest->x, nearest->y});
+        if (!tend()) {
+            if (way.size() > 1) step_to(way[0].first, way[0].second);
+            else for (int i = 0; i < 8; ++i) tick();
+        }
+        ASSERT_FALSE(in(GAME_OVER)) << "the hero fell to the hall's keepers";
+    }
+    EXPECT_EQ(keepers(), 0);
+    ASSERT_TRUE(walk_to({9, 2}, true));
+    ASSERT_TRUE(play_until([] { return in(FIELD_CREATE); }));
+    EXPECT_EQ(game_story, 6);
+
+    // Home at sunset, the ending, and the title again.
+    ASSERT_TRUE(play_until([] { return in(TITLE); }, 20000));
+    EXPECT_GT(blows, 0);
+    EXPECT_GT(frames_played, 1000);
 }
 
 }  // namespace
