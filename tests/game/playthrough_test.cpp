@@ -15,9 +15,10 @@
 #include "actors/enemy.hpp"
 #include "assets/archive.hpp"
 #include "core/globals.hpp"
+#include "core/random.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
-#include "combat/fight_harness.hpp"
+#include "combat/fight_watch.hpp"
 #include "game_fixture.hpp"
 
 namespace osk {
@@ -32,7 +33,10 @@ protected:
         const int from = game_state;
         game->frame(clock);
         ++frames_played;
-        if (watching) watch.check(*game, from, frames_played);
+        if (!watching) return;
+        auto found = watch.check(*game, from);
+        for (const std::string& v : test::FightWatch::check_player(*game->player)) found.push_back(v);
+        for (const std::string& v : found) ADD_FAILURE() << "frame " << frames_played << ": " << v;
     }
     // A key pressed and released, then one frame.
     void play_key(SDL_Keycode k) {
@@ -72,10 +76,12 @@ protected:
     // The cells from the player's cell to `goal` by the player's own rules
     // (eight ways, no cutting the corner of rock), over cells that hold no
     // map object but the goal; empty when there is no way.
-    std::vector<std::pair<int, int>> way_to(std::pair<int, int> goal) {
+    // With `up_to`, the goal is a figure's cell: the way leads next to it.
+    std::vector<std::pair<int, int>> way_to(std::pair<int, int> goal, bool up_to = false) {
         Dungeon& d = *game->dungeon;
         Player& p = *game->player;
         auto free = [&](int x, int y) {
+            if (up_to && std::pair{x, y} == goal) return true;
             if (std::pair{x, y} != goal && d.get_event(x, y)) return false;
             return d.is_movable(x, y, p);
         };
@@ -258,12 +264,24 @@ protected:
     bool tend() {
         if (!may_act()) return play_turn(), true;
         Player& p = *game->player;
-        if (p.status.at(HP) < 45 && food_of(HP) >= 0) return eat(food_of(HP)), true;
+        if (p.status.at(HP) < 60 && food_of(HP) >= 0) return eat(food_of(HP)), true;
         if (p.status.at(STOMACH) < 30 && food_of(STOMACH) >= 0) return eat(food_of(STOMACH)), true;
         const auto underfoot = std::dynamic_pointer_cast<Food>(game->dungeon->get_event(p.x, p.y));
         if (underfoot && game->itemcmdwnd->item_stock.size() < 10 && !picked.count(underfoot.get())) {
             picked.insert(underfoot.get());
             return pick_up(), true;
+        }
+        // Beset by several on its trail: the special attack over the whole view.
+        int hunting = 0;
+        for (const auto& c : game->dungeon->exist_charas)
+            if (auto e = std::dynamic_pointer_cast<Enemy>(c))
+                hunting += e->player_find && std::abs(e->x - p.x) <= 3 && std::abs(e->y - p.y) <= 3;
+        if (hunting >= 2 && p.condition.at(BIND) == 0) {
+            ++specials;
+            media::push_key(SDLK_LSHIFT, true);
+            play_key(SDLK_x);
+            media::push_key(SDLK_LSHIFT, false);
+            return play_turn(), true;
         }
         if (auto foe = foe_beside()) return strike(*foe), true;
         return false;
@@ -291,7 +309,7 @@ protected:
         play_key(SDLK_z);  // とじる
         ASSERT_TRUE(play_until([] { return in(FIELD); }));
     }
-    int blows = 0, meals = 0, pickups = 0;
+    int blows = 0, meals = 0, pickups = 0, specials = 0;
     std::set<const Item*> picked;
 
     static bool in(int state) { return game_state == state; }
@@ -481,7 +499,8 @@ TEST_F(Playthrough, TheAltarWakesTheDragonAndSendsTheHeroHome) {
 // the altar, the homecoming, the ending and the title. Every frame is
 // checked against what a fight must never come to.
 TEST_F(Playthrough, TheWholeStoryFromTheTitleToTheEnding) {
-    rng().seed(2026);
+    const char* seed = std::getenv("OSK_STORY_SEED");
+    rng().seed(seed ? static_cast<std::uint32_t>(std::atoi(seed)) : 2026);
     watching = true;
     Player& p = *game->player;
     Dungeon& d = *game->dungeon;
@@ -546,7 +565,7 @@ TEST_F(Playthrough, TheWholeStoryFromTheTitleToTheEnding) {
             if (auto e = std::dynamic_pointer_cast<Enemy>(c)) nearest = e;
         ASSERT_TRUE(nearest);
         // Up to the keeper, or as near as the way goes, fighting on the way.
-        const auto way = way_to({nearest->x, nearest->y});
+        const auto way = way_to({nearest->x, nearest->y}, true);
         if (!tend()) {
             if (way.size() > 1) step_to(way[0].first, way[0].second);
             else for (int i = 0; i < 8; ++i) tick();
@@ -560,6 +579,8 @@ TEST_F(Playthrough, TheWholeStoryFromTheTitleToTheEnding) {
 
     // Home at sunset, the ending, and the title again.
     ASSERT_TRUE(play_until([] { return in(TITLE); }, 20000));
+    std::printf("the story took %d frames: %d blows, %d special attacks, %d meals, %d pick-ups\n", frames_played,
+                blows, specials, meals, pickups);
     EXPECT_GT(blows, 0);
     EXPECT_GT(frames_played, 1000);
 }
