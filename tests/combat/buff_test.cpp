@@ -63,7 +63,9 @@ TEST_F(Buffs, RepeatedCastsStepAMultiplierPastItsBoundThenSetIt) {
                 EXPECT_EQ(shown(), c.at_bound);
                 EXPECT_EQ(sounding(), 0);
             }
-            if (i == c.casts - 1) EXPECT_EQ(value, c.last_step);
+            if (i == c.casts - 1) {
+                EXPECT_EQ(value, c.last_step);
+            }
         }
         EXPECT_EQ(value, c.bound);
         game->all.empty();
