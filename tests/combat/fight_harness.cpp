@@ -6,6 +6,7 @@
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "combat/abnormal.hpp"
 #include "combat/receive_avoid.hpp"
 #include "core/globals.hpp"
 #include "core/media.hpp"
@@ -88,6 +89,11 @@ void FightTest::check(int from) {
     if (s != AVOID) {
         EXPECT_EQ(game->rcvavoid->flame, 0) << "the avoid window runs outside its state";
         EXPECT_EQ(game->rcvavoid->max_flame, 20) << "the avoid window keeps a length outside its state";
+    }
+    if (s != MAKE_ABMORMAL) {
+        const MakeAbnormal& attack = *game->mkabnml;
+        EXPECT_TRUE(attack.flame == 0 && !attack.hit && !attack.avoid && !attack.condition && attack.max_flame == 20)
+            << "a status attack runs or keeps its length outside its state";
     }
     same_ = s == from ? same_ + 1 : 1;
     if (among(FIGHT_STATES, s)) {
