@@ -149,6 +149,21 @@ TEST_F(StatusAttack, TheKeysAndTheirFrameDecideTheOutcome) {
     }
 }
 
+TEST_F(StatusAttack, AWindowOfNoFramesNeitherSoundsNorFlashesAndTheAttackLands) {
+    dungeon().teisuu.min_flame = 0;
+    cast(HOST, 0, 6);
+    ASSERT_EQ(frame(), MAKE_ABMORMAL);
+    int updates = 0;
+    while (game_state == MAKE_ABMORMAL && updates < 100) {
+        frame();
+        updates += 1;
+        EXPECT_EQ(game->effects.size(), 0u);
+    }
+    EXPECT_EQ(updates, 6 + 2);   // the wind-up, the frame that finds no window, the hit
+    EXPECT_EQ(game_state, ADD_ABNORMAL);
+    EXPECT_EQ(played("set_trap"), 0);
+}
+
 TEST_F(StatusAttack, TheWindowShowsTheConditionsFramesOverThePlayerAndStartsAgainAfterSixteen) {
     cast(BIND, 18, 22);
     frame();
