@@ -7,6 +7,7 @@
 #include "assets/image.hpp"
 #include "assets/lines.hpp"
 #include "combat/abnormal.hpp"
+#include "combat/add_buff.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
 #include "combat/item_effect.hpp"

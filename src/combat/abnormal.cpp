@@ -1,17 +1,36 @@
-// Conditions taking hold: the animation that sets one on the player or on an
-// enemy.
+// Status attacks and conditions taking hold: the enemy's attack with the
+// player's timed dodge, and the animation that sets a condition on the
+// player or on an enemy.
 #include "combat/abnormal.hpp"
+
+#include <string>
+#include <typeinfo>
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "combat/animation.hpp"
+#include "combat/receive_avoid.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
+#include "core/media.hpp"
+#include "core/random.hpp"
+#include "field/event.hpp"
+#include "ui/command_window.hpp"
 #include "ui/message_window.hpp"
 
 namespace osk {
 
 namespace {
+
+constexpr int FLASH = 0;            // the overlay of the dodge window
+constexpr double FLASH_TRANS = 150;
+constexpr int SHORTEST_WIND_UP = 4;
+constexpr int LONGEST_ATTACK = 80;  // wind-up and window together
+
+const Surface& first_poison_frame() {
+    return lookup_index(lookup(MakeAbnormal::images, POISON, "condition sheet"), 0, "poison frame");
+}
 
 // The condition table of a figure: the player's or an enemy's.
 std::map<int, int>& conditions_of(Character& chara) {
@@ -21,6 +40,117 @@ std::map<int, int>& conditions_of(Character& chara) {
 }
 
 }  // namespace
+
+MakeAbnormal::MakeAbnormal(MessageWindow& m)
+    : msgwnd(&m), image(first_poison_frame()), rect(Rectangle::of(image.get())) {}
+
+void MakeAbnormal::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
+    draw_at(screen, image, rect, offset);
+}
+
+void MakeAbnormal::arm(int c, const std::shared_ptr<Player>& player, const Dungeon& map) {
+    condition = c;
+    one_images = lookup(images, c, "condition sheet");
+    image = lookup_index(one_images, 0, "condition frame");
+    receive = player;
+    // The floor's window, narrowed by a cold or a curse; no item widens it.
+    const auto [mim, mxm] = reaction_bounds(map, *receive);
+    avdflame = rng().randint(mim, mxm);
+    max_flame = rng().randint(avdflame + SHORTEST_WIND_UP, LONGEST_ATTACK);
+}
+
+void MakeAbnormal::update(std::pair<int, int> offset) {
+    const bool z = media::key_held(SDLK_z), x = media::key_held(SDLK_x);
+    if (!condition) {   // no attack armed: nothing to play, the enemies' phase goes on
+        game_state = ENEMY_TECHNIQUE;
+        return;
+    }
+    if (hit) {
+        land(offset);
+        return;
+    }
+    if (avoid) {
+        dodge();
+        return;
+    }
+    const int opens = max_flame - avdflame;   // the window's first frame
+    if (flame < opens) {
+        // The wind-up: any key held now is too early, and the attack lands.
+        if (flame == 0) rect.set_topleft(receive->rect.topleft());
+        if (z || x)
+            hit = true;
+        else
+            flame += 1;
+        return;
+    }
+    if (flame < max_flame) {
+        if (flame == opens) sound_visual_effect();
+        if (z) {
+            avoid = true;
+            close_window();
+        } else if (x) {
+            hit = true;
+            close_window();
+        }
+        image = lookup_index(one_images, (flame - opens) % 16, "condition frame");
+        flame += 1;
+        return;
+    }
+    hit = true;   // the window ran out
+    close_window();
+}
+
+void MakeAbnormal::sound_visual_effect() {
+    static const std::map<int, const char*> sounds{{POISON, "poison"}, {BLIND, "blind"}, {BIND, "bind"},
+                                                   {HOST, "set_trap"}, {COLD, "cold"},   {CURSE, "curse"}};
+    sound(lookup(sounds, condition.value_or(-1), "status attack sound")).play();
+    effect = spawn<TransEffect>(FLASH, FLASH_TRANS);
+}
+
+void MakeAbnormal::close_window() {
+    if (effect) effect->kill();
+}
+
+void MakeAbnormal::rest() {
+    avoid = hit = false;
+    flame = 0;
+    max_flame = 20;
+    image = first_poison_frame();
+    rect.set_topleft({0, 0});
+}
+
+void MakeAbnormal::dodge() {
+    rest();
+    condition.reset();
+    dungeon_message(*msgwnd, "回避成功！");
+    sound("defense").play();
+    sound("receive").play();
+    game_state = WAITING;
+}
+
+void MakeAbnormal::land(std::pair<int, int> offset) {
+    rest();
+    // Held by value: the slot may be emptied below.
+    const std::shared_ptr<Item> item = receive->status.equipment;
+    if (item && item->status.first == *condition) {
+        if (typeid(*item) == typeid(Food)) {
+            dungeon_message(*msgwnd, "手元にある" + item->name + "をすぐに食べて無効化");
+            sound("eating").play();
+            take_out(receive->itemcmdwnd->item_stock, item);
+            receive->status.equipment = nullptr;
+        } else {
+            dungeon_message(*msgwnd, "装備している" + item->name + "のおかげで無効化");
+            sound("using").play();
+        }
+        sound("receive").play();
+        spawn<AttackAnimation>(receive, offset);
+        game_state = ATTACK_ANIMATION;
+    } else {
+        spawn<AddAbnormal>(receive, *condition, offset, *msgwnd);
+        game_state = ADD_ABNORMAL;
+    }
+    condition.reset();
+}
 
 AddAbnormal::AddAbnormal(const std::shared_ptr<Character>& r, int c, std::pair<int, int> offset, MessageWindow& m)
     : receive(r), condition(c), msgwnd(&m), one_images(&lookup(images, c, "condition sheet")) {

@@ -17,6 +17,7 @@
 namespace osk {
 
 class Character;
+class Dungeon;
 class MessageWindow;
 class Player;
 
@@ -27,12 +28,21 @@ inline ConditionSheets empty_condition_sheets() {
     return {{POISON, {}}, {BLIND, {}}, {BIND, {}}, {HOST, {}}, {COLD, {}}, {CURSE, {}}};
 }
 
-// An enemy's status attack, with the player's timed dodge.
+// An enemy's status attack, with the player's timed dodge: a wind-up in
+// which a key makes it land, then a window opened by a sound and a flash in
+// which "z" dodges; what lands is cancelled by an equipped item of the
+// condition, or else the condition takes hold.
 class MakeAbnormal {
 public:
     explicit MakeAbnormal(MessageWindow& msgwnd);
+    // Ready to cast `condition` on `player`, with the lengths of the window
+    // and of the whole attack drawn for the floor `map`.
+    void arm(int condition, const std::shared_ptr<Player>& player, const Dungeon& map);
+    // One frame in MAKE_ABMORMAL; a key seen is acted on the frame after.
     void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
+    // The window opens: the condition's sound, and the flash.
+    void sound_visual_effect();
 
     MessageWindow* msgwnd = nullptr;
     Surface image;
@@ -50,6 +60,14 @@ public:
     int avdflame = 16;     // length of the dodge window, in frames
     int max_flame = 20;    // length of the whole attack, in frames
     std::shared_ptr<TransEffect> effect;   // overlay of the dodge window
+
+private:
+    // Back at rest after an outcome: no key, no frame counted, the first
+    // poison frame at the origin.
+    void rest();
+    void dodge();
+    void land(std::pair<int, int> offset);
+    void close_window();
 };
 
 // The animation of a condition taking hold on a character: the condition is

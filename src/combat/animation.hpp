@@ -124,13 +124,4 @@ public:
     SetTrap(const std::shared_ptr<Character>& chara, std::pair<int, int> offset) : Animation(chara, offset, images) {}
 };
 
-// An enemy casting a buff.
-class AddBuff : public Animation {
-public:
-    static inline SpriteGroup* containers = nullptr;
-    static inline std::vector<Surface> images;
-
-    AddBuff(const std::shared_ptr<Character>& chara, std::pair<int, int> offset) : Animation(chara, offset, images) {}
-};
-
 }  // namespace osk

@@ -1,7 +1,6 @@
 // The long-lived combat and effect objects: what they load when they are
 // made. Their frame-by-frame sequences belong to the dungeon's fights.
 #include "assets/image.hpp"
-#include "combat/abnormal.hpp"
 #include "combat/damage.hpp"
 #include "combat/enemy_technique.hpp"
 #include "combat/item_effect.hpp"
@@ -25,10 +24,6 @@ std::vector<Surface> sheet(const char* file, ColorKey key = ColorKey::none()) {
 
 std::vector<Surface> full_view_sheet(const char* file, ColorKey key = ColorKey::none()) {
     return load_split_image("animation", file, key, 1920, 1920, 480);
-}
-
-void draw_at(SDL_Surface* screen, const Surface& image, const Rectangle& rect, std::pair<int, int> offset) {
-    if (image) blit(screen, image.get(), rect.left - offset.first, rect.top - offset.second);
 }
 
 }  // namespace
@@ -69,14 +64,6 @@ TriggerTrap::TriggerTrap()
     : images(sheet("magic_receive.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
 void TriggerTrap::update(Damage&, MessageWindow&) {}
 void TriggerTrap::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
-    draw_at(screen, image, rect, offset);
-}
-
-MakeAbnormal::MakeAbnormal(MessageWindow& m)
-    : msgwnd(&m), image(lookup_index(lookup(images, POISON, "condition sheet"), 0, "poison frame")),
-      rect(Rectangle::of(image.get())) {}
-void MakeAbnormal::update(std::pair<int, int>) {}
-void MakeAbnormal::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
     draw_at(screen, image, rect, offset);
 }
 

@@ -8,11 +8,14 @@
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "combat/abnormal.hpp"
+#include "combat/add_buff.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
 #include "combat/receive_avoid.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
+#include "core/lookup.hpp"
 #include "core/random.hpp"
 #include "dungeon/dungeon.hpp"
 #include "ui/message_window.hpp"
@@ -116,10 +119,7 @@ bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
             add_abnormal1(offset, key);
             return true;
         }
-        if (flag == 2) {
-            add_abnormal2(offset, key);
-            return true;
-        }
+        if (flag == 2) return add_abnormal2(offset, key);
     }
     for (const int key : BUFFS) {
         int& flag = adbf_flag[key];
@@ -128,10 +128,7 @@ bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
             add_buff1(offset, key);
             return true;
         }
-        if (flag == 2) {
-            add_buff2(offset, key);
-            return true;
-        }
+        if (flag == 2) return add_buff2(offset, key);
     }
     game_state = msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD;
     return true;
@@ -266,16 +263,31 @@ void EnemyTechnique::add_abnormal1(std::pair<int, int> offset, int condition) {
     sound("add_abnormal").play();
 }
 
-// The buffs and conditions themselves are not cast yet: the casters are
-// freed and the phase goes on at the next call.
-void EnemyTechnique::add_buff2(std::pair<int, int>, int status) {
+// Every caster still on the floor casts its buff, in queue order, in this
+// one frame.
+bool EnemyTechnique::add_buff2(std::pair<int, int> offset, int status) {
+    const auto casters = still_here(map->add_buff[status], adbf_flag[status]);
+    if (casters.empty()) return false;
+    game_state = ADD_BUFF;
+    for (const auto& enemy : casters) spawn<AddBuff>(shared(*player), enemy, offset, status, *msgwnd);
     release(map->add_buff[status]);
     adbf_flag[status] = 0;
+    return true;
 }
 
-void EnemyTechnique::add_abnormal2(std::pair<int, int>, int condition) {
+// However many cast the same condition, one status attack comes.
+bool EnemyTechnique::add_abnormal2(std::pair<int, int>, int condition) {
+    if (still_here(map->add_abnormal[condition], adabnml_flag[condition]).empty()) return false;
+    static const std::map<int, const char*> lines{
+        {POISON, "体に悪そうな匂いがする"}, {BLIND, "光が吸収されている"}, {BIND, "----------"},
+        {HOST, "敵の匂いが強まっていく"},   {COLD, "敵が咳を沢山している"}, {CURSE, "----------"},
+    };
+    game_state = MAKE_ABMORMAL;
+    dungeon_message(*msgwnd, lookup(lines, condition, "status attack line"));
     release(map->add_abnormal[condition]);
+    mkabnml->arm(condition, shared(*player), *map);
     adabnml_flag[condition] = 0;
+    return true;
 }
 
 }  // namespace osk

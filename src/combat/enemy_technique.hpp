@@ -30,11 +30,12 @@ public:
     void update(std::pair<int, int> offset);
     // The two visits of a buff technique of the status key `status`, and of
     // a condition technique of the key `condition`: the wind-up over the
-    // casters, then the effect.
+    // casters, then the effect, which answers whether a caster was left on
+    // the floor to cast it.
     void add_buff1(std::pair<int, int> offset, int status);
-    void add_buff2(std::pair<int, int> offset, int status);
+    bool add_buff2(std::pair<int, int> offset, int status);
     void add_abnormal1(std::pair<int, int> offset, int condition);
-    void add_abnormal2(std::pair<int, int> offset, int condition);
+    bool add_abnormal2(std::pair<int, int> offset, int condition);
 
     Dungeon* map = nullptr;
     Player* player = nullptr;

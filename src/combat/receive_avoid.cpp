@@ -22,20 +22,22 @@ namespace osk {
 
 ReceiveAvoid::~ReceiveAvoid() { receive.reset(); }
 
-std::pair<int, int> ReceiveAvoid::bounds(const Dungeon& map) const {
+std::pair<int, int> reaction_bounds(const Dungeon& map, const Player& player, int rise) {
     int mim = map.teisuu.min_flame;
     int mxm = map.teisuu.max_flame;
-    if (receive->condition.at(COLD) || receive->condition.at(CURSE)) {
+    if (player.condition.at(COLD) || player.condition.at(CURSE)) {
         mxm = 20;
         if (20 < mim) mim = 16;
     }
-    const auto* doll = dynamic_cast<const Doll*>(receive->status.equipment.get());
-    if (doll && doll->status.first == DEFENSE) {
-        const int ad = static_cast<int>(doll->status.second);
-        mim += ad;
-        mxm += ad;
-    }
+    mim += rise;
+    mxm += rise;
     return {std::min(mim, mxm), mxm};
+}
+
+std::pair<int, int> ReceiveAvoid::bounds(const Dungeon& map) const {
+    const auto* doll = dynamic_cast<const Doll*>(receive->status.equipment.get());
+    const int rise = doll && doll->status.first == DEFENSE ? static_cast<int>(doll->status.second) : 0;
+    return reaction_bounds(map, *receive, rise);
 }
 
 void ReceiveAvoid::hit_player(Damage& damage, double dmg) const {

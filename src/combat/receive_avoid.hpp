@@ -17,6 +17,11 @@ class Enemy;
 class MessageWindow;
 class Player;
 
+// The bounds of a reaction window's length on `map` for `player`: the
+// floor's, narrowed by a cold or a curse, both raised by `rise`; the lower
+// is held at the upper should it pass it, so the range is never empty.
+std::pair<int, int> reaction_bounds(const Dungeon& map, const Player& player, int rise = 0);
+
 class ReceiveAvoid {
 public:
     ReceiveAvoid();

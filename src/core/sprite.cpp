@@ -49,6 +49,10 @@ void SpriteGroup::draw(SDL_Surface* screen) const {
         if (s->image) blit(screen, s->image.get(), s->rect.left, s->rect.top);
 }
 
+void draw_at(SDL_Surface* screen, const Surface& image, const Rectangle& rect, std::pair<int, int> offset) {
+    if (image) blit(screen, image.get(), rect.left - offset.first, rect.top - offset.second);
+}
+
 void SpriteGroup::empty() {
     const auto snapshot = members_;
     for (const auto& s : snapshot) remove(s);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/media.hpp"
@@ -58,6 +59,10 @@ private:
     void drop(Sprite* s);
     std::vector<std::shared_ptr<Sprite>> members_;
 };
+
+// Blits `image`, when there is one, at `rect`'s top-left less the camera
+// `offset`: how an object placed in map pixels is drawn on the view.
+void draw_at(SDL_Surface* screen, const Surface& image, const Rectangle& rect, std::pair<int, int> offset);
 
 // Makes a sprite of class T and puts it into T::containers, when that is set.
 template <class T, class... Args>

@@ -3,6 +3,7 @@
 #include "assets/archive.hpp"
 #include "assets/image.hpp"
 #include "assets/tables.hpp"
+#include "combat/add_buff.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
 #include "core/globals.hpp"

@@ -41,10 +41,6 @@ const std::string* equipped_name(const Player& player) {
 // The underfoot text.
 std::string lying_underfoot(const Item& item) { return "足元に" + item.name + "がある"; }
 
-// Takes the first entry that is this very object out of the bag.
-void take_out(std::vector<std::shared_ptr<Item>>& bag, const std::shared_ptr<Item>& item) {
-    if (auto it = std::find(bag.begin(), bag.end(), item); it != bag.end()) bag.erase(it);
-}
 // Lays an item on the player's cell, after whatever already lies there.
 void lay_down(Dungeon& dungeon, const Player& player, const std::shared_ptr<Item>& item) {
     item->x = player.x;

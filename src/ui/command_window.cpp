@@ -1,5 +1,7 @@
 #include "ui/command_window.hpp"
 
+#include <algorithm>
+
 #include "actors/player.hpp"
 #include "assets/image.hpp"
 #include "field/event.hpp"
@@ -60,6 +62,10 @@ void ItemCommandWindow::show() {
     max_command = static_cast<int>(item_stock.size());
     if (command >= max_command) command = 0;
     Window::show();
+}
+
+void take_out(std::vector<std::shared_ptr<Item>>& list, const std::shared_ptr<Item>& item) {
+    if (auto it = std::find(list.begin(), list.end(), item); it != list.end()) list.erase(it);
 }
 
 }  // namespace osk

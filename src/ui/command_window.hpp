@@ -52,4 +52,8 @@ public:
     Surface cursor;
 };
 
+// Takes the first entry that is this very object out of an item list; an
+// item no longer there leaves the list as it is.
+void take_out(std::vector<std::shared_ptr<Item>>& list, const std::shared_ptr<Item>& item);
+
 }  // namespace osk

@@ -12,6 +12,7 @@
 #include "assets/image.hpp"
 #include "assets/tables.hpp"
 #include "combat/abnormal.hpp"
+#include "combat/add_buff.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
 #include "combat/trans_effect.hpp"

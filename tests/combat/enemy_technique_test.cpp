@@ -84,7 +84,8 @@ TEST_F(EnemyPhase, SeveralTechniquesQueuedAtOnceGoInTheirOrder) {
     const std::vector<std::pair<int, const Enemy*>> expected = {
         {ENEMY_ATTACK, blow.get()},        {ATTACK_ANIMATION, lunge.get()}, {ENEMY_ATTACK, lunge.get()},
         {ATTACK_ANIMATION, shot.get()},    {LINEAR_ATTACK, shot.get()},     {ATTACK_PREPARE, magic.get()},
-        {ATTACK_ANIMATION, poison.get()},  {ATTACK_ANIMATION, buff.get()},
+        {ATTACK_ANIMATION, poison.get()},  {MAKE_ABMORMAL, nullptr},         {ATTACK_ANIMATION, buff.get()},
+        {ADD_BUFF, nullptr},
         {game->msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD, nullptr},
     };
     EXPECT_EQ(launched, expected);
@@ -265,6 +266,10 @@ TEST_F(EnemyPhase, ALaunchWhoseEnemiesAllFellGoesOnToTheNextRow) {
          [&] { return e.adbf_flag.at(POWER) == 0; }},
         {"a condition's wind-up", [&]() -> auto& { return d.add_abnormal[BLIND]; },
          [&] { e.adabnml_flag[BLIND] = 1; }, [&] { return e.adabnml_flag.at(BLIND) == 0; }},
+        {"a buff's effect", [&]() -> auto& { return d.add_buff[DEFENSE]; }, [&] { e.adbf_flag[DEFENSE] = 2; },
+         [&] { return e.adbf_flag.at(DEFENSE) == 0; }},
+        {"a status attack", [&]() -> auto& { return d.add_abnormal[CURSE]; }, [&] { e.adabnml_flag[CURSE] = 2; },
+         [&] { return e.adabnml_flag.at(CURSE) == 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "combat/abnormal.hpp"
 #include "combat/receive_avoid.hpp"
 #include "core/globals.hpp"
 #include "core/media.hpp"

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "actors/player.hpp"
+#include "combat/abnormal.hpp"
 #include "combat/receive_avoid.hpp"
 #include "core/globals.hpp"
 #include "game/main.hpp"
@@ -46,6 +47,11 @@ std::vector<std::string> FightWatch::check(const Main& game, int from) {
     if (s == LINEAR_ATTACK && game.bullets.size() == 0) say("bullets awaited and none flying");
     if (s != AVOID && game.rcvavoid->flame != 0) say("the avoid window runs outside its state");
     if (s != AVOID && game.rcvavoid->max_flame != 20) say("the avoid window keeps a length outside its state");
+    if (s != MAKE_ABMORMAL) {
+        const MakeAbnormal& attack = *game.mkabnml;
+        if (attack.flame != 0 || attack.hit || attack.avoid || attack.condition || attack.max_flame != 20)
+            say("a status attack runs or keeps its length outside its state");
+    }
     same_ = s == from ? same_ + 1 : 1;
     if (among(FIGHT_STATES, s) && same_ > LONGEST_STATE) say("a fight state that does not end");
     out_of_hand_ = among(IN_HAND, s) ? 0 : out_of_hand_ + 1;

@@ -13,6 +13,7 @@
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/abnormal.hpp"
+#include "combat/add_buff.hpp"
 #include "combat/animation.hpp"
 #include "combat/damage.hpp"
 #include "combat/enemy_attack.hpp"
