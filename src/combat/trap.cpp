@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
@@ -59,7 +60,8 @@ bool SetTrap::qualifies(int cx, int cy) const {
 
 // A player standing inside rock (a blind one may walk into it) can have no
 // free neighbour: then no trap is laid and no cell is drawn. Otherwise the
-// cell is drawn around the player until one qualifies.
+// cell is drawn around the player, x then y, until one qualifies; past the
+// map's bound on draws the first free neighbour row by row is taken.
 void SetTrap::lay() {
     const std::pair xs{receive->x - 1, receive->x + 1}, ys{receive->y - 1, receive->y + 1};
     const auto ok = [this](int cx, int cy) { return qualifies(cx, cy); };

@@ -43,7 +43,8 @@ public:
     int x = -1, y = -1;   // the trap's cell, once laid
 
 private:
-    // A cell around the player, or none when no neighbour qualifies.
+    // Puts the trap on a drawn cell around the player; none when no
+    // neighbour qualifies.
     void lay();
 };
 
