@@ -13,6 +13,7 @@
 #include "combat/item_effect.hpp"
 #include "combat/player_attack.hpp"
 #include "combat/trans_effect.hpp"
+#include "combat/trigger_trap.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"

@@ -115,13 +115,4 @@ public:
     Dungeon* map;
 };
 
-// An enemy laying a trap.
-class SetTrap : public Animation {
-public:
-    static inline SpriteGroup* containers = nullptr;
-    static inline std::vector<Surface> images;
-
-    SetTrap(const std::shared_ptr<Character>& chara, std::pair<int, int> offset) : Animation(chara, offset, images) {}
-};
-
 }  // namespace osk

@@ -8,7 +8,6 @@
 #include "combat/receive_avoid.hpp"
 #include "combat/trans_effect.hpp"
 #include "combat/transform.hpp"
-#include "combat/trigger_trap.hpp"
 #include "combat/waiting.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
@@ -60,12 +59,6 @@ void ReceiveAvoid::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
     draw_at(screen, image, rect, offset);
 }
 
-TriggerTrap::TriggerTrap()
-    : images(sheet("magic_receive.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
-void TriggerTrap::update(Damage&, MessageWindow&) {}
-void TriggerTrap::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
-    draw_at(screen, image, rect, offset);
-}
 
 EnemyTechnique::EnemyTechnique(Dungeon& m, Player& p, Damage& d, MessageWindow& w, ReceiveAvoid& r, TriggerTrap& t,
                                MakeAbnormal& a) {

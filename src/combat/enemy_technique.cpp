@@ -14,10 +14,12 @@
 #include "combat/enemy_attack.hpp"
 #include "combat/receive_avoid.hpp"
 #include "combat/trans_effect.hpp"
+#include "combat/trigger_trap.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "core/random.hpp"
 #include "dungeon/dungeon.hpp"
+#include "field/event.hpp"
 #include "ui/message_window.hpp"
 
 namespace osk {
@@ -86,13 +88,7 @@ void EnemyTechnique::update(std::pair<int, int> offset) {
 // one whose queue has nobody left on the floor answers false, and the next
 // row is tried in the same call.
 bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
-    // Springing traps and laying them are not played out yet: the flag is
-    // lowered and the queue emptied, so that no flag is left raised.
-    if (trgr_flag) {
-        trgr_flag = false;
-        map->trigger.clear();
-        return true;
-    }
+    if (trgr_flag) return spring_trap();
     if (nmlatck_flag) return melee();
     if (qickatck_flag == 1) return quick_tell(offset);
     if (qickatck_flag == 2) return quick_lunge();
@@ -107,11 +103,7 @@ bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
         return true;
     }
     if (attack_flag) return magic(offset);
-    if (etrap_flag) {
-        etrap_flag = false;
-        release(map->etrap);
-        return true;
-    }
+    if (etrap_flag) return set_trap(offset);
     for (const int key : CONDITIONS) {
         int& flag = adabnml_flag[key];
         if (flag == 1 && !casters_left(map->add_abnormal[key], flag)) return false;
@@ -148,6 +140,39 @@ bool EnemyTechnique::casters_left(Queue& queue, int& flag) { return !still_here(
 
 std::size_t EnemyTechnique::bullets_in_flight() const {
     return LinearAttack::containers ? LinearAttack::containers->size() : 0;
+}
+
+// The traps the player stepped on leave the floor as they spring; a further
+// trap under the player springs at the next call.
+bool EnemyTechnique::spring_trap() {
+    if (map->trigger.empty()) {
+        trgr_flag = false;
+        return false;
+    }
+    game_state = TRIGGER;
+    dungeon_message(*msgwnd, "罠を踏んだ！");
+    trgrtrp->receive = shared(*player);
+    for (const auto& trap : map->trigger) map->remove_event(trap);
+    const auto next = map->get_event(player->x, player->y);
+    if (dynamic_cast<Trap*>(next.get())) {
+        map->trigger = {next};
+    } else {
+        trgr_flag = false;
+        map->trigger.clear();
+    }
+    return true;
+}
+
+bool EnemyTechnique::set_trap(std::pair<int, int> offset) {
+    const auto layers = still_here(map->etrap, etrap_flag);
+    if (layers.empty()) return false;
+    game_state = SET_TRAP;
+    for (const auto& enemy : layers) spawn<SetTrap>(enemy, shared(*player), *map, offset);
+    release(map->etrap);
+    sound("set_trap").play();
+    dungeon_message(*msgwnd, "敵が罠を設置");
+    etrap_flag = false;
+    return true;
 }
 
 bool EnemyTechnique::melee() {

@@ -61,6 +61,8 @@ public:
 private:
     using Queue = std::vector<std::shared_ptr<Enemy>>;
     bool dispatch(std::pair<int, int> offset);
+    bool spring_trap();
+    bool set_trap(std::pair<int, int> offset);
     bool melee();
     bool quick_tell(std::pair<int, int> offset);
     bool quick_lunge();

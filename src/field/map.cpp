@@ -136,18 +136,25 @@ bool Map::walkable_chip(int x, int y) const { return lookup_index(movable_type, 
 std::optional<std::pair<int, int>> Map::random_cell(const std::function<bool(int, int)>& ok) const {
     // Under 8 rows or columns the range is empty: only the whole grid is left.
     const bool range = col - 4 >= 4 && row - 4 >= 4;
-    if (range) {
-        for (int draw = 0; draw < CELL_DRAWS; ++draw) {
-            const int x = rng().randint(4, col - 4);
-            const int y = rng().randint(4, row - 4);
-            if (ok(x, y)) return std::pair{x, y};
-        }
-        for (int y = 4; y <= row - 4; ++y)
-            for (int x = 4; x <= col - 4; ++x)
-                if (ok(x, y)) return std::pair{x, y};
+    if (range)
+        if (auto cell = random_cell({4, col - 4}, {4, row - 4}, ok)) return cell;
+    return first_cell({0, col - 1}, {0, row - 1}, ok);
+}
+
+std::optional<std::pair<int, int>> Map::random_cell(std::pair<int, int> xs, std::pair<int, int> ys,
+                                                    const std::function<bool(int, int)>& ok) {
+    for (int draw = 0; draw < CELL_DRAWS; ++draw) {
+        const int x = rng().randint(xs.first, xs.second);
+        const int y = rng().randint(ys.first, ys.second);
+        if (ok(x, y)) return std::pair{x, y};
     }
-    for (int y = 0; y < row; ++y)
-        for (int x = 0; x < col; ++x)
+    return first_cell(xs, ys, ok);
+}
+
+std::optional<std::pair<int, int>> Map::first_cell(std::pair<int, int> xs, std::pair<int, int> ys,
+                                                   const std::function<bool(int, int)>& ok) {
+    for (int y = ys.first; y <= ys.second; ++y)
+        for (int x = xs.first; x <= xs.second; ++x)
             if (ok(x, y)) return std::pair{x, y};
     return std::nullopt;
 }

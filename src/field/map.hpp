@@ -111,6 +111,13 @@ public:
     // CELL_DRAWS draws of x in [4, col - 4], then y in [4, row - 4]; then
     // that range row by row; then the whole grid. None when no cell passes.
     std::optional<std::pair<int, int>> random_cell(const std::function<bool(int, int)>& ok) const;
+    // The same within the columns `xs` and the rows `ys` (closed ranges):
+    // up to CELL_DRAWS draws of x, then y; then the box row by row.
+    static std::optional<std::pair<int, int>> random_cell(std::pair<int, int> xs, std::pair<int, int> ys,
+                                                          const std::function<bool(int, int)>& ok);
+    // The first cell of the box, row by row, that passes `ok`.
+    static std::optional<std::pair<int, int>> first_cell(std::pair<int, int> xs, std::pair<int, int> ys,
+                                                         const std::function<bool(int, int)>& ok);
     static constexpr int CELL_DRAWS = 10000;
 
     std::string name;

@@ -16,6 +16,7 @@
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
 #include "combat/trans_effect.hpp"
+#include "combat/trigger_trap.hpp"
 #include "core/defs.hpp"
 #include "core/globals.hpp"
 #include "dungeon/dungeon.hpp"

@@ -380,11 +380,7 @@ TEST_F(TurnObjects, TheEnemiesPhaseDropsWhatItCannotPlayAndGivesTheFloorBack) {
     };
     const auto foe = [] { return enemy({3, 3}); };
     const Case cases[] = {
-        {"traps stepped on",
-         [](EnemyTechnique& e, Dungeon& d) {
-             e.trgr_flag = true;
-             d.trigger.push_back(std::make_shared<Trap>(std::pair{10, 10}, 5));
-         },
+        {"a trap flag with no trap stepped on", [](EnemyTechnique& e, Dungeon&) { e.trgr_flag = true; },
          [](const EnemyTechnique& e, const Dungeon& d) { return !e.trgr_flag && d.trigger.empty(); }},
         {"melee",
          [&](EnemyTechnique& e, Dungeon& d) {
