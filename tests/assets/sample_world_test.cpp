@@ -62,6 +62,7 @@ TEST_F(SampleWorld, ChipsRowsAndSheetsTheCodeNames) {
             EXPECT_TRUE(is_status_key(item.status.first)) << name;
             EXPECT_FALSE(item.explain.empty()) << name;
         }
+    EXPECT_NO_THROW(check_item_table());
     ASSERT_EQ(Dungeon::consts.count("roguelike"), 1u);
     for (const auto& [name, d] : Dungeon::consts) {
         EXPECT_LT(static_cast<std::size_t>(d.floor), Map::images.size()) << name;
