@@ -865,6 +865,27 @@ TEST_F(Handlers, ShopMenuOpensOnTheFirstEventAndRefusesAFullOrEmptyBag) {
     EXPECT_EQ(game->shopcmdwnd->command, 2);
 }
 
+// The village's stall is reached the same way, across its counter from the
+// road, and the merchant beside it across the counter's end.
+TEST_F(Handlers, TheVillageStallOpensAcrossItsCounter) {
+    enter_town("village");
+    EXPECT_EQ(game->procmdwnd->item_stock.size(), 12u);
+    game->player->set_pos(12, 12, UP);
+    press(SDLK_z);
+    ASSERT_EQ(game_state, TALK);
+    EXPECT_EQ(line(0), "「ミレア雑貨店」と書かれている");
+    down(SDLK_z);
+    EXPECT_EQ(game_state, SHOP_FIRST);
+    up(SDLK_z);
+    game->shopcmdwnd->hide();
+    game->msgwnd->hide();
+    game_state = FIELD;
+    game->player->set_pos(11, 12, UP);
+    press(SDLK_z);
+    ASSERT_EQ(game_state, TALK);
+    EXPECT_EQ(line(0), "いらっしゃい。森の村の店だよ。");
+}
+
 TEST_F(Handlers, ProductListShowsExplanationsAndAsksTheBuyQuestion) {
     enter_town("field1");
     auto& stock = game->procmdwnd->item_stock;
