@@ -1,7 +1,7 @@
 // Reads the built world as the game reads it, so that a map, event file,
-// story script or dungeon row the game would reject, or a place the player
-// could be sent to and not stand on, fails the build with a message naming
-// the file and line:
+// story script, dungeon row or item row the game would reject or ignore, or
+// a place the player could be sent to and not stand on, fails the build with
+// a message naming the file and line:
 //   check_world SOURCE_ZIP TOWN... [-- FLOOR... [-- FIXED_FLOOR...]]
 // TOWN names a town map and its event file; FLOOR the event file of a
 // dungeon of generated floors; FIXED_FLOOR a fixed dungeon floor, its map
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         osk::open_all_sources(argv[1]);
         osk::load_world();
         osk::check_dungeon_table();
+        osk::check_item_table();
         int i = 2;
         const auto towns = names(argc, argv, i);
         const auto floors = names(argc, argv, i);

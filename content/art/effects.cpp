@@ -655,27 +655,30 @@ void cell_hosted(Canvas& c, int f) {
     }
 }
 
-// A six-armed snowflake.
+// A six-armed snowflake: arms every 60 degrees, from radius 3 on with a
+// pair of twigs near the tips; radius 1 is a small bright cross.
 void flake(Canvas& c, int x, int y, int r, RGBA arm, RGBA core) {
     if (r <= 1) {
-        c.set(x - 1, y - 1, arm);
-        c.set(x + 1, y - 1, arm);
-        c.set(x - 1, y + 1, arm);
-        c.set(x + 1, y + 1, arm);
-        c.set(x, y - 1, core);
-        c.set(x, y + 1, core);
-        c.set(x - 1, y, core);
-        c.set(x + 1, y, core);
+        c.set(x, y - 1, arm);
+        c.set(x, y + 1, arm);
+        c.set(x - 1, y, arm);
+        c.set(x + 1, y, arm);
         c.set(x, y, core);
         return;
     }
-    for (int i = 1; i <= r; ++i) {
-        c.set(x + i, y, arm);
-        c.set(x - i, y, arm);
-        c.set(x + (i + 1) / 2, y - i, arm);
-        c.set(x - (i + 1) / 2, y - i, arm);
-        c.set(x + (i + 1) / 2, y + i, arm);
-        c.set(x - (i + 1) / 2, y + i, arm);
+    for (int k = 0; k < 6; ++k) {
+        const double a = PI / 2 + k * PI / 3;
+        const auto at = [&](double t, double ang) {
+            c.set(x + int(std::lround(std::cos(ang) * t)), y + int(std::lround(std::sin(ang) * t)), arm);
+        };
+        for (int t = 1; t <= r; ++t) at(t, a);
+        if (r >= 3) {  // the twigs, one pixel off the arm's outer half
+            const double mx = std::cos(a) * (r - 1.0), my = std::sin(a) * (r - 1.0);
+            for (double side : {-1.0, 1.0}) {
+                const double b = a + side * PI / 3;
+                c.set(x + int(std::lround(mx + std::cos(b) * 1.2)), y + int(std::lround(my + std::sin(b) * 1.2)), arm);
+            }
+        }
     }
     c.set(x, y, core);
 }
@@ -691,10 +694,10 @@ void cell_cold(Canvas& c, int f) {
         double ph = std::fmod(f + i * 16.0 / 6, 16.0) / 16.0;
         double x = 4 + std::fmod(i * 7.3 + ph * 10, 24);
         double y = 3 + ph * 26;
-        int r = (i % 3 == 0) ? 2 : 1;
+        int r = (i % 3 == 0) ? 4 : (i % 3 == 1 ? 2 : 1);
         Canvas fl(32, 32, NONE);
-        flake(fl, int(x), int(y), r, ICE, ICE_L);
-        if (r == 2) fl.outline(ICE_D);
+        flake(fl, int(x), int(y), r, r > 1 ? ICE_L : ICE, RGBA(255, 255, 255));
+        if (r == 1) fl.outline(ICE_D);
         c.paste(fl, 0, 0);
     }
 }

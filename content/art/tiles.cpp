@@ -1329,6 +1329,95 @@ void doll_bind(Canvas& f) {
         for (int x = 10; x < 23; ++x) f.set(x, 17 + i * 3 + (x % 4 == 0), RGBA(226, 196, 130));
 }
 
+void candy(Canvas& f) {
+    // An amber candy twisted up in a paper wrapper: sucked slowly, it eases
+    // limbs that will not move.
+    f.polygon({{4, 11}, {11, 15}, {11, 19}, {4, 23}, {6, 17}}, RGBA(236, 226, 236));
+    f.polygon({{28, 11}, {21, 15}, {21, 19}, {28, 23}, {26, 17}}, RGBA(236, 226, 236));
+    f.line(5, 13, 10, 16, RGBA(200, 180, 200));
+    f.line(27, 21, 22, 18, RGBA(200, 180, 200));
+    dome(f, 16, 17, 6.5, 5.5, {{170, 90, 20}, {214, 130, 30}, {240, 176, 60}, {255, 224, 150}}, 0, 0.08);
+    for (int i = 0; i < 4; ++i) f.set(13 + i * 2, 14 + (i % 2) * 5, RGBA(150, 70, 14));  // the twist's stripes
+    f.set(13, 15, RGBA(255, 246, 220));
+    f.set(14, 15, RGBA(255, 236, 200));
+}
+
+void mochi(Canvas& f) {
+    // A round white rice cake on an oak leaf, stamped with a red seal that
+    // wards off curses.
+    f.polygon({{4, 22}, {10, 17}, {22, 16}, {29, 20}, {24, 26}, {10, 27}}, LEAF[2]);
+    f.line(6, 22, 27, 20, LEAF[0]);
+    dome(f, 16, 18, 8.5, 6, {{200, 196, 190}, {228, 226, 222}, {246, 246, 242}, {255, 255, 255}}, 0.05, 0.05);
+    f.polygon({{14, 16}, {18, 16}, {18, 20}, {14, 20}}, RGBA(200, 40, 50));  // the seal
+    f.set(15, 17, RGBA(250, 220, 220));
+    f.set(16, 18, RGBA(250, 220, 220));
+    f.set(17, 17, RGBA(250, 220, 220));
+}
+
+void doll_ward(Canvas& f) {
+    // A shrine maiden in white and red, holding up a wand of paper streamers
+    // that no spirit comes near.
+    doll_base(f, {{170, 40, 44}, {206, 60, 56}, {236, 104, 90}}, RGBA(30, 26, 40));
+    for (int y = 15; y < 21; ++y)
+        for (int x = 13; x < 20; ++x)
+            if (std::abs(x + 0.5 - 16) < 3.6 - (y - 15) * 0.2) f.set(x, y, RGBA(246, 244, 240));  // white upper robe
+    f.line(22, 26, 24, 8, WOOD[2], 1.2);  // the wand
+    f.polygon({{24, 8}, {28, 11}, {25, 12}, {28, 15}, {24, 15}}, RGBA(250, 250, 246));
+    f.set(25, 10, RGBA(200, 196, 186));
+    f.set(25, 14, RGBA(200, 196, 186));
+}
+
+void doll_warm(Canvas& f) {
+    // Snug in a padded jacket and a knitted scarf: no chill gets through.
+    doll_base(f, {{120, 80, 40}, {160, 112, 60}, {200, 150, 90}}, RGBA(50, 40, 40));
+    for (int y = 16; y < 27; y += 3)  // the padding's quilted rows
+        for (int x = 11; x < 22; ++x) f.set(x, y, RGBA(110, 72, 36));
+    for (int x = 10; x < 23; ++x) {  // the scarf
+        f.set(x, 15, RGBA(60, 120, 190));
+        f.set(x, 16, RGBA(44, 96, 160));
+    }
+    for (int y = 17; y < 23; ++y) f.set(20, y, y % 2 ? RGBA(60, 120, 190) : RGBA(240, 240, 246));
+}
+
+void doll_dragon(Canvas& f) {
+    // A little jade dragon coiled round a pearl; used, its speed sweeps the
+    // foes aside.
+    const Ramp jade = {{30, 100, 80}, {44, 140, 104}, {70, 176, 126}, {140, 216, 170}};
+    for (int i = 0; i < 40; ++i) {  // the coiled body, tail to neck
+        const double t = i / 39.0;
+        const double a = PI * (0.2 + 1.6 * t);
+        dome(f, 16 + 8 * std::cos(a) * (1 - 0.3 * t), 19 + 6 * std::sin(a) * (1 - 0.2 * t), 3 - 1.2 * (1 - t),
+             3 - 1.2 * (1 - t), jade, 0, 0.05);
+    }
+    dome(f, 16, 19, 3.2, 3.2, {{200, 200, 220}, {236, 236, 246}, {255, 255, 255}});  // the pearl
+    dome(f, 22, 9, 4.5, 3.5, jade, 0.1, 0.05);  // the head
+    f.line(20, 6, 17, 2, GOLD[2], 1.0);  // horns
+    f.line(23, 6, 23, 2, GOLD[2], 1.0);
+    f.set(23, 9, GOLD[3]);
+    f.set(24, 9, INK);
+    f.line(26, 10, 29, 8, RGBA(230, 80, 60));  // a flicker of tongue
+}
+
+void doll_ogre(Canvas& f) {
+    // A red ogre with a horn and an iron club: used, its strength strikes.
+    doll_base(f, {{120, 90, 40}, {170, 130, 60}, {210, 176, 90}}, RGBA(40, 30, 30));
+    dome(f, 16, 10, 6, 5.5, {{150, 40, 36}, {196, 60, 50}, {230, 100, 80}}, 0.05, 0.1);  // red face
+    for (int y = 4; y < 8; ++y)
+        for (int x = 10; x < 23; ++x) {
+            double dx = (x + 0.5 - 16) / 6.2, dy = (y + 0.5 - 10) / 5.8;
+            if (dx * dx + dy * dy <= 1) f.set(x, y, RGBA(40, 30, 30));
+        }
+    f.polygon({{15, 5}, {16, 0}, {17.5, 5}}, RGBA(240, 230, 200));  // the horn
+    f.set(14, 10, RGBA(250, 220, 60));
+    f.set(18, 10, RGBA(250, 220, 60));
+    f.set(14, 11, INK);
+    f.set(18, 11, INK);
+    for (int x = 14; x < 19; ++x) f.set(x, 13, RGBA(250, 250, 240));  // bared teeth
+    for (int x = 11; x < 22; x += 2) f.set(x, 20, RGBA(246, 240, 200));  // tiger-skin stripes
+    f.line(24, 27, 26, 12, RGBA(90, 90, 104), 2.4);  // the club
+    for (int y = 14; y < 24; y += 3) f.set(27, y, RGBA(200, 200, 214));
+}
+
 // ---------------------------------------------------------------------------
 // The chip table: chip number = position in this table = line of mapchip.dat.
 // The game fixes a few numbers: 3 the shop, 5 the trap, 7 money, 20 and 21
@@ -1416,6 +1505,12 @@ const Chip CHIPS[] = {
     /* 72 */ {"roof_ridge_left", false, roof_ridge_left},
     /* 73 */ {"roof_ridge_right", false, roof_ridge_right},
     /* 74 */ {"altar_seal", true, altar_seal},
+    /* 75 */ {"candy", true, candy},
+    /* 76 */ {"mochi", true, mochi},
+    /* 77 */ {"doll_ward", true, doll_ward},
+    /* 78 */ {"doll_warm", true, doll_warm},
+    /* 79 */ {"doll_dragon", true, doll_dragon},
+    /* 80 */ {"doll_ogre", true, doll_ogre},
 };
 
 void save_chip(const Chip& chip, const std::string& out) {

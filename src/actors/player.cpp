@@ -27,6 +27,7 @@ void Player::reset(const std::string& n, std::pair<int, int> pos, int dir, Map&,
     status = Status{{STOMACH, 100}, {HP, 100}, {POWER, 120}, {DEFENSE, 100}, {MAGIC, 50},
                     {SPEED, 1},     {FORM, HUMAN}, {MONEY, 500}};
     c_tern = s_tern = a_tern = 0;
+    revival = transform_in_town = false;
     clear_buffs_and_conditions();
     cdt_name = {{POISON, "毒"}, {BLIND, "盲目"}, {BIND, "--"}, {HOST, "憑りつき"}, {COLD, "風邪"}, {CURSE, "--"}};
     init(n, pos, dir, STOP, std::nullopt);
@@ -64,7 +65,7 @@ void Player::update(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd,
         move(map_or_dungeon, next_world, msgwnd, damage);
         // The form change waits while the step has set another state (a
         // question, a story) and while hit points are gone (the faint).
-        if (game_state == before && status.at(HP) > 0) transform(enemytcnq);
+        if (game_state == before && status.at(HP) > 0) transform(map_or_dungeon, enemytcnq);
     }
     animate();
 }
@@ -299,10 +300,13 @@ const char* Player::damage_se_name(double dmg, double hp) {
     return ratio < 0.15 ? "damage1" : ratio < 0.3 ? "damage2" : "damage3";
 }
 
-void Player::transform(EnemyTechnique& enemytcnq) {
+void Player::transform(Map& map_or_dungeon, EnemyTechnique& enemytcnq) {
     const bool human = status.at(FORM) == HUMAN;
     if ((status.at(POWER) >= 250 && human) || (status.at(POWER) < 250 && !human)) {
-        enemytcnq.pause_flag = true;
+        transform_in_town = dynamic_cast<Dungeon*>(&map_or_dungeon) == nullptr;
+        // Only a floor's enemies wait for the sequence; a town has none,
+        // and a raised flag would cost the next floor's first step.
+        if (!transform_in_town) enemytcnq.pause_flag = true;
         game_state = TRANSFORM;
     }
 }
@@ -314,6 +318,8 @@ void Player::unconscious(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& dam
         if (status.at(POWER) < 120) status[POWER] = 120;
         enemytcnq.pause_flag = true;
         sound("blind").play();
+        revival = true;
+        transform_in_town = false;
         game_state = TRANSFORM;
         return;
     }

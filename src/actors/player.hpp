@@ -62,8 +62,9 @@ public:
     void set_damage_se(double dmg) const;
     // The sound of `dmg` taken with `hp` hit points: by its share of them.
     static const char* damage_se_name(double dmg, double hp);
-    // Starts the form change when strength crosses 250.
-    void transform(EnemyTechnique& enemytcnq);
+    // Starts the form change when strength crosses 250, over the world the
+    // player's update runs in.
+    void transform(Map& map_or_dungeon, EnemyTechnique& enemytcnq);
     // The faint: a paid revival, a collapse from hunger, or the game's end.
     void unconscious(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq);
     // Acts on the map object of the cell the player stands on.
@@ -90,6 +91,12 @@ public:
     CharacterWindow* chrwnd = nullptr;
     CharacterWindow* chrwnd2 = nullptr;
     bool z = true;
+    // How the running form-change sequence was started: `revival` by a paid
+    // faint (it ends in getting up again, not in the other form), and
+    // `transform_in_town` on a town map (it runs over the town and ends
+    // there). The sequence lowers both at its end.
+    bool revival = false;
+    bool transform_in_town = false;
 };
 
 }  // namespace osk

@@ -26,19 +26,23 @@ void Transform::update() {
     image = images.at(0);
     if (effect) effect->kill();
     se_message(1);
-    game_state = WAITING;
+    // On a town map the walk simply goes on; on a floor the enemies' turn follows.
+    game_state = player->transform_in_town ? FIELD : WAITING;
+    player->revival = false;
+    player->transform_in_town = false;
 }
 
 void Transform::se_message(int sgn) {
     Player& p = *player;
-    const bool fallen = p.status.at(HP) <= 0;
+    // Only a paid faint revives: a form change that finds the hit points
+    // gone is still a form change, and the faint follows at the next turn.
     if (sgn == 0) {
         sound("step").play();
-        dungeon_message(*msgwnd, fallen ? "妖片が一気に輝きだした/眩い光が消えつつある意識を甦らせる"
-                                        : "体が光に包まれている");
+        dungeon_message(*msgwnd, p.revival ? "妖片が一気に輝きだした/眩い光が消えつつある意識を甦らせる"
+                                           : "体が光に包まれている");
         return;
     }
-    if (fallen) {
+    if (p.revival) {
         if (p.status.at(STOMACH) < 10) p.status[STOMACH] = 10;
         p.status[HP] = 10;
         p.clear_buffs_and_conditions();

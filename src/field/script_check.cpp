@@ -146,6 +146,18 @@ void check_dungeon_table() {
     }
 }
 
+void check_item_table() {
+    const std::string file = "item.dat";
+    for (const Row& row : table_rows(read_member("data", file), file)) {
+        if (row.text(0) != "FOOD") continue;
+        const int key = row.integer(3);
+        const bool acts = (key >= STOMACH && key <= SPEED) || (key >= POISON && key <= CURSE);
+        if (!acts)
+            throw DataError(row.where() + " field 3: a food of status key " + row.text(3) +
+                            ", which eating does nothing with");
+    }
+}
+
 namespace {
 
 // An enemy's defence stays below the hero's starting power of 120, so every

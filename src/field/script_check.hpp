@@ -45,6 +45,11 @@ void check_script(const std::string& name, StoryPlace place, CheckedScripts& che
 // wide.
 void check_dungeon_table();
 
+// The rows of the item table: a food's status key is one that eating acts
+// on, 0 to 5 (stomach, hit points, power, defence, magic, speed) or 9 to 14
+// (the cure of a condition); the game eats any other with no effect at all.
+void check_item_table();
+
 // The places of the world, their event files, story scripts and the ways
 // between them. `towns` names town maps, `floors` dungeons of generated
 // floors, `fixed_floors` fixed dungeon floors (a map file each); each has an

@@ -19,7 +19,9 @@ namespace {
 
 using Offset = std::pair<int, int>;
 
-enum class World { NONE, FIELD, DUNGEON };
+// STARTED is the world the form-change sequence was started in: the town
+// map when the player's walk there started it, else the dungeon floor.
+enum class World { NONE, FIELD, DUNGEON, STARTED };
 
 struct StateFrame {
     int state;
@@ -116,7 +118,7 @@ void pause_screen(Main& g, FrameClock& clock) {
     g.panels_overdrawn();  // the second line stands on the message panel
 }
 
-constexpr World NONE = World::NONE, TOWN = World::FIELD, FLOOR = World::DUNGEON;
+constexpr World NONE = World::NONE, TOWN = World::FIELD, FLOOR = World::DUNGEON, STARTED = World::STARTED;
 constexpr bool PANELS = true, ALONE = false;
 
 // clang-format off
@@ -159,7 +161,7 @@ constexpr std::array<StateFrame, GAME_STATE_COUNT> FRAMES{{
     {MAKE_ABMORMAL,        FLOOR, mkabnml_step,            FLOOR, mkabnml_picture,        PANELS},
     {ADD_ABNORMAL,         FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
     {SPECIAL_ATTACK,       FLOOR, psa_step,                FLOOR, psa_picture,            PANELS},
-    {TRANSFORM,            FLOOR, transform_step,          FLOOR, transform_picture,      PANELS},
+    {TRANSFORM,            STARTED, transform_step,        STARTED, transform_picture,    PANELS},
     {SHOP_FIRST,           NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
     {SHOP_PRODUCTS,        NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
     {SHOP_SECOND,          NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
@@ -185,15 +187,22 @@ const StateFrame* row_of(int state) {
     return is_game_state(state) ? &FRAMES[static_cast<std::size_t>(state)] : nullptr;
 }
 
+// The world a row names, with STARTED settled by the running sequence.
+World world_of(const Main& g, World w) {
+    if (w != World::STARTED) return w;
+    return g.player->transform_in_town ? World::FIELD : World::DUNGEON;
+}
+
 }  // namespace
 
 void Main::update() {
     const StateFrame* row = row_of(game_state);
     if (!row) return;
     Offset offset{0, 0};
-    if (row->step == World::FIELD) {
+    const World step = world_of(*this, row->step);
+    if (step == World::FIELD) {
         map->update(*dungeon, *msgwnd, *damage, *enemytcnq);
-    } else if (row->step == World::DUNGEON) {
+    } else if (step == World::DUNGEON) {
         offset = calc_offset(*player);
         dungeon->update(*map, wnd, *msgwnd, *damage, *enemytcnq, offset);
     }
@@ -211,9 +220,10 @@ void Main::render(FrameClock& clock) {
     const bool panels_shown = wnd.is_visible && wnd2.is_visible;
     ClipTo clip(screen, play && panels_shown ? &SCR_RECT : nullptr);
     if (play && !panels_shown) panels_overdrawn();
-    if (row->view == World::FIELD)
+    const World view = world_of(*this, row->view);
+    if (view == World::FIELD)
         map->draw(screen, calc_offset(*player), effects);
-    else if (row->view == World::DUNGEON)
+    else if (view == World::DUNGEON)
         dungeon->draw(screen, calc_offset(*player), effects);
     if (row->over) row->over(*this, clock);
     clip.release();

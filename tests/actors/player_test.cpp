@@ -229,26 +229,38 @@ TEST_F(PlayerTest, DamageRollSoundsFormChangeAndFainting) {
     const double strong = player->dmg_calculate(foe);
     EXPECT_GE(strong, 112);
     EXPECT_LE(strong, 140);
-    // The form change at 250.
+    // The form change at 250: on a floor the enemies wait for it, on a town
+    // map it runs over the town and nothing waits.
     player->status[POWER] = 250;
     game_state = DUNGEON_FIELD;
-    player->transform(*enemytcnq);
+    player->transform(*dungeon, *enemytcnq);
     EXPECT_EQ(game_state, TRANSFORM);
     EXPECT_TRUE(enemytcnq->pause_flag);
+    EXPECT_FALSE(player->transform_in_town);
+    EXPECT_FALSE(player->revival);
+    enemytcnq->pause_flag = false;
+    game_state = FIELD;
+    player->transform(*town, *enemytcnq);
+    EXPECT_EQ(game_state, TRANSFORM);
+    EXPECT_TRUE(player->transform_in_town);
+    EXPECT_FALSE(enemytcnq->pause_flag);
     player->status[FORM] = RYU;
     game_state = DUNGEON_FIELD;
-    player->transform(*enemytcnq);
+    player->transform(*dungeon, *enemytcnq);
     EXPECT_EQ(game_state, DUNGEON_FIELD);
     player->status[POWER] = 249.99;
-    player->transform(*enemytcnq);
+    player->transform(*dungeon, *enemytcnq);
     EXPECT_EQ(game_state, TRANSFORM);
+    EXPECT_FALSE(player->transform_in_town);
     // Fainting: a paid revival, a collapse from hunger, then the end.
     dungeon->exist_charas = {player};
     player->status = Status{{STOMACH, 0}, {HP, 0}, {POWER, 125}, {MONEY, 1000}, {FORM, HUMAN}, {SPEED, 1}};
     player->unconscious(*dungeon, *msgwnd, *damage, *enemytcnq);
     EXPECT_EQ(game_state, TRANSFORM);
+    EXPECT_TRUE(player->revival);
     EXPECT_EQ(player->status.at(MONEY), 0);
     EXPECT_EQ(player->status.at(POWER), 120);
+    player->revival = false;
     player->unconscious(*dungeon, *msgwnd, *damage, *enemytcnq);
     EXPECT_EQ(game_state, DUNGEON_DAMAGE);
     EXPECT_EQ(damage->receive, player);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "actors/character.hpp"
@@ -64,6 +65,7 @@ TEST_F(SampleWorld, ChipsRowsAndSheetsTheCodeNames) {
             EXPECT_TRUE(is_status_key(item.status.first)) << name;
             EXPECT_FALSE(item.explain.empty()) << name;
         }
+    EXPECT_NO_THROW(check_item_table());
     ASSERT_EQ(Dungeon::consts.count("roguelike"), 1u);
     for (const auto& [name, d] : Dungeon::consts) {
         EXPECT_LT(static_cast<std::size_t>(d.floor), Map::images.size()) << name;
@@ -85,6 +87,38 @@ TEST_F(SampleWorld, ChipsRowsAndSheetsTheCodeNames) {
     EXPECT_GE(Character::images.size(), 2u + 6u + 10u);
     for (const auto& [key, frames] : MakeAbnormal::images) EXPECT_EQ(frames.size(), 16u) << key;
     for (const auto& [key, frames] : AddAbnormal::images) EXPECT_EQ(frames.size(), 16u) << key;
+}
+
+// Every effect an item can have is on sale in one of the two shops, each
+// item with a chip of its own: a food for each value eating raises and for
+// each cure, a doll for the hunger factor, the wider window, each ward and
+// the special attack's patterns (the dragon's, a condition's, the item's).
+TEST_F(SampleWorld, TheShopsSellAnItemForEveryEffect) {
+    std::map<std::string, int> price;  // "FOOD name" or "DOLL name"
+    for (const char* town : {"field1", "village"})
+        for (const Row& r : table_rows(read_member("data", std::string(town) + ".evt"), town))
+            if (r.fields[0] == "FOOD" || r.fields[0] == "DOLL") {
+                EXPECT_EQ(price.count(r.fields[0] + " " + r.text(1)), 0u) << r.where() << ": sold twice";
+                price[r.fields[0] + " " + r.text(1)] = r.integer(2);
+            }
+    std::map<std::string, std::set<int>> keys;  // kind -> the keys on sale
+    std::set<int> chips;
+    for (const auto& [kind, catalogue] : Map::items)
+        for (const auto& [name, item] : catalogue) {
+            EXPECT_TRUE(chips.insert(item.mapchip).second) << name << ": chip " << item.mapchip << " shared";
+            if (price.count(kind + " " + name)) keys[kind].insert(item.status.first);
+        }
+    for (int key : {STOMACH, HP, POWER, DEFENSE, MAGIC, SPEED, POISON, BLIND, BIND, HOST, COLD, CURSE})
+        EXPECT_EQ(keys["FOOD"].count(key), 1u) << "no food of key " << key;
+    for (int key : {STOMACH, HP, POWER, DEFENSE, POISON, BLIND, BIND, HOST, COLD, CURSE})
+        EXPECT_EQ(keys["DOLL"].count(key), 1u) << "no doll of key " << key;
+    // A new game's 500 buys food, herbs and the first floors' cures.
+    int first_trip = 0;
+    for (const char* name : {"FOOD 姫りんご", "FOOD 三色だんご", "FOOD 薬草", "FOOD 毒消し草", "FOOD 目薬草"}) {
+        ASSERT_EQ(price.count(name), 1u) << name;
+        first_trip += price.at(name);
+    }
+    EXPECT_LE(first_trip, 500);
 }
 
 TEST_F(SampleWorld, TheAnimationSpritesHoldSixteenCellsEachOfTheirOwn) {

@@ -116,6 +116,30 @@ TEST(ScriptCheck, DungeonRowsOutsideTheBoundsAreRejected) {
     }
 }
 
+TEST(ScriptCheck, AFoodWhoseKeyEatingIgnoresIsRejected) {
+    const std::string first = "FOOD,21,姫りんご,0,15,おなか\nDOLL,63,人形,7,1,飾り\n";
+    struct Case {
+        const char* name;
+        std::string row;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"the keys that act", "FOOD,1,a,5,2,x\nFOOD,1,b,9,1,x\nFOOD,1,c,14,1,x\nFOOD,1,d,1,0.5,x\n", ""},
+        {"a food of key 6", "FOOD,1,a,6,1,x\n", "item.dat line 3 field 3"},
+        {"a food of key 7", "FOOD,1,a,7,1,x\n", "item.dat line 3 field 3"},
+        {"a food of key 8", "FOOD,1,a,8,1,x\n", "item.dat line 3 field 3"},
+        {"a food of key 15", "FOOD,1,a,15,1,x\n", "item.dat line 3 field 3"},
+        {"a food of key -1", "FOOD,1,a,-1,1,x\n", "item.dat line 3 field 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FixtureArchive world;
+        world.add("data", "item.dat", first + c.row);
+        world.open();
+        expect_error([] { check_item_table(); }, c.error);
+    }
+}
+
 // A town, a dungeon of generated floors whose stairs lead to a fixed floor,
 // and the fixed floor (5 x 5, walls round a walkable middle) with its way
 // back to the town and a story event.

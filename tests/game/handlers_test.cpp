@@ -822,7 +822,7 @@ TEST_F(Handlers, ShopMenuOpensOnTheFirstEventAndRefusesAFullOrEmptyBag) {
     EXPECT_FALSE(game->shopcmdwnd->is_visible);
     up(SDLK_z);  // the release shows the menu
     EXPECT_TRUE(game->shopcmdwnd->is_visible);
-    EXPECT_EQ(game->procmdwnd->item_stock.size(), 9u);
+    EXPECT_EQ(game->procmdwnd->item_stock.size(), 12u);
 
     // An empty bag: nothing to sell.
     press(SDLK_DOWN);
@@ -865,10 +865,31 @@ TEST_F(Handlers, ShopMenuOpensOnTheFirstEventAndRefusesAFullOrEmptyBag) {
     EXPECT_EQ(game->shopcmdwnd->command, 2);
 }
 
+// The village's stall is reached the same way, across its counter from the
+// road, and the merchant beside it across the counter's end.
+TEST_F(Handlers, TheVillageStallOpensAcrossItsCounter) {
+    enter_town("village");
+    EXPECT_EQ(game->procmdwnd->item_stock.size(), 12u);
+    game->player->set_pos(12, 12, UP);
+    press(SDLK_z);
+    ASSERT_EQ(game_state, TALK);
+    EXPECT_EQ(line(0), "「ミレア雑貨店」と書かれている");
+    down(SDLK_z);
+    EXPECT_EQ(game_state, SHOP_FIRST);
+    up(SDLK_z);
+    game->shopcmdwnd->hide();
+    game->msgwnd->hide();
+    game_state = FIELD;
+    game->player->set_pos(11, 12, UP);
+    press(SDLK_z);
+    ASSERT_EQ(game_state, TALK);
+    EXPECT_EQ(line(0), "いらっしゃい。森の村の店だよ。");
+}
+
 TEST_F(Handlers, ProductListShowsExplanationsAndAsksTheBuyQuestion) {
     enter_town("field1");
     auto& stock = game->procmdwnd->item_stock;
-    ASSERT_EQ(stock.size(), 9u);
+    ASSERT_EQ(stock.size(), 12u);
     bag().clear();
     game_state = SHOP_FIRST;
     press(SDLK_z);  // 買い物
@@ -880,7 +901,7 @@ TEST_F(Handlers, ProductListShowsExplanationsAndAsksTheBuyQuestion) {
     ASSERT_EQ(game_state, SHOP_PRODUCTS);
     EXPECT_EQ(shown(), stock[0]->explain);  // the release already explains
     press(SDLK_UP);
-    EXPECT_EQ(game->procmdwnd->command, 9);
+    EXPECT_EQ(game->procmdwnd->command, 12);
     EXPECT_FALSE(game->msgwnd->is_visible);
     press(SDLK_DOWN);
     EXPECT_EQ(game->procmdwnd->command, 0);
@@ -890,8 +911,8 @@ TEST_F(Handlers, ProductListShowsExplanationsAndAsksTheBuyQuestion) {
     press(SDLK_z);
     EXPECT_EQ(game_state, TALK);
     EXPECT_EQ(game->itemeffect->item, stock[1]);
-    EXPECT_EQ(line(0), "80片の妖片が必要です");
-    EXPECT_EQ(line(1), "三色だんごを買いますか？");
+    EXPECT_EQ(line(0), "50片の妖片が必要です");
+    EXPECT_EQ(line(1), "花粉荷を買いますか？");
     EXPECT_EQ(game->msgwnd->next_state, SHOP_SECOND);
     EXPECT_FALSE(game->procmdwnd->is_visible);
     EXPECT_TRUE(game->slctcmdwnd->is_visible);
@@ -907,7 +928,7 @@ TEST_F(Handlers, ProductListShowsExplanationsAndAsksTheBuyQuestion) {
 }
 
 TEST_F(Handlers, AnEmptyStockOffersOnlyTheBackRow) {
-    enter_town("village");
+    enter_town("field");  // the title's map sells nothing
     ASSERT_TRUE(game->procmdwnd->item_stock.empty());
     game_state = SHOP_PRODUCTS;
     game->procmdwnd->command = 3;

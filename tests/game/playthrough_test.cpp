@@ -346,7 +346,7 @@ TEST_F(Playthrough, OpeningShopEquipmentAndTravel) {
     play_key(SDLK_z);  // はい
     ASSERT_TRUE(play_until([] { return in(SHOP_PRODUCTS); }));
     EXPECT_EQ(p.status.at(MONEY), 470);
-    for (int i = 0; i < 6; ++i) play_key(SDLK_DOWN);  // 毒よけ人形, 400
+    for (int i = 0; i < 8; ++i) play_key(SDLK_DOWN);  // 毒よけ人形, 400
     play_key(SDLK_z);
     ASSERT_TRUE(play_until([] { return in(SHOP_SECOND); }));
     play_key(SDLK_z);
