@@ -72,7 +72,8 @@ void ItemEffect::recover_stomach() const {
 }
 
 void ItemEffect::change_status() const {
-    const auto [key, amount] = item->status;
+    const int key = item->status.first;
+    const double amount = item->status.second;
     Player& p = *player;
     // A value is capped when it goes past its bound; landing on it is not.
     const auto raise = [&](double& value, double bound) {
