@@ -26,8 +26,15 @@ void Transform::update() {
     image = images.at(0);
     if (effect) effect->kill();
     se_message(1);
-    // On a town map the walk simply goes on; on a floor the enemies' turn follows.
-    game_state = player->transform_in_town ? FIELD : WAITING;
+    // On a floor the enemies' turn follows. On a town map the walk goes on
+    // once the player has read the lines: nothing else in a town closes the
+    // message window.
+    if (player->transform_in_town) {
+        msgwnd->next_state = FIELD;
+        game_state = TALK;
+    } else {
+        game_state = WAITING;
+    }
     player->revival = false;
     player->transform_in_town = false;
 }

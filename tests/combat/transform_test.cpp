@@ -227,14 +227,18 @@ TEST_F(FormChange, OnATownMapItRunsOverTheTownAndEndsInTheField) {
         EXPECT_TRUE(same) << "frame " << frames;
     }
     EXPECT_EQ(frames, 33);
+    // The lines are read, and the walk goes on.
+    EXPECT_EQ(game_state, TALK);
+    EXPECT_EQ(shown(), kGlow + "形態が変化した");
+    press(SDLK_z);
     EXPECT_EQ(game_state, FIELD);
+    EXPECT_FALSE(game->msgwnd->is_visible);
     EXPECT_FALSE(p.transform_in_town);
     EXPECT_EQ(p.status.at(FORM), RYU);
     EXPECT_EQ(p.name, "dragon");
     EXPECT_TRUE(game->effects.sprites().empty());
     EXPECT_EQ(d.msg_flame, 0);  // the floor never stepped
     EXPECT_EQ(d.tern, tern);
-    EXPECT_EQ(shown(), kGlow + "形態が変化した");
 }
 
 }  // namespace
