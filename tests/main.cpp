@@ -8,10 +8,7 @@
 #include "core/media.hpp"
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     testing::InitGoogleTest(&argc, argv);
-    osk::media::start();
-    osk::media::open_window(osk::ALLSCR_SIZE.first, osk::ALLSCR_SIZE.second, "Oskelvane");
+    osk::media::start_headless();
     return RUN_ALL_TESTS();
 }

@@ -38,11 +38,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: check_world SOURCE_ZIP TOWN... [-- FLOOR... [-- FIXED_FLOOR...]]\n");
         return 2;
     }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     try {
-        osk::media::start();
-        osk::media::open_window(osk::ALLSCR_SIZE.first, osk::ALLSCR_SIZE.second, "Oskelvane");
+        osk::media::start_headless();
         osk::open_all_sources(argv[1]);
         osk::load_world();
         osk::check_dungeon_table();

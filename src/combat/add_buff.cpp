@@ -89,13 +89,7 @@ std::shared_ptr<Character> AddBuff::cast(const std::shared_ptr<Player>& player, 
 }
 
 void AddBuff::update() {
-    if (flame < 16) {
-        show(flame);
-        flame += 1;
-        return;
-    }
-    flame = 0;
-    show(0);
+    if (!played()) return;
     game_state = WAITING;
     kill();
 }

@@ -26,14 +26,19 @@ void Animation::show(int i) {
     rect.height = image ? image->h : 0;
 }
 
-void Animation::update() {
+bool Animation::played() {
     if (flame < 16) {
         show(flame);
         flame += 1;
-        return;
+        return false;
     }
     flame = 0;
     show(0);
+    return true;
+}
+
+void Animation::update() {
+    if (!played()) return;
     game_state = ENEMY_TECHNIQUE;
     kill();
 }
@@ -46,18 +51,12 @@ EnemyAvoid::EnemyAvoid(const std::shared_ptr<Enemy>& receive, std::pair<int, int
     : Animation(receive, offset, images), map(&m), msgwnd(&w), waiting(&wt), damage(&d) {}
 
 void EnemyAvoid::update() {
-    if (flame < 16) {
-        if (flame == 0) {
-            Sound& miss = sound("miss");
-            if (miss.playing_channels() < 4) miss.play();
-            dungeon_message(*msgwnd, "敵は攻撃を避けた");
-        }
-        show(flame);
-        flame += 1;
-        return;
+    if (flame == 0) {
+        Sound& miss = sound("miss");
+        if (miss.playing_channels() < 4) miss.play();
+        dungeon_message(*msgwnd, "敵は攻撃を避けた");
     }
-    flame = 0;
-    show(0);
+    if (!played()) return;
     if (containers && containers->size() == 1 && containers->has(shared_from_this())) {
         auto player = std::dynamic_pointer_cast<Player>(lookup_index(map->exist_charas, 0, "present figure"));
         if (player) player->count_tern(*map, *msgwnd, *damage);

@@ -38,6 +38,9 @@ protected:
               const std::vector<Surface>& sheet);
     // Frame i of the kind's sheet.
     void show(int i);
+    // Shows the next of the 16 frames; on the call after the last, back on
+    // frame 0 with the count at 0, answers true.
+    bool played();
 
 private:
     const std::vector<Surface>* sheet_;

@@ -131,15 +131,11 @@ void Counter::update() {
         return;
     }
     if (rcvavoid->counter != 0) {
-        if (flame < 16) {
-            if (flame == 0) {
-                Sound& hit = sound("damage");
-                if (hit.playing_channels() < 4) hit.play();
-            }
-            show(flame);
-            flame += 1;
-            return;
+        if (flame == 0) {
+            Sound& hit = sound("damage");
+            if (hit.playing_channels() < 4) hit.play();
         }
+        if (!played()) return;
         if (rcvavoid->counter == 1) {
             receive->status[HP] -= attack->dmg_calculate(*receive, 0.75);
             game_state = WAITING;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "core/defs.hpp"
 #include "core/error.hpp"
 
 namespace osk {
@@ -124,6 +125,13 @@ Surface own(SDL_Surface* s) {
 }
 
 namespace media {
+
+void start_headless() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    start();
+    open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
+}
 
 void start() {
     if (g_running) return;

@@ -35,6 +35,10 @@ namespace media {
 // Starts video, fonts and images; opens audio apart, and where no audio
 // device opens the game goes on silently.
 void start();
+// Starts without a display or a sound device (SDL's dummy drivers) and opens
+// the game's window, hidden, so that pictures convert to the screen's format:
+// how the tests, the soak and the builder's check run the game.
+void start_headless();
 // Shuts everything down. Handles released afterwards are left to the process.
 void end();
 bool running();

@@ -310,11 +310,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FRAMES SEED [SOURCE_ZIP]\n", argv[0]);
         return 2;
     }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     try {
-        osk::media::start();
-        osk::media::open_window(osk::ALLSCR_SIZE.first, osk::ALLSCR_SIZE.second, "Oskelvane");
+        osk::media::start_headless();
         const long frames = std::atol(argv[1]);
         const auto seed = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
         return osk::soak::run(frames, seed, argc > 3 ? argv[3] : "source.zip");
