@@ -1,7 +1,9 @@
 // Reads the built world as the game reads it, so that a map, event file,
 // story script or dungeon row the game would reject, or a place the player
 // could be sent to and not stand on, fails the build with a message naming
-// the file and line:
+// the file and line. It starts the game as the program does (every table,
+// picture and the font the start-up reads, the title, the town "field" and
+// the dungeon object) and makes the new game's move into the first town:
 //   check_world SOURCE_ZIP TOWN... [-- FLOOR... [-- FIXED_FLOOR...]]
 // TOWN names a town map and its event file; FLOOR the event file of a
 // dungeon of generated floors; FIXED_FLOOR a fixed dungeon floor, its map
@@ -13,13 +15,12 @@
 #include <vector>
 
 #include "assets/archive.hpp"
-#include "assets/tables.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
 #include "core/media.hpp"
 #include "field/map.hpp"
 #include "field/script_check.hpp"
-#include "ui/command_window.hpp"
+#include "game/main.hpp"
 
 namespace {
 
@@ -41,18 +42,16 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     try {
-        osk::media::start();
-        osk::media::open_window(osk::ALLSCR_SIZE.first, osk::ALLSCR_SIZE.second, "Oskelvane");
         osk::open_all_sources(argv[1]);
-        osk::load_world();
+        osk::Main game;
+        game.map->enter_town(osk::Main::START_TOWN, *game.player);
         osk::check_dungeon_table();
         int i = 2;
         const auto towns = names(argc, argv, i);
         const auto floors = names(argc, argv, i);
         const auto fixed_floors = names(argc, argv, i);
 
-        osk::ItemCommandWindow shop(osk::Rectangle(0, 0, 10, 10), nullptr, false);
-        for (const auto& name : towns) osk::Map town(name, shop);  // read as the game reads it
+        for (const auto& name : towns) osk::Map town(name, *game.procmdwnd);  // read as the game reads it
         osk::check_places(towns, floors, fixed_floors);
     } catch (const osk::GameError& e) {
         std::fprintf(stderr, "check_world: %s\n", e.what());

@@ -53,9 +53,9 @@ int chip_field(const Row& r, std::size_t i) {
 std::string wrong_next_state(int state, bool dungeon) {
     const std::string n = std::to_string(state);
     if (!is_game_state(state)) return n + " is not a game state";
-    if (state == PAUSE) return "the pause (" + n + ") would resume a state the story did not choose";
-    if (dungeon && town_state(state)) return "state " + n + " plays the town map, and the story runs on a dungeon floor";
-    if (!dungeon && dungeon_state(state)) return "state " + n + " plays a dungeon floor, and the story runs on a town map";
+    if (state == PAUSE) return n + " (the pause) would resume a state the story did not choose";
+    if (dungeon && town_state(state)) return n + " plays the town map, and the story runs on a dungeon floor";
+    if (!dungeon && dungeon_state(state)) return n + " plays a dungeon floor, and the story runs on a town map";
     return {};
 }
 

@@ -36,6 +36,8 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     CharacterWindow::images["elder"] = blank_surface(8, 8);
     Character::images["elder"] = std::vector<Surface>(16, blank_surface(32, 32));
     TransEffect::images = {blank_surface(8, 8)};
+    const auto saved_chips = Map::images;
+    Map::images = {blank_surface(32, 32)};
     const StoryPlace town = StoryPlace::town, dungeon = StoryPlace::dungeon;
     struct Case {
         const char* name;
@@ -61,7 +63,7 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
         {"MOVE in a dungeon story", dungeon, "MOVE,town,1,1,0,0,1\n", "s.dat line 1: MOVE in a story on a dungeon"},
         {"MOVE with bad fields in a dungeon story", dungeon, "MOVE,x\n", "s.dat line 1: MOVE in a story on a dungeon"},
         {"MOVE2 in a town story", town, "MOVE2,town,1,1,0,0,1\n", "s.dat line 1: MOVE2 in a story on a town"},
-        {"a dungeon story's ADD starts a dungeon story", dungeon, "ADD,1,1,0,leave,-1,2,1,1,0\n",
+        {"a dungeon story's ADD starts a dungeon story", dungeon, "ADD,1,1,0,leave,-1,2,2,1,0\n",
          "leave.dat line 1: MOVE in a story on a dungeon"},
         {"MOVE2 out of a floor", dungeon, "MOVE2,town,1,1,0,0,1\n", ""},
         // A facing is checked only where it acts: MOVE into a town.
@@ -90,6 +92,7 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     CharacterWindow::images.erase("elder");
     Character::images.erase("elder");
     TransEffect::images.clear();
+    Map::images = saved_chips;
 }
 
 TEST(ScriptCheck, DungeonRowsOutsideTheBoundsAreRejected) {
@@ -153,6 +156,7 @@ protected:
             for (int x = 1; x < 4; ++x) hall.cells[y][x] = 0;
         for (const auto& [x, y] : openings_) hall.cells[y][x] = 0;
         world.add("data", "hall.map", encode_map_file(hall));
+        world.add("data", "town.map", encode_map_file(MapFile{4, 4, 1, std::vector(4, std::vector<int>(4, 0))}));
         world.add("bgm", "tune.mp3", "not a tune: only its presence counts");
         world.open();
         expect_error([] { check_places({"town"}, {"deep"}, {"hall"}); }, error);
@@ -179,9 +183,9 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
         {"a floor's tune that is not there", "deep.evt", "BGM,none\nMOVE,0,0,0,hall,2,2,-2,?\n", "deep.evt line 1"},
         {"a story event on a generated floor", "deep.evt", "MOVE,0,0,0,hall,2,2,-2,?\nTALK,5,5,0,rite,-1,1,2,1,1\n",
          "deep.evt line 2: a story event on a generated floor"},
-        {"a way out beyond the fixed grid", "hall.evt", "MOVE,5,3,0,town,1,1,0,?\n", "hall.evt line 1: (5,3) lies outside"},
+        {"a way out beyond the fixed grid", "hall.evt", "MOVE,5,3,0,town,1,1,0,?\n", "hall.evt line 1 field 1: (5,3) lies outside"},
         {"an event beyond the fixed grid", "hall.evt", "MOVE,1,3,0,town,1,1,0,?\nOBJECT,2,-1,0\n",
-         "hall.evt line 2: (2,-1) lies outside"},
+         "hall.evt line 2 field 1: (2,-1) lies outside"},
         {"stairs arriving beyond the grid", "deep.evt", "MOVE,0,0,0,hall,7,2,-2,?\n",
          "deep.evt line 1: arrival (7,2) lies outside"},
         {"stairs arriving in the wall", "deep.evt", "MOVE,0,0,0,hall,0,2,-2,?\n",
