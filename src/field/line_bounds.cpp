@@ -3,6 +3,7 @@
 #include "assets/lines.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
+#include "field/event.hpp"
 #include "field/map.hpp"
 #include "field/story_commands.hpp"
 
@@ -94,6 +95,9 @@ void check_event_line(const Row& r, const Ground& ground) {
         chip_field(r, 3);
     } else if (type == "SHOP") {
         cell_field(r, 1, &ground);
+        if (static_cast<std::size_t>(Shop::CHIP) >= Map::images.size())
+            throw DataError(r.where() + ": the shop counter's chip " + std::to_string(Shop::CHIP) +
+                            " has no picture (there are " + std::to_string(Map::images.size()) + " in mapchip.dat)");
     }
 }
 
