@@ -210,8 +210,10 @@ void Map::load_event() {
         Row data{file, number, split_fields(line)};
         try {
             event_line(data, false);
-        } catch (const ArchiveError&) {
-            throw;
+        } catch (const ArchiveError& e) {
+            // A tune the music archive lacks: the line that names it.
+            if (std::string(e.what()).rfind(data.where(), 0) == 0) throw;
+            throw ArchiveError(data.where() + ": " + e.what());
         } catch (const GameError& e) {
             const std::string where = data.where();
             if (std::string(e.what()).rfind(where, 0) == 0) throw;
@@ -254,7 +256,11 @@ void Map::play_bgm(const std::vector<std::string>* data) {
     if (!bgm_play) return;
     // Nothing held: the mixer is handed nothing, and what plays goes on.
     if (bgm_file.name.empty() || !bgm_file.bytes) return;
-    Music::play_held(bgm_file.bytes);
+    try {
+        Music::play_held(bgm_file.bytes);
+    } catch (const MediaError& e) {
+        throw MediaError("bgm.zip: " + bgm_file.name + ": " + e.what());
+    }
 }
 
 void Map::create_chara(const Row& d) {

@@ -59,6 +59,19 @@ void check_walkable(const std::string& lead, const MapFile& grid, int x, int y, 
         throw DataError(lead + of + " is not walkable (chip " + std::to_string(chip) + ")");
 }
 
+// The tune a BGM line or command names: in the music archive, and one the
+// mixer decodes.
+void check_tune(const Row& r) {
+    const std::string member = r.text(1) + ".mp3";
+    try {
+        Music tune(std::make_shared<const Bytes>(read_member("bgm", member)));
+    } catch (const ArchiveError& e) {
+        throw DataError(r.where() + ": " + e.what());
+    } catch (const MediaError& e) {
+        throw DataError(r.where() + ": bgm.zip: " + member + ": " + e.what());
+    }
+}
+
 }  // namespace
 
 void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked, std::vector<Travel>* travels,
@@ -98,7 +111,7 @@ void check_script(const std::string& name, StoryPlace place, CheckedScripts& che
             if (!CharacterWindow::images.count(r.text(1))) throw DataError(where + ": no portrait \"" + r.text(1) + "\"");
             r.integer(2);
         } else if (k == StoryKey::BGM) {
-            read_member("bgm", r.text(1) + ".mp3");
+            check_tune(r);
         } else if (k == StoryKey::SE) {
             if (!sounds().count(r.text(1))) throw DataError(where + ": no sound \"" + r.text(1) + "\"");
         } else if (k == StoryKey::VE) {
@@ -258,11 +271,7 @@ void check_floor_events(const std::string& name, const MapFile* grid, CheckedScr
         } else if (type == "MOVE") {
             travels.push_back(travel_of(r, true));
         } else if (type == "BGM") {
-            try {
-                read_member("bgm", r.text(1) + ".mp3");
-            } catch (const ArchiveError& e) {
-                throw DataError(r.where() + ": " + e.what());
-            }
+            check_tune(r);
         }
     }
 }
@@ -302,6 +311,7 @@ void check_places(const std::vector<std::string>& towns, const std::vector<std::
         const Ground& ground = town_grounds[name] = town_ground(name);
         for (const Row& r : event_rows(name)) {
             check_event_line(r, ground);
+            if (r.fields[0] == "BGM") check_tune(r);
             if (r.fields[0] == "TALK") check_script(r.text(4), StoryPlace::town, scripts, &travels, &ground);
             if (r.fields[0] == "MOVE") travels.push_back(travel_of(r, false));
         }

@@ -191,5 +191,33 @@ TEST_F(Bounds, APlayerOutsideTheTownsGridIsRefused) {
     EXPECT_EQ(error, "field1.map: the player arrives on (14,10), outside its 4 x 4 grid");
 }
 
+TEST_F(Bounds, ALookupFailureNamesTheLineTheNameCameFrom) {
+    struct Case {
+        const char* name;
+        std::string events, script;
+        const char* where;  // the start of the message
+        const char* what;   // the name the message gives
+    };
+    const std::vector<Case> cases = {
+        {"a sound", "", "SE,nosuch\n", "s.dat line 1: ", "\"nosuch\""},
+        {"a portrait", "", "TALK,nobody,1,やあ\n", "s.dat line 1: ", "\"nobody\""},
+        {"an overlay", "", "VE,9,100,10\n", "s.dat line 1: ", "overlay"},
+        {"a story's tune", "", "BGM,silence\n", "s.dat line 1: ", "silence.mp3"},
+        {"a character sheet", "", "SPAWN,nobody,1,1,0,0,やあ\n", "s.dat line 1: ", "\"nobody\""},
+        {"an event file's tune", "BGM,silence\n", "WAIT,1\n", "t.evt line 3: ", "silence.mp3"},
+        {"a food for sale", "FOOD,nothing,10\n", "WAIT,1\n", "t.evt line 3: ", "\"nothing\""},
+        {"a chip an added story event shows", "", "ADD,1,1,9,s2,-1,-1,1,0,0\n", "s.dat line 1 field 3: ", "chip 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalkEvent::texts.clear();
+        world_of(c.events, c.script);
+        const std::string game = game_error();
+        EXPECT_EQ(game.rfind(c.where, 0), 0u) << game;
+        EXPECT_NE(game.find(c.what), std::string::npos) << game;
+        EXPECT_EQ(game.find('\n'), std::string::npos) << game;
+    }
+}
+
 }  // namespace
 }  // namespace osk

@@ -119,6 +119,15 @@ TEST(ScriptCheck, DungeonRowsOutsideTheBoundsAreRejected) {
     }
 }
 
+// A tune of the sample world, read once.
+const Bytes& sample_tune() {
+    static const Bytes tune = [] {
+        open_all_sources(OSK_SOURCE_ZIP);
+        return read_member("bgm", "town.mp3");
+    }();
+    return tune;
+}
+
 // A town, a dungeon of generated floors whose stairs lead to a fixed floor,
 // and the fixed floor (5 x 5, walls round a walkable middle) with its way
 // back to the town and a story event.
@@ -157,7 +166,8 @@ protected:
         for (const auto& [x, y] : openings_) hall.cells[y][x] = 0;
         world.add("data", "hall.map", encode_map_file(hall));
         world.add("data", "town.map", encode_map_file(MapFile{4, 4, 1, std::vector(4, std::vector<int>(4, 0))}));
-        world.add("bgm", "tune.mp3", "not a tune: only its presence counts");
+        world.add("bgm", "tune.mp3", sample_tune());
+        world.add("bgm", "broken.mp3", "not a tune");
         world.open();
         expect_error([] { check_places({"town"}, {"deep"}, {"hall"}); }, error);
     }
@@ -181,6 +191,10 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
         {"the world as it is", "", "", ""},
         {"arriving on a story event", "deep.evt", "MOVE,0,0,0,hall,3,1,-2,?\n", ""},
         {"a floor's tune that is not there", "deep.evt", "BGM,none\nMOVE,0,0,0,hall,2,2,-2,?\n", "deep.evt line 1"},
+        {"a floor's tune that does not decode", "deep.evt", "BGM,broken\nMOVE,0,0,0,hall,2,2,-2,?\n",
+         "deep.evt line 1: bgm.zip: broken.mp3: "},
+        {"a town's tune that does not decode", "town.evt", "BGM,broken\nMOVE,1,1,0,deep,0,0,2,?\n",
+         "town.evt line 1: bgm.zip: broken.mp3: "},
         {"a story event on a generated floor", "deep.evt", "MOVE,0,0,0,hall,2,2,-2,?\nTALK,5,5,0,rite,-1,1,2,1,1\n",
          "deep.evt line 2: a story event on a generated floor"},
         {"a way out beyond the fixed grid", "hall.evt", "MOVE,5,3,0,town,1,1,0,?\n", "hall.evt line 1 field 1: (5,3) lies outside"},
