@@ -3,6 +3,7 @@
 #include "assets/lines.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
+#include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "field/map.hpp"
 #include "field/story_commands.hpp"
@@ -77,6 +78,17 @@ int pause_field(const Row& r, std::size_t i) {
     return frames;
 }
 
+// The destination of fields `dest` (a map name) and `kind` (its `roglike`):
+// a move into a dungeon, generated floors from a town or a fixed floor from
+// anywhere, names a row of dungeon.dat. Without a ground only the fixed
+// floor is sure to be one.
+void dungeon_row_field(const Row& r, std::size_t dest, std::size_t kind, const Ground* ground) {
+    const int roglike = r.integer(kind);
+    const bool into_dungeon = roglike < 0 || (roglike > 0 && ground && !ground->dungeon);
+    if (into_dungeon && !Dungeon::consts.count(r.text(dest)))
+        throw DataError(field_of(r, dest) + "\"" + r.text(dest) + "\" has no row in dungeon.dat");
+}
+
 void check_event_line(const Row& r, const Ground& ground) {
     const std::string& type = r.fields[0];
     if (type == "CHARA" || type == "ENEMY2") {
@@ -86,6 +98,7 @@ void check_event_line(const Row& r, const Ground& ground) {
         chip_field(r, 3);
         coordinate_field(r, 5);
         coordinate_field(r, 6);
+        dungeon_row_field(r, 4, 7, &ground);
     } else if (type == "TALK") {
         cell_field(r, 1, &ground);
         chip_field(r, 3);
@@ -118,12 +131,17 @@ void check_story_command(const Row& r, const Ground* ground) {
             chip_field(r, 3);
             coordinate_field(r, 5);
             coordinate_field(r, 6);
+            dungeon_row_field(r, 4, 7, ground);
             break;
         case StoryKey::MOVE:
-        case StoryKey::MOVE2:
+        case StoryKey::MOVE2: {
             coordinate_field(r, 2);
             coordinate_field(r, 3);
+            // MOVE leaves a town, MOVE2 a floor, wherever the line stands.
+            const Ground leaving{command->key == StoryKey::MOVE2, true, 0, 0, ""};
+            dungeon_row_field(r, 1, 4, &leaving);
             break;
+        }
         default: break;
     }
 }

@@ -51,13 +51,14 @@ int pause_field(const Row& r, std::size_t i);
 
 // The bounds of one event-file line on `ground` (the inner line of a "$"
 // line as itself): the cells of CHARA, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP
-// and OBJECT lines, the chips they show, a MOVE line's arrival cell and a
-// TALK line's next state. Other lines and other fields are left to their
+// and OBJECT lines, the chips they show, a MOVE line's arrival cell and the
+// dungeon row of its destination, and a TALK line's next state. Other lines and other fields are left to their
 // creators.
 void check_event_line(const Row& r, const Ground& ground);
 // The bounds of one story command: the cells of SPAWN, ADD and WAY on
 // `ground`, the chips ADD and WAY show, the arrival cells of WAY, MOVE and
-// MOVE2, ADD's next state and the pauses of WAIT and VE. Without a ground (a
+// MOVE2 and the dungeon rows of their destinations, ADD's next state and the
+// pauses of WAIT and VE. Without a ground (a
 // command behind a map change, run on a map not known yet) cells are only
 // held to CELL_LIMIT. A line that is no command is left alone.
 void check_story_command(const Row& r, const Ground* ground);

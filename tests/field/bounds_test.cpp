@@ -207,6 +207,10 @@ TEST_F(Bounds, ALookupFailureNamesTheLineTheNameCameFrom) {
         {"an event file's tune", "BGM,silence\n", "WAIT,1\n", "t.evt line 3: ", "silence.mp3"},
         {"a food for sale", "FOOD,nothing,10\n", "WAIT,1\n", "t.evt line 3: ", "\"nothing\""},
         {"a chip an added story event shows", "", "ADD,1,1,9,s2,-1,-1,1,0,0\n", "s.dat line 1 field 3: ", "chip 9"},
+        {"a dungeon a move leads to", "MOVE,1,1,0,nowhere,1,1,2,降りる？\n", "WAIT,1\n", "t.evt line 3 field 4: ",
+         "\"nowhere\" has no row in dungeon.dat"},
+        {"a fixed floor a story moves to", "", "MOVE,nowhere,1,1,-1,0,0\n", "s.dat line 1 field 1: ",
+         "\"nowhere\" has no row in dungeon.dat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,6 +38,8 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     TransEffect::images = {blank_surface(8, 8)};
     const auto saved_chips = Map::images;
     Map::images = {blank_surface(32, 32)};
+    const auto saved_consts = Dungeon::consts;
+    Dungeon::consts["cave"] = {};
     const StoryPlace town = StoryPlace::town, dungeon = StoryPlace::dungeon;
     struct Case {
         const char* name;
@@ -93,6 +95,7 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     Character::images.erase("elder");
     TransEffect::images.clear();
     Map::images = saved_chips;
+    Dungeon::consts = saved_consts;
 }
 
 TEST(ScriptCheck, DungeonRowsOutsideTheBoundsAreRejected) {
@@ -221,7 +224,7 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
          "rite.dat line 1: \"deep\" is not a town"},
         {"a town that is not one", "hall.evt", "MOVE,1,3,0,deep,1,1,0,?\n", "hall.evt line 1: \"deep\" is not a town"},
         {"a dungeon without a row", "town.evt", "MOVE,1,1,0,nowhere,0,0,2,?\n",
-         "town.evt line 1: \"nowhere\" has no row"},
+         "town.evt line 1 field 4: \"nowhere\" has no row"},
         {"generated floors that are fixed", "town.evt", "MOVE,1,1,0,hall,2,2,2,?\n",
          "town.evt line 1: \"hall\" is not a dungeon of generated floors"},
         {"a fixed floor that is generated", "hall.evt", "MOVE,1,3,0,deep,1,1,-1,?\n",
