@@ -417,9 +417,20 @@ Surface Font::render(const std::string& text, Color c) const {
 }
 
 Sound::Sound(const Bytes& bytes) {
-    if (!g_audio) return;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
+    if (!g_audio) {
+        // Silent, yet read all the same: a damaged sound is found without
+        // a device too. The game's sounds are WAV files.
+        SDL_AudioSpec spec;
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        KeptStderr kept;
+        if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length))
+            throw MediaError(kept.with_kept(sdl_error("SDL_LoadWAV_RW") + " (no audio device: read as WAV)"));
+        SDL_FreeWAV(samples);
+        return;
+    }
     KeptStderr kept;
     chunk_ = Mix_LoadWAV_RW(rw, 1);
     if (!chunk_) throw MediaError(kept.with_kept(sdl_error("Mix_LoadWAV_RW")));

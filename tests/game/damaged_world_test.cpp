@@ -65,6 +65,21 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
         EXPECT_EQ(game_lines[0].substr(game_lines[0].size() - std::min(game_lines[0].size(), message.size())),
                   message);
     }
+    // A damaged sound, with a device and without one.
+    const std::vector<unsigned char> wav = test::wav();
+    for (const char* audio : {"dummy", "none-such"}) {
+        SCOPED_TRACE(audio);
+        SetUp();
+        world.add("se", "put.wav", std::vector<unsigned char>(wav.begin(), wav.begin() + 30));
+        world.open();
+        const test::RunResult game =
+            test::run({"/usr/bin/env", std::string("SDL_AUDIODRIVER=") + audio, "/usr/bin/timeout", "60",
+                       OSK_GAME_BINARY},
+                      world.dir().path());
+        EXPECT_EQ(game.status, 1);
+        ASSERT_EQ(test::lines_of(game.err).size(), 1u) << game.err;
+        EXPECT_EQ(game.err.rfind("MediaError: sound.dat line 4: se.zip: put.wav: ", 0), 0u) << game.err;
+    }
     // A first town too small for the new game's start cell: the game refuses
     // the new game (its own test), the builder the world.
     SetUp();
