@@ -1,7 +1,10 @@
 // Reads the built world as the game reads it, so that a map, event file,
 // story script, dungeon row or item row the game would reject or ignore, or
 // a place the player could be sent to and not stand on, fails the build with
-// a message naming the file and line:
+// a message naming the file and line. It starts the game as the program does
+// (every table, picture and the font the start-up reads, the title, the town
+// "field" and the dungeon object) and makes the new game's move into the
+// first town:
 //   check_world SOURCE_ZIP TOWN... [-- FLOOR... [-- FIXED_FLOOR...]]
 // TOWN names a town map and its event file; FLOOR the event file of a
 // dungeon of generated floors; FIXED_FLOOR a fixed dungeon floor, its map
@@ -13,13 +16,12 @@
 #include <vector>
 
 #include "assets/archive.hpp"
-#include "assets/tables.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
 #include "core/media.hpp"
 #include "field/map.hpp"
 #include "field/script_check.hpp"
-#include "ui/command_window.hpp"
+#include "game/main.hpp"
 
 namespace {
 
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     try {
         osk::media::start_headless();
         osk::open_all_sources(argv[1]);
-        osk::load_world();
+        osk::Main game;
+        game.map->enter_town(osk::Main::START_TOWN, *game.player);
         osk::check_dungeon_table();
         osk::check_item_table();
         int i = 2;
@@ -49,8 +52,7 @@ int main(int argc, char** argv) {
         const auto floors = names(argc, argv, i);
         const auto fixed_floors = names(argc, argv, i);
 
-        osk::ItemCommandWindow shop(osk::Rectangle(0, 0, 10, 10), nullptr, false);
-        for (const auto& name : towns) osk::Map town(name, shop);  // read as the game reads it
+        for (const auto& name : towns) osk::Map town(name, *game.procmdwnd);  // read as the game reads it
         osk::check_places(towns, floors, fixed_floors);
     } catch (const osk::GameError& e) {
         std::fprintf(stderr, "check_world: %s\n", e.what());

@@ -43,6 +43,9 @@ osk::MapFile read_source(const fs::path& path) {
             std::string rest;
             words >> key >> rest;
             if (!osk::parse_integer(rest, chip)) throw std::runtime_error(where + ": expected \"KEY CHIP\"");
+            // The map file holds one byte a chip.
+            if (chip < 0 || chip > 255)
+                throw std::runtime_error(where + ": chip " + rest + " does not fit one byte (0 to 255)");
             if (key == "default") {
                 m.default_chip = static_cast<int>(chip);
                 has_default = true;

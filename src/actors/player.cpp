@@ -419,7 +419,7 @@ Occupant Player::talk(Map& map) {
 void Player::start_story(TalkEvent& event, Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd) {
     if (!(event.story == game_story || event.story < 0)) return;
     if (event.direction >= 0) direction = event.direction;
-    event.load_texts();
+    event.load_texts(map_or_dungeon);
     game_state = map_or_dungeon.is_town() ? TALK : DUNGEON_TALK;
     if (event.count == 1) game_story += 1;
     event.conduct_event(*chrwnd, *chrwnd2, msgwnd, *this, map_or_dungeon, next_world);

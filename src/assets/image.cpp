@@ -16,10 +16,10 @@ Surface decoded_member(const std::string& dir, const std::string& file, const Ar
     const Bytes bytes = read_member(dir, file, dir_rd);
     try {
         return decode_image(bytes);
-    } catch (const ImageDecodeError&) {
+    } catch (const ImageDecodeError& e) {
         std::printf("Cannot load image: %s\n", file.c_str());
         std::fflush(stdout);
-        throw;
+        throw ImageDecodeError(dir + ".zip: " + file + ": " + e.what());
     }
 }
 

@@ -35,6 +35,8 @@ struct Row {
     std::string where() const;
 };
 
+// The rows of a definition table; one that starts with a byte-order mark
+// is an error.
 std::vector<Row> table_rows(const Bytes& bytes, const std::string& file);
 
 // Strict parsers; false when the text is not such a number.

@@ -37,7 +37,12 @@ void load_sounds(const ArchiveReader& dir_rd) {
     for (const Row& row : rows) {
         const std::string& name = row.text(0);
         const std::string& member = row.text(1);
-        auto sound = std::make_shared<Sound>(se->read(member));
+        std::shared_ptr<Sound> sound;
+        try {
+            sound = std::make_shared<Sound>(se->read(member));
+        } catch (const MediaError& e) {
+            throw MediaError(row.where() + ": se.zip: " + member + ": " + e.what());
+        }
         sounds()[name] = sound;
         sound->set_volume(0.2);
     }
@@ -76,6 +81,10 @@ void load_items(const ArchiveReader& dir_rd) {
         const std::string& kind = row.text(0);
         ItemEntry entry;
         entry.mapchip = row.integer(1);
+        // The picture where the item lies: one of mapchip.dat, read before.
+        if (entry.mapchip < 0 || static_cast<std::size_t>(entry.mapchip) >= Map::images.size())
+            throw DataError(row.where() + " field 1: map chip " + row.text(1) + " has no picture (there are " +
+                            std::to_string(Map::images.size()) + " in mapchip.dat)");
         const std::string& name = row.text(2);
         entry.status = {row.integer(3), row.real(4)};
         entry.explain = row.text(5);

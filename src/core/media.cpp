@@ -30,6 +30,48 @@ std::unordered_set<SDL_Keycode> g_held;
 
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
+// While it lives, what the decoding libraries write on standard error (libpng
+// prints its complaint there before it gives up) is kept, so that a failed
+// decode is told on one line, by the game.
+class KeptStderr {
+public:
+    KeptStderr() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = file_ ? dup(2) : -1;
+        if (saved_ >= 0) dup2(fileno(file_), 2);
+    }
+    ~KeptStderr() {
+        restore();
+        if (file_) std::fclose(file_);
+    }
+    KeptStderr(const KeptStderr&) = delete;
+    KeptStderr& operator=(const KeptStderr&) = delete;
+    // The decoder's error followed by what was kept, all on one line.
+    std::string with_kept(const std::string& error) {
+        restore();
+        std::string kept;
+        if (file_) {
+            std::rewind(file_);
+            for (int c; (c = std::fgetc(file_)) != EOF;) kept += c == '\n' || c == '\r' ? ' ' : static_cast<char>(c);
+        }
+        while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+        return kept.empty() ? error : error + " (" + kept + ")";
+    }
+
+private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, 2);
+            close(saved_);
+            saved_ = -1;
+        }
+    }
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
+
 // How the window's surface reaches the display. SDL presents it through
 // OpenGL where it can; with a software rasteriser behind OpenGL (llvmpipe and
 // its kin, as under Xvfb or in a virtual machine) that costs several times
@@ -357,16 +399,18 @@ Surface mirror_surface(SDL_Surface* s) {
 Surface decode_image(const Bytes& bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
+    KeptStderr kept;
     SDL_Surface* s = IMG_Load_RW(rw, 1);
-    if (!s) throw ImageDecodeError(IMG_GetError());
+    if (!s) throw ImageDecodeError(kept.with_kept(IMG_GetError()));
     return own(s);
 }
 
 Font::Font(std::shared_ptr<const Bytes> bytes, int size) : bytes_(std::move(bytes)) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
     if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
+    KeptStderr kept;
     font_ = TTF_OpenFontRW(rw, 1, size);
-    if (!font_) throw MediaError(sdl_error("TTF_OpenFontRW"));
+    if (!font_) throw MediaError(kept.with_kept(sdl_error("TTF_OpenFontRW")));
 }
 
 Font::~Font() {
@@ -381,11 +425,23 @@ Surface Font::render(const std::string& text, Color c) const {
 }
 
 Sound::Sound(const Bytes& bytes) {
-    if (!g_audio) return;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
+    if (!g_audio) {
+        // Silent, yet read all the same: a damaged sound is found without
+        // a device too. The game's sounds are WAV files.
+        SDL_AudioSpec spec;
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        KeptStderr kept;
+        if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length))
+            throw MediaError(kept.with_kept(sdl_error("SDL_LoadWAV_RW") + " (no audio device: read as WAV)"));
+        SDL_FreeWAV(samples);
+        return;
+    }
+    KeptStderr kept;
     chunk_ = Mix_LoadWAV_RW(rw, 1);
-    if (!chunk_) throw MediaError(sdl_error("Mix_LoadWAV_RW"));
+    if (!chunk_) throw MediaError(kept.with_kept(sdl_error("Mix_LoadWAV_RW")));
 }
 
 Sound::~Sound() {
@@ -414,8 +470,9 @@ Music::Music(std::shared_ptr<const Bytes> bytes) : bytes_(std::move(bytes)) {
     if (!g_audio) return;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
     if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
+    KeptStderr kept;
     music_ = Mix_LoadMUS_RW(rw, 1);
-    if (!music_) throw MediaError(sdl_error("Mix_LoadMUS_RW"));
+    if (!music_) throw MediaError(kept.with_kept(sdl_error("Mix_LoadMUS_RW")));
 }
 
 Music::~Music() {

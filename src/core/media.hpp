@@ -124,7 +124,8 @@ private:
 
 class Sound {
 public:
-    // Decodes a sound file held in memory (silent when there is no audio).
+    // Decodes a sound file held in memory; with no audio device it is read
+    // as a WAV file and stays silent.
     explicit Sound(const Bytes& bytes);
     ~Sound();
     Sound(const Sound&) = delete;

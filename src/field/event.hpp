@@ -19,6 +19,7 @@ class MessageWindow;
 class Map;
 class Player;
 class TransEffect;
+struct StoryCommand;
 
 class Event : public std::enable_shared_from_this<Event> {
 public:
@@ -66,8 +67,10 @@ public:
     // on the sheet of the character named in field 1.
     static int spawn_direction(const Command& text);
 
-    // Appends the commands of this event's script to the queue.
-    void load_texts();
+    // Appends the commands of this event's script to the queue, each held
+    // to its bounds on `where`, the map the story runs on (the commands
+    // behind a map change to the bounds of any map).
+    void load_texts(const Map& where);
     // One step of the run: commands that go on at once follow each other
     // until one waits, the queue is empty or a keyword is unknown.
     void conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2, MessageWindow& msgwnd, Player& player,
@@ -77,6 +80,9 @@ public:
     void finish_deal(MessageWindow& msgwnd, Map& map_or_dungeon);
 
     // The commands.
+    // Performs one command; true when the run goes on at once.
+    bool perform(const StoryCommand& command, const Command& text, CharacterWindow& chrwnd, CharacterWindow& chrwnd2,
+                 MessageWindow& msgwnd, Player& player, Map& map_or_dungeon, Map& next_world);
     void story_talk(const Command& text, CharacterWindow& chrwnd, CharacterWindow& chrwnd2, MessageWindow& msgwnd,
                     Player& player);
     // Plays the tune a story names, at once.

@@ -13,6 +13,7 @@
 #include "core/sprite.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
+#include "field/line_bounds.hpp"
 #include "field/map_file.hpp"
 #include "ui/command_window.hpp"
 
@@ -54,6 +55,11 @@ void Map::reset(const std::string& n, ItemCommandWindow& shop) {
 
 bool Map::is_town() const { return dynamic_cast<const Dungeon*>(this) == nullptr; }
 
+Ground Map::ground() const {
+    const auto* floor = dynamic_cast<const Dungeon*>(this);
+    return Ground{floor != nullptr, floor && floor->rogue, col, row, name + ".map"};
+}
+
 void Map::create(const std::string& dest_map) {
     name = dest_map;
     charas = {};
@@ -71,6 +77,11 @@ void Map::enter_town(const std::string& dest_map, Character& player, std::pair<i
 
 void Map::enter_town(const std::string& dest_map, Character& player) {
     create(dest_map);
+    // A player outside the grid could take no step at all.
+    if (player.x < 0 || player.y < 0 || player.x >= col || player.y >= row)
+        throw RangeError(name + ".map: the player arrives on (" + std::to_string(player.x) + "," +
+                         std::to_string(player.y) + "), outside its " + std::to_string(col) + " x " +
+                         std::to_string(row) + " grid");
     add_chara(player.shared_from_this());
     game_state = FIELD_CREATE;
 }
@@ -206,8 +217,10 @@ void Map::load_event() {
         Row data{file, number, split_fields(line)};
         try {
             event_line(data, false);
-        } catch (const ArchiveError&) {
-            throw;
+        } catch (const ArchiveError& e) {
+            // A tune the music archive lacks: the line that names it.
+            if (std::string(e.what()).rfind(data.where(), 0) == 0) throw;
+            throw ArchiveError(data.where() + ": " + e.what());
         } catch (const GameError& e) {
             const std::string where = data.where();
             if (std::string(e.what()).rfind(where, 0) == 0) throw;
@@ -218,6 +231,8 @@ void Map::load_event() {
 
 void Map::event_line(const Row& data, bool special) {
     const std::string& type = data.fields[0];
+    // A story event of a passed step is not read beyond its step.
+    if (type != "TALK") check_event_line(data, ground());
     if (type == "BGM") play_bgm(&data.fields);
     else if (type == "CHARA") create_chara(data);
     else if (type == "ENEMY") create_enemy(data);
@@ -248,7 +263,11 @@ void Map::play_bgm(const std::vector<std::string>* data) {
     if (!bgm_play) return;
     // Nothing held: the mixer is handed nothing, and what plays goes on.
     if (bgm_file.name.empty() || !bgm_file.bytes) return;
-    Music::play_held(bgm_file.bytes);
+    try {
+        Music::play_held(bgm_file.bytes);
+    } catch (const MediaError& e) {
+        throw MediaError("bgm.zip: " + bgm_file.name + ": " + e.what());
+    }
 }
 
 void Map::create_chara(const Row& d) {
@@ -292,12 +311,11 @@ void Map::create_move(const Row& d) {
 void Map::create_talk(const Row& d) {
     const int story = d.integer(6);
     if (story >= 0 && story < game_story) return;  // a passed step
+    check_event_line(d, ground());
     const int x = d.integer(1), y = d.integer(2), chip = d.integer(3);
     const std::string& script = d.text(4);
     const int dir = d.direction(5, true);
-    const int next_state = d.integer(7);
-    if (!is_game_state(next_state))
-        throw DataError(d.where() + " field 7: " + std::to_string(next_state) + " is not a game state");
+    const int next_state = d.integer(7);  // held to what this map can play by check_event_line
     const int count = d.integer(8), vanish = d.integer(9);
     events.push_back(
         std::make_shared<TalkEvent>(std::pair{x, y}, chip, script, dir, story, next_state, count, vanish));

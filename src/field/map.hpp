@@ -24,6 +24,7 @@ class ItemCommandWindow;
 class MessageWindow;
 class SpriteGroup;
 struct Row;
+struct Ground;
 
 // One row of the item catalogue.
 struct ItemEntry {
@@ -103,6 +104,9 @@ public:
 
     // A town map is a map of this class itself, not the dungeon.
     bool is_town() const;
+    // What the cells and next states of the lines read on this map are held
+    // to: the grid of a town map or a fixed floor, none on a generated floor.
+    Ground ground() const;
     // The chip of a cell, or the outside chip beyond the grid.
     int chip_at(int x, int y) const;
     // Whether a character could stand on the cell's chip.

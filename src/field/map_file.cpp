@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/error.hpp"
+#include "field/line_bounds.hpp"
 
 namespace osk {
 
@@ -27,6 +28,14 @@ MapFile decode_map_file(const Bytes& bytes, const std::string& file) {
     m.row = le32(bytes, 0);
     m.col = le32(bytes, 4);
     m.default_chip = bytes[8];
+    // A size reaches no further than a cell may lie; below 0 every size
+    // means the same empty grid, and -1 keeps `col - 1` and its like in range.
+    for (int* size : {&m.row, &m.col}) {
+        if (*size > CELL_LIMIT)
+            throw DataError(file + ": " + std::to_string(m.row) + " by " + std::to_string(m.col) +
+                            " cells, a size beyond " + std::to_string(CELL_LIMIT));
+        if (*size < -1) *size = -1;
+    }
     if (m.row <= 0 || m.col <= 0) return m;  // an empty grid: every cell lies outside
     const uint64_t cells = uint64_t(m.row) * uint64_t(m.col);
     if (cells > bytes.size() - 9)
@@ -40,6 +49,15 @@ MapFile decode_map_file(const Bytes& bytes, const std::string& file) {
 }
 
 Bytes encode_map_file(const MapFile& m) {
+    // One byte a chip: a number that does not fit is refused, not cut.
+    const auto fits = [](int chip, const std::string& where) {
+        if (chip < 0 || chip > 255)
+            throw RangeError("chip " + std::to_string(chip) + " " + where + " does not fit one byte (0 to 255)");
+    };
+    fits(m.default_chip, "outside the grid");
+    for (std::size_t y = 0; y < m.cells.size(); ++y)
+        for (std::size_t x = 0; x < m.cells[y].size(); ++x)
+            fits(m.cells[y][x], "at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
     Bytes b;
     put32(b, m.row);
     put32(b, m.col);

@@ -11,6 +11,7 @@
 #include "core/globals.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
+#include "field/line_bounds.hpp"
 #include "field/map.hpp"
 #include "field/map_file.hpp"
 #include "field/story_commands.hpp"
@@ -58,10 +59,29 @@ void check_walkable(const std::string& lead, const MapFile& grid, int x, int y, 
         throw DataError(lead + of + " is not walkable (chip " + std::to_string(chip) + ")");
 }
 
+// The tune a BGM line or command names: in the music archive, and one the
+// mixer decodes.
+void check_tune(const Row& r) {
+    const std::string member = r.text(1) + ".mp3";
+    try {
+        Music tune(std::make_shared<const Bytes>(read_member("bgm", member)));
+    } catch (const ArchiveError& e) {
+        throw DataError(r.where() + ": " + e.what());
+    } catch (const MediaError& e) {
+        throw DataError(r.where() + ": bgm.zip: " + member + ": " + e.what());
+    }
+}
+
 }  // namespace
 
-void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked, std::vector<Travel>* travels) {
-    if (!checked.insert({name, place}).second) return;
+void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked, std::vector<Travel>* travels,
+                  const Ground* ground) {
+    // A map of the place without a grid, where none is named.
+    const Ground somewhere{place == StoryPlace::dungeon, true, 0, 0, ""};
+    if (!ground) ground = &somewhere;
+    // Cells are held to the grid of the map the story runs on: a script
+    // started on two maps is checked on each.
+    if (!checked.insert({ground->file.empty() ? name : name + " on " + ground->file, place}).second) return;
     const std::string file = name + ".dat";
     const Bytes bytes = read_member("data", file);
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
@@ -86,11 +106,12 @@ void check_script(const std::string& name, StoryPlace place, CheckedScripts& che
         if (r.fields.size() != command->fields)
             throw DataError(where + ": " + key + " takes " + std::to_string(command->fields - 1) + " field(s), found " +
                             std::to_string(r.fields.size() - 1) + " (a comma inside a text?)");
+        check_story_command(r, ground);
         if (k == StoryKey::TALK) {
             if (!CharacterWindow::images.count(r.text(1))) throw DataError(where + ": no portrait \"" + r.text(1) + "\"");
             r.integer(2);
         } else if (k == StoryKey::BGM) {
-            read_member("bgm", r.text(1) + ".mp3");
+            check_tune(r);
         } else if (k == StoryKey::SE) {
             if (!sounds().count(r.text(1))) throw DataError(where + ": no sound \"" + r.text(1) + "\"");
         } else if (k == StoryKey::VE) {
@@ -128,7 +149,7 @@ void check_script(const std::string& name, StoryPlace place, CheckedScripts& che
             moved = true;
         }
     }
-    for (const auto& next : more) check_script(next, place, checked, travels);
+    for (const auto& next : more) check_script(next, place, checked, travels, ground == &somewhere ? nullptr : ground);
 }
 
 void check_dungeon_table() {
@@ -227,11 +248,25 @@ void check_enemy_cell(const Row& r, const MapFile& grid, const std::vector<Row>&
     }
 }
 
+// The ground of a dungeon floor's lines: a fixed floor's grid, or none.
+Ground floor_ground(const std::string& name, const MapFile* grid) {
+    return grid ? Ground{true, false, grid->col, grid->row, name + ".map"} : Ground{true, true, 0, 0, name + ".map"};
+}
+
+// A town's map file, read as the game reads it, and the ground of its lines.
+Ground town_ground(const std::string& name) {
+    const std::string file = name + ".map";
+    const MapFile grid = decode_map_file(read_member("data", file), file);
+    return Ground{false, false, grid.col, grid.row, file};
+}
+
 void check_floor_events(const std::string& name, const MapFile* grid, CheckedScripts& checked,
                         std::vector<Travel>& travels) {
     const std::vector<Row> rows = event_rows(name);
+    const Ground ground = floor_ground(name, grid);
     for (const Row& r : rows) {
         const std::string& type = r.fields[0];
+        check_event_line(r, ground);
         if (type == "ENEMY") {
             check_enemy(r, ENEMY_FIELDS);
         } else if (type == "ENEMY2") {
@@ -244,20 +279,12 @@ void check_floor_events(const std::string& name, const MapFile* grid, CheckedScr
             if (!grid)
                 throw DataError(r.where() + ": a story event on a generated floor, where no cell is open on every "
                                             "floor (it goes on a fixed floor)");
-            check_script(r.text(4), StoryPlace::dungeon, checked, &travels);
+            check_script(r.text(4), StoryPlace::dungeon, checked, &travels, &ground);
         } else if (type == "MOVE") {
             travels.push_back(travel_of(r, true));
         } else if (type == "BGM") {
-            try {
-                read_member("bgm", r.text(1) + ".mp3");
-            } catch (const ArchiveError& e) {
-                throw DataError(r.where() + ": " + e.what());
-            }
+            check_tune(r);
         }
-        if (grid && is_event_line(type) && !inside(*grid, r.integer(1), r.integer(2)))
-            throw DataError(r.where() + ": (" + r.text(1) + "," + r.text(2) + ") lies outside the " +
-                            std::to_string(grid->col) + " x " + std::to_string(grid->row) + " grid of " + name +
-                            ".map");
     }
 }
 
@@ -275,17 +302,32 @@ void check_fixed_arrival(const Travel& travel, const MapFile& grid) {
     }
 }
 
+// A move into a town puts the player inside its grid, as the game wants it
+// on arrival.
+void check_town_arrival(const Travel& travel, const Ground& town) {
+    const int x = travel.dest_x, y = travel.dest_y;
+    if (x < 0 || y < 0 || x >= town.col || y >= town.row)
+        throw DataError(travel.where + ": arrival (" + std::to_string(x) + "," + std::to_string(y) +
+                        ") lies outside the " + std::to_string(town.col) + " x " + std::to_string(town.row) +
+                        " grid of " + town.file);
+}
+
 }  // namespace
 
 void check_places(const std::vector<std::string>& towns, const std::vector<std::string>& floors,
                   const std::vector<std::string>& fixed_floors) {
     CheckedScripts scripts;
     std::vector<Travel> travels;
-    for (const auto& name : towns)
+    std::map<std::string, Ground> town_grounds;
+    for (const auto& name : towns) {
+        const Ground& ground = town_grounds[name] = town_ground(name);
         for (const Row& r : event_rows(name)) {
-            if (r.fields[0] == "TALK") check_script(r.text(4), StoryPlace::town, scripts, &travels);
+            check_event_line(r, ground);
+            if (r.fields[0] == "BGM") check_tune(r);
+            if (r.fields[0] == "TALK") check_script(r.text(4), StoryPlace::town, scripts, &travels, &ground);
             if (r.fields[0] == "MOVE") travels.push_back(travel_of(r, false));
         }
+    }
     for (const auto& name : floors) check_floor_events(name, nullptr, scripts, travels);
     std::map<std::string, MapFile> fixed;
     for (const auto& name : fixed_floors) {
@@ -307,6 +349,7 @@ void check_places(const std::vector<std::string>& towns, const std::vector<std::
     for (const Travel& t : travels) {
         if (t.roglike == 0 || (t.from_dungeon && t.roglike > 0)) {
             if (!town_set.count(t.dest_map)) throw DataError(t.where + ": \"" + t.dest_map + "\" is not a town");
+            check_town_arrival(t, town_grounds.at(t.dest_map));
             continue;
         }
         used.insert(t.dest_map);

@@ -17,6 +17,8 @@
 
 namespace osk {
 
+struct Ground;
+
 // Where a story runs: a town's event file and a town story's ADD start town
 // stories; a dungeon floor's event file and a dungeon story's ADD start
 // dungeon stories.
@@ -35,10 +37,13 @@ struct Travel {
     bool from_dungeon = false;
 };
 
-// Checks the script `name` as a story of `place` (once per place), and appends
-// its map changes to `travels` when given.
+// Checks the script `name` as a story of `place` (once per place, or once
+// per map when `ground` names the map it runs on), and appends its map
+// changes to `travels` when given. Its commands are held to the bounds the
+// game holds them to when the story starts, on `ground` when given (else on
+// a map of that place without a grid).
 void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked,
-                  std::vector<Travel>* travels = nullptr);
+                  std::vector<Travel>* travels = nullptr, const Ground* ground = nullptr);
 
 // The rows of the dungeon table: a far-ring weight from 0.42 to 0.48, an
 // avoid window opening by frame 20, closing by frame 76 and at least 10 frames
@@ -65,6 +70,10 @@ void check_item_table();
 //   technique 8) and techniques from 0 to 14; an ENEMY2 line only on a fixed
 //   floor, on a walkable cell of its grid that no event and no other ENEMY2
 //   line holds;
+// - every event line and story command is held to the bounds the game holds
+//   it to when it reads it: cells inside the grid of a town or fixed floor,
+//   chips with pictures, pauses, next states; an arrival in a town lies
+//   inside its grid;
 // - a move or story that sends the player to a town names a town; one into a
 //   dungeon names a dungeon of its kind with a row in the dungeon table; one
 //   into a fixed floor arrives inside its grid, on a walkable cell whose

@@ -8,6 +8,7 @@
 #include "core/lookup.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
+#include "field/line_bounds.hpp"
 #include "field/map.hpp"
 #include "field/story_commands.hpp"
 #include "field/story_waiting.hpp"
@@ -22,14 +23,24 @@ bool on_town(const Map& m) { return m.is_town(); }
 
 }  // namespace
 
-void TalkEvent::load_texts() {
+void TalkEvent::load_texts(const Map& where) {
     const std::string file = name + ".dat";
+    // Checked whole before any of it is queued: a story that starts runs on
+    // to its end.
+    std::vector<Command> commands;
+    const Ground here = where.ground();
+    const Ground* ground = &here;
     int number = 0;
     for (const std::string& line : text_lines(read_member("data", file), file)) {
         ++number;
         if (!line.empty() && line[0] == '#') continue;
-        texts.push_back(Command{file, number, split_fields(line)});
+        Command command{file, number, split_fields(line)};
+        check_story_command(command, ground);
+        const StoryCommand* c = find_story_command(command.fields[0]);
+        if (c && (c->key == StoryKey::MOVE || c->key == StoryKey::MOVE2)) ground = nullptr;
+        commands.push_back(std::move(command));
     }
+    texts.insert(texts.end(), commands.begin(), commands.end());
 }
 
 void TalkEvent::conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2, MessageWindow& msgwnd,
@@ -47,28 +58,43 @@ void TalkEvent::conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2,
         texts.pop_front();
         const StoryCommand* command = find_story_command(text.fields[0]);
         if (!command) return;  // an unknown keyword stops the run
-        switch (command->key) {
-            case StoryKey::TALK: story_talk(text, chrwnd, chrwnd2, msgwnd, player); return;
-            case StoryKey::BGM: story_bgm(text); break;
-            case StoryKey::STOP: Music::stop(); break;
-            case StoryKey::SE: sound(text.text(1)).play(); break;
-            case StoryKey::VE: story_ve(text, msgwnd, map_or_dungeon); return;
+        if (!perform(*command, text, chrwnd, chrwnd2, msgwnd, player, map_or_dungeon, next_world)) return;
+    }
+}
+
+bool TalkEvent::perform(const StoryCommand& command, const Command& text, CharacterWindow& chrwnd,
+                        CharacterWindow& chrwnd2, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
+                        Map& next_world) {
+    // A name or number the tables and archives lack is told as the fault of
+    // this line.
+    try {
+        switch (command.key) {
+            case StoryKey::TALK: story_talk(text, chrwnd, chrwnd2, msgwnd, player); return false;
+            case StoryKey::BGM: story_bgm(text); return true;
+            case StoryKey::STOP: Music::stop(); return true;
+            case StoryKey::SE: sound(text.text(1)).play(); return true;
+            case StoryKey::VE: story_ve(text, msgwnd, map_or_dungeon); return false;
             case StoryKey::REMOVE:
                 if (effect) effect->kill();
                 effect = nullptr;
-                break;
-            case StoryKey::SPAWN: story_spawn(text, map_or_dungeon); break;
-            case StoryKey::KILL: story_kill(text, map_or_dungeon); break;
-            case StoryKey::ADD: story_add(text, map_or_dungeon); break;
-            case StoryKey::WAY: story_way(text, map_or_dungeon); break;
-            case StoryKey::TURN: story_turn(text, player); break;
-            case StoryKey::WALK: story_walk(text, player); break;
-            case StoryKey::WAIT: story_wait(text, msgwnd, map_or_dungeon); return;
-            case StoryKey::MOVE: story_move(text, msgwnd, player, map_or_dungeon, next_world); return;
-            case StoryKey::MOVE2: story_move2(text, msgwnd, player, map_or_dungeon, next_world); return;
-            case StoryKey::ENDING: next_state = GAME_CLEAR; break;
+                return true;
+            case StoryKey::SPAWN: story_spawn(text, map_or_dungeon); return true;
+            case StoryKey::KILL: story_kill(text, map_or_dungeon); return true;
+            case StoryKey::ADD: story_add(text, map_or_dungeon); return true;
+            case StoryKey::WAY: story_way(text, map_or_dungeon); return true;
+            case StoryKey::TURN: story_turn(text, player); return true;
+            case StoryKey::WALK: story_walk(text, player); return true;
+            case StoryKey::WAIT: story_wait(text, msgwnd, map_or_dungeon); return false;
+            case StoryKey::MOVE: story_move(text, msgwnd, player, map_or_dungeon, next_world); return false;
+            case StoryKey::MOVE2: story_move2(text, msgwnd, player, map_or_dungeon, next_world); return false;
+            case StoryKey::ENDING: next_state = GAME_CLEAR; return true;
         }
+    } catch (const GameError& e) {
+        const std::string where = text.where();
+        if (std::string(e.what()).rfind(where, 0) == 0) throw;
+        throw DataError(where + ": " + e.what());
     }
+    return true;
 }
 
 void TalkEvent::finish_deal(MessageWindow& msgwnd, Map& map_or_dungeon) {
@@ -104,7 +130,7 @@ void TalkEvent::story_bgm(const Command& text) {
 void TalkEvent::story_ve(const Command& text, MessageWindow& msgwnd, Map& map_or_dungeon) {
     const int id = text.integer(1);
     const double alpha = std::clamp(text.integer(2), 0, 255);
-    const int frames = text.integer(3);
+    const int frames = pause_field(text, 3);
     if (effect) effect->kill();
     effect = spawn<TransEffect>(id, alpha);
     msgwnd.max_flame = frames;
@@ -114,7 +140,8 @@ void TalkEvent::story_ve(const Command& text, MessageWindow& msgwnd, Map& map_or
 
 void TalkEvent::story_spawn(const Command& text, Map& map_or_dungeon) {
     const std::string& chara = text.text(1);
-    const int x = text.integer(2), y = text.integer(3);
+    const Ground ground = map_or_dungeon.ground();
+    const auto [x, y] = cell_field(text, 2, &ground);
     const int dir = spawn_direction(text);
     const int movetype = text.integer(5);
     auto c = std::make_shared<Character>(chara, std::pair{x, y}, dir, movetype, text.text(6));
@@ -145,18 +172,22 @@ void TalkEvent::story_kill(const Command& text, Map& map_or_dungeon) {
 }
 
 void TalkEvent::story_add(const Command& text, Map& map_or_dungeon) {
-    const int x = text.integer(1), y = text.integer(2), chip = text.integer(3);
+    // Held again to the map it runs on: a command behind a map change was
+    // read before that map was known.
+    const Ground ground = map_or_dungeon.ground();
+    const auto [x, y] = cell_field(text, 1, &ground);
+    const int chip = chip_field(text, 3);
     const std::string& script = text.text(4);
     const int dir = text.direction(5, true);
-    const int step = text.integer(6), state = text.integer(7);
-    if (!is_game_state(state))
-        throw DataError(text.where() + " field 7: " + std::to_string(state) + " is not a game state");
+    const int step = text.integer(6), state = next_state_field(text, 7, &ground);
     const int c = text.integer(8), v = text.integer(9);
     map_or_dungeon.events.push_back(std::make_shared<TalkEvent>(std::pair{x, y}, chip, script, dir, step, state, c, v));
 }
 
 void TalkEvent::story_way(const Command& text, Map& map_or_dungeon) {
-    const int x = text.integer(1), y = text.integer(2), chip = text.integer(3);
+    const Ground ground = map_or_dungeon.ground();
+    const auto [x, y] = cell_field(text, 1, &ground);
+    const int chip = chip_field(text, 3);
     const std::string& dest = text.text(4);
     const int dx = text.integer(5), dy = text.integer(6), kind = text.integer(7);
     map_or_dungeon.events.push_back(
@@ -175,7 +206,7 @@ void TalkEvent::story_walk(const Command& text, Player& player) {
 }
 
 void TalkEvent::story_wait(const Command& text, MessageWindow& msgwnd, Map& map_or_dungeon) {
-    msgwnd.max_flame = text.integer(1);
+    msgwnd.max_flame = pause_field(text, 1);
     game_state = on_town(map_or_dungeon) ? STORY_WAIT : DUNGEON_STORY_WAIT;
     msgwnd.event = shared_from_this();
 }

@@ -60,7 +60,7 @@ void Main::construct() {
 
     map = std::make_unique<Map>("field", *procmdwnd);
     dungeon = std::make_unique<Dungeon>("roguelike");
-    player = std::make_shared<Player>("human", std::pair<int, int>{14, 10}, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
+    player = std::make_shared<Player>("human", START_CELL, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
     damage = std::make_unique<Damage>(*player);
     rcvavoid = std::make_unique<ReceiveAvoid>();
     ReceiveAvoid::receive = player;   // the one the window protects, until an attack names it again

@@ -77,7 +77,7 @@ void Main::title_handler(const SDL_Event& event) {
     if (key_down(event, SDLK_SPACE) || key_down(event, SDLK_z)) {
         sound("pi").play();
         if (title->menu == Title::START) {
-            map->enter_town("field1", *player);
+            map->enter_town(START_TOWN, *player);
         } else if (title->menu == Title::EXIT) {
             end_program();
         }
@@ -103,7 +103,7 @@ void Main::game_over_handler(const SDL_Event* event, bool clear) {
     Music::stop();
     msgwnd->hide();
     if (dungeon->effect) dungeon->effect->kill();
-    player->reset("human", {14, 10}, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
+    player->reset("human", START_CELL, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
     map->reset("field", *procmdwnd);
     dungeon->reset("roguelike");
     enemytcnq->reset(*dungeon, *player, *damage, *msgwnd, *rcvavoid, *trgrtrp, *mkabnml);

@@ -39,6 +39,10 @@ public:
     Main(const Main&) = delete;
     Main& operator=(const Main&) = delete;
 
+    // Where a new game puts the player: a town and a cell of its grid.
+    static constexpr const char* START_TOWN = "field1";
+    static constexpr std::pair<int, int> START_CELL{14, 10};
+
     // The endless frame loop.
     [[noreturn]] void mainloop();
     // One pass of the loop after the clock's tick: update, render, present,

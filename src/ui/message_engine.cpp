@@ -1,6 +1,7 @@
 #include "ui/message_engine.hpp"
 
 #include "assets/archive.hpp"
+#include "core/error.hpp"
 
 namespace osk {
 
@@ -8,7 +9,11 @@ MessageEngine::MessageEngine() : myfont(load_font(FONT_WIDTH)) {}
 
 std::unique_ptr<Font> MessageEngine::load_font(int size) {
     auto bytes = std::make_shared<const Bytes>(read_member("data", "ipag.ttf"));
-    return std::make_unique<Font>(bytes, size);
+    try {
+        return std::make_unique<Font>(bytes, size);
+    } catch (const MediaError& e) {
+        throw MediaError(std::string("data.zip: ipag.ttf: ") + e.what());
+    }
 }
 
 void MessageEngine::draw_string(SDL_Surface* screen, std::pair<int, int> pos, const std::string& str,

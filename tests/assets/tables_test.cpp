@@ -97,6 +97,7 @@ TEST_F(TablesTest, MapChipsByLinePosition) {
 
 TEST_F(TablesTest, ItemsDungeonsPortraitsAndOverlays) {
     load_dungeon(*data);
+    Map::images.assign(31, blank_surface(32, 32));  // the items lie on chips 21 and 30
     load_items(*data);
     load_charaimages(*data);
     load_effects(*data);
@@ -148,6 +149,7 @@ TEST(TablesErrors, EachFailureEndsLoading) {
         {"a missing picture", "effect.dat", "0,nothing\n", load_effects},
         {"a missing sound", "sound.dat", "pi,gone.wav\n", load_sounds},
         {"bad UTF-8", "item.dat", "FOOD,21,\xFF,0,15,e\n", load_items},
+        {"an item on a chip without a picture", "item.dat", "FOOD,0,x,0,15,e\n", load_items},
     };
     for (const auto& c : cases) {
         empty_registries();

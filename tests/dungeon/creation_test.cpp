@@ -69,7 +69,7 @@ TEST_F(Creation, TheArrivalCellIsWalkableAndItsFirstObjectATalkEventOrNone) {
     // A 12 by 12 room; the objects below stand on its cells.
     world.add("data", "story.dat", "TALK,elder,3,祭壇\n");
     open(room(12),
-         "TALK,2,2,0,story,-1,-1,1,1,1\nOBJECT,2,2,3\n"
+         "TALK,2,2,0,story,-1,-1,2,1,1\nOBJECT,2,2,3\n"
          "OBJECT,3,3,0\nMOVE,4,4,4,field,1,1,0,出口\nSIGNBOARD,5,5,0,看板\n");
     struct Case {
         const char* name;
@@ -220,7 +220,7 @@ TEST_F(Creation, AFixedMapsMoveLineOutsideItsGridIsAContentError) {
         build();
         ADD_FAILURE() << "the floor was built";
     } catch (const DataError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("cave.evt line 2: ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("cave.evt line 2 field 1: (8,3) lies outside", 0), 0u) << e.what();
     }
 }
 

@@ -42,6 +42,8 @@ TEST(MapFile, Decoding) {
         {"shorter than its header", le({2}, {0, 0}), false, 0, 0, 0, {}},
         {"shorter than its grid", le({2, 2}, {0, 1, 2, 3}), false, 0, 0, 0, {}},
         {"sizes whose cell count overflows", le({INT_MAX, INT_MAX}, {0, 1}), false, 0, 0, 0, {}},
+        {"a size past the farthest cell", le({0, (1 << 20) + 1}, {0}), false, 0, 0, 0, {}},
+        {"the farthest negative size", le({INT_MIN, 3}, {4}), true, -1, 3, 4, {}},
     };
     for (const auto& c : cases) {
         if (!c.ok) {
@@ -63,6 +65,12 @@ TEST(MapFile, Decoding) {
     EXPECT_EQ(encode_map_file(m), le({1, 2}, {3, 1, 2}));
     EXPECT_NO_THROW(check_map_chips(m, 4, "a.map"));
     EXPECT_THROW(check_map_chips(m, 3, "a.map"), DataError);  // the outside chip 3
+    // A chip is one byte: a number that does not fit is refused, not cut.
+    for (const auto& [outside, cell] : {std::pair{256, 1}, std::pair{1, 300}, std::pair{0, -1}}) {
+        SCOPED_TRACE(std::to_string(outside) + " " + std::to_string(cell));
+        EXPECT_THROW(encode_map_file(MapFile{1, 1, outside, {{cell}}}), RangeError);
+    }
+    EXPECT_EQ(encode_map_file(MapFile{1, 1, 255, {{255}}}), le({1, 1}, {255, 255}));
 }
 
 ItemCommandWindow& shop_window() {

@@ -36,6 +36,10 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     CharacterWindow::images["elder"] = blank_surface(8, 8);
     Character::images["elder"] = std::vector<Surface>(16, blank_surface(32, 32));
     TransEffect::images = {blank_surface(8, 8)};
+    const auto saved_chips = Map::images;
+    Map::images = {blank_surface(32, 32)};
+    const auto saved_consts = Dungeon::consts;
+    Dungeon::consts["cave"] = {};
     const StoryPlace town = StoryPlace::town, dungeon = StoryPlace::dungeon;
     struct Case {
         const char* name;
@@ -61,7 +65,7 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
         {"MOVE in a dungeon story", dungeon, "MOVE,town,1,1,0,0,1\n", "s.dat line 1: MOVE in a story on a dungeon"},
         {"MOVE with bad fields in a dungeon story", dungeon, "MOVE,x\n", "s.dat line 1: MOVE in a story on a dungeon"},
         {"MOVE2 in a town story", town, "MOVE2,town,1,1,0,0,1\n", "s.dat line 1: MOVE2 in a story on a town"},
-        {"a dungeon story's ADD starts a dungeon story", dungeon, "ADD,1,1,0,leave,-1,2,1,1,0\n",
+        {"a dungeon story's ADD starts a dungeon story", dungeon, "ADD,1,1,0,leave,-1,2,2,1,0\n",
          "leave.dat line 1: MOVE in a story on a dungeon"},
         {"MOVE2 out of a floor", dungeon, "MOVE2,town,1,1,0,0,1\n", ""},
         // A facing is checked only where it acts: MOVE into a town.
@@ -90,6 +94,8 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     CharacterWindow::images.erase("elder");
     Character::images.erase("elder");
     TransEffect::images.clear();
+    Map::images = saved_chips;
+    Dungeon::consts = saved_consts;
 }
 
 TEST(ScriptCheck, DungeonRowsOutsideTheBoundsAreRejected) {
@@ -140,6 +146,15 @@ TEST(ScriptCheck, AFoodWhoseKeyEatingIgnoresIsRejected) {
     }
 }
 
+// A tune of the sample world, read once.
+const Bytes& sample_tune() {
+    static const Bytes tune = [] {
+        open_all_sources(OSK_SOURCE_ZIP);
+        return read_member("bgm", "town.mp3");
+    }();
+    return tune;
+}
+
 // A town, a dungeon of generated floors whose stairs lead to a fixed floor,
 // and the fixed floor (5 x 5, walls round a walkable middle) with its way
 // back to the town and a story event.
@@ -177,7 +192,9 @@ protected:
             for (int x = 1; x < 4; ++x) hall.cells[y][x] = 0;
         for (const auto& [x, y] : openings_) hall.cells[y][x] = 0;
         world.add("data", "hall.map", encode_map_file(hall));
-        world.add("bgm", "tune.mp3", "not a tune: only its presence counts");
+        world.add("data", "town.map", encode_map_file(MapFile{4, 4, 1, std::vector(4, std::vector<int>(4, 0))}));
+        world.add("bgm", "tune.mp3", sample_tune());
+        world.add("bgm", "broken.mp3", "not a tune");
         world.open();
         expect_error([] { check_places({"town"}, {"deep"}, {"hall"}); }, error);
     }
@@ -201,11 +218,15 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
         {"the world as it is", "", "", ""},
         {"arriving on a story event", "deep.evt", "MOVE,0,0,0,hall,3,1,-2,?\n", ""},
         {"a floor's tune that is not there", "deep.evt", "BGM,none\nMOVE,0,0,0,hall,2,2,-2,?\n", "deep.evt line 1"},
+        {"a floor's tune that does not decode", "deep.evt", "BGM,broken\nMOVE,0,0,0,hall,2,2,-2,?\n",
+         "deep.evt line 1: bgm.zip: broken.mp3: "},
+        {"a town's tune that does not decode", "town.evt", "BGM,broken\nMOVE,1,1,0,deep,0,0,2,?\n",
+         "town.evt line 1: bgm.zip: broken.mp3: "},
         {"a story event on a generated floor", "deep.evt", "MOVE,0,0,0,hall,2,2,-2,?\nTALK,5,5,0,rite,-1,1,2,1,1\n",
          "deep.evt line 2: a story event on a generated floor"},
-        {"a way out beyond the fixed grid", "hall.evt", "MOVE,5,3,0,town,1,1,0,?\n", "hall.evt line 1: (5,3) lies outside"},
+        {"a way out beyond the fixed grid", "hall.evt", "MOVE,5,3,0,town,1,1,0,?\n", "hall.evt line 1 field 1: (5,3) lies outside"},
         {"an event beyond the fixed grid", "hall.evt", "MOVE,1,3,0,town,1,1,0,?\nOBJECT,2,-1,0\n",
-         "hall.evt line 2: (2,-1) lies outside"},
+         "hall.evt line 2 field 1: (2,-1) lies outside"},
         {"stairs arriving beyond the grid", "deep.evt", "MOVE,0,0,0,hall,7,2,-2,?\n",
          "deep.evt line 1: arrival (7,2) lies outside"},
         {"stairs arriving in the wall", "deep.evt", "MOVE,0,0,0,hall,0,2,-2,?\n",
@@ -227,7 +248,7 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
          "rite.dat line 1: \"deep\" is not a town"},
         {"a town that is not one", "hall.evt", "MOVE,1,3,0,deep,1,1,0,?\n", "hall.evt line 1: \"deep\" is not a town"},
         {"a dungeon without a row", "town.evt", "MOVE,1,1,0,nowhere,0,0,2,?\n",
-         "town.evt line 1: \"nowhere\" has no row"},
+         "town.evt line 1 field 4: \"nowhere\" has no row"},
         {"generated floors that are fixed", "town.evt", "MOVE,1,1,0,hall,2,2,2,?\n",
          "town.evt line 1: \"hall\" is not a dungeon of generated floors"},
         {"a fixed floor that is generated", "hall.evt", "MOVE,1,3,0,deep,1,1,-1,?\n",

@@ -1,0 +1,66 @@
+// The bounds the numbers of event-file lines and story commands are held to
+// when they are read, so that none becomes a cell, a pause or a next state
+// the game cannot live with later. The game's readers and the world
+// builder's checks both go through these; errors name the file, the line
+// and the field.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace osk {
+
+struct Row;
+
+// A cell coordinate lies within CELL_LIMIT of 0 on either side: far beyond
+// any map, yet its pixel position (x * GS) and everything the camera and a
+// step add to it still fit an int.
+inline constexpr int CELL_LIMIT = 1 << 20;
+// The longest pause a story may hold (WAIT, VE): ten minutes of frames at
+// 60 a second.
+inline constexpr int STORY_PAUSE_LIMIT = 10 * 60 * 60;
+
+// The map a line is read on. On a town map and on a fixed floor a cell lies
+// inside the grid; a generated floor puts its stairs where it likes (the
+// cell of a MOVE line is not read there) and other cells are only held to
+// CELL_LIMIT.
+struct Ground {
+    bool dungeon = false;    // a dungeon floor, not a town map
+    bool generated = false;  // a generated floor: no grid a line's cell must lie in
+    int col = 0, row = 0;
+    std::string file;  // the map file, for messages
+};
+
+// Field i as a coordinate, within CELL_LIMIT.
+int coordinate_field(const Row& r, std::size_t i);
+// Fields i and i + 1 as a cell; on a ground with a grid, inside it.
+std::pair<int, int> cell_field(const Row& r, std::size_t i, const Ground* ground);
+// Field i as a map chip, one with a picture.
+int chip_field(const Row& r, std::size_t i);
+// Field i as the state a story hands the game to when it ends: a game state
+// that the world the story runs in can play, or one of either world
+// (`TITLE`, `GAME_CLEAR`). Without a ground (a command behind a map change)
+// only a state of neither world is refused.
+int next_state_field(const Row& r, std::size_t i, const Ground* ground);
+// Whether a story may end in `state` on a town map (`dungeon` false) or a
+// dungeon floor; the message says why not, empty when it may.
+std::string wrong_next_state(int state, bool dungeon);
+// Field i as the frames of a story pause, at most STORY_PAUSE_LIMIT.
+int pause_field(const Row& r, std::size_t i);
+
+// The bounds of one event-file line on `ground` (the inner line of a "$"
+// line as itself): the cells of CHARA, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP
+// and OBJECT lines, the chips they show, a MOVE line's arrival cell and the
+// dungeon row of its destination, and a TALK line's next state. Other lines and other fields are left to their
+// creators.
+void check_event_line(const Row& r, const Ground& ground);
+// The bounds of one story command: the cells of SPAWN, ADD and WAY on
+// `ground`, the chips ADD and WAY show, the arrival cells of WAY, MOVE and
+// MOVE2 and the dungeon rows of their destinations, ADD's next state and the
+// pauses of WAIT and VE. Without a ground (a
+// command behind a map change, run on a map not known yet) cells are only
+// held to CELL_LIMIT. A line that is no command is left alone.
+void check_story_command(const Row& r, const Ground* ground);
+
+}  // namespace osk

@@ -1,0 +1,227 @@
+// Numbers that would become a cell, a pause or a next state the game cannot
+// live with are refused when the line is read, by the game and by the
+// builder alike, with the same message naming the file, the line and the
+// field.
+#include <gtest/gtest.h>
+
+#include "assets/lines.hpp"
+#include "core/error.hpp"
+#include "core/globals.hpp"
+#include "field/event.hpp"
+#include "field/line_bounds.hpp"
+#include "field/map_file.hpp"
+#include "field/script_check.hpp"
+#include "small_world.hpp"
+
+namespace osk {
+namespace {
+
+// The message of the game error `act` throws; "" when it throws none.
+template <class F>
+std::string error_of(F act) {
+    try {
+        act();
+    } catch (const GameError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A town "t" of 8 x 8 cells with a story event on (2,2) whose script is
+// "s.dat"; the event file and the script are the test's.
+class Bounds : public test::SmallWorldTest {
+protected:
+    void world_of(const std::string& events, const std::string& script) {
+        chips({1, 0, 1, 1});  // chip 3 the shop counter's
+        world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\n");
+        add_town("t", grid(8), "# the test's town\nTALK,2,2,0,s,-1,-1,1,0,0\n" + events);
+        world.add("data", "s.dat", script);
+        world.add("data", "s2.dat", "WAIT,1\n");
+    }
+    // What the game says: reading the town, then starting its story; with
+    // `take_the_move`, then taking the move event on (1,1) the line or the
+    // story made.
+    std::string game_error(bool take_the_move = false) {
+        return error_of([&] {
+            build_world("t", {1, 1});
+            for (const auto& e : town->events)
+                if (auto talk = std::dynamic_pointer_cast<TalkEvent>(e)) {
+                    player->start_story(*talk, *town, *dungeon, *msgwnd);
+                    break;
+                }
+            if (auto way = std::dynamic_pointer_cast<MoveEvent>(town->get_event(1, 1)); way && take_the_move)
+                town->enter_town(way->dest_map, *player, {way->dest_x, way->dest_y}, DOWN);
+        });
+    }
+    // What the builder says of the same world: it reads the town as the
+    // game does, then checks its places.
+    std::string builder_error() {
+        return error_of([&] {
+            Map read("t", *shop);
+            check_places({"t"}, {}, {});
+        });
+    }
+    void SetUp() override {
+        SmallWorldTest::SetUp();
+        TalkEvent::texts.clear();
+    }
+    void TearDown() override { TalkEvent::texts.clear(); }
+};
+
+TEST_F(Bounds, BadCoordinatesAreRefusedWhereTheyAreRead) {
+    // "@" stands for the coordinate in `field`. A cell on this map (its x in
+    // field `cell`) must lie inside the grid too; an arrival cell (`cell` 0)
+    // lies on a map the line does not know.
+    struct Case {
+        const char* line;
+        bool in_script;
+        int field, cell;
+    };
+    const std::vector<Case> cases = {
+        {"CHARA,elder,@,1,0,0,やあ", false, 2, 2},
+        {"CHARA,elder,1,@,0,0,やあ", false, 3, 2},
+        {"OBJECT,@,1,0", false, 1, 1},
+        {"OBJECT,1,@,0", false, 2, 1},
+        {"MOVE,@,1,0,t,1,1,0,行く？", false, 1, 1},
+        {"MOVE,1,1,0,t,@,1,0,行く？", false, 5, 0},
+        {"MOVE,1,1,0,t,1,@,0,行く？", false, 6, 0},
+        {"TALK,@,1,0,s2,-1,-1,1,0,0", false, 1, 1},
+        {"TALK,1,@,0,s2,-1,-1,1,0,0", false, 2, 1},
+        {"SIGNBOARD,@,1,0,看板", false, 1, 1},
+        {"SIGNBOARD,1,@,0,看板", false, 2, 1},
+        {"SHOP,@,1,店", false, 1, 1},
+        {"SHOP,1,@,店", false, 2, 1},
+        {"$,0,OBJECT,1,@,0", false, 2, 1},
+        {"SPAWN,elder,@,1,0,0,やあ", true, 2, 2},
+        {"SPAWN,elder,1,@,0,0,やあ", true, 3, 2},
+        {"ADD,@,1,0,s2,-1,-1,1,0,0", true, 1, 1},
+        {"ADD,1,@,0,s2,-1,-1,1,0,0", true, 2, 1},
+        {"WAY,@,1,0,t,1,1,0,行く？", true, 1, 1},
+        {"WAY,1,1,0,t,@,1,0,行く？", true, 5, 0},
+        {"WAY,1,1,0,t,1,@,0,行く？", true, 6, 0},
+        {"MOVE,t,@,1,0,0,0", true, 2, 0},
+        {"MOVE,t,1,@,0,0,0", true, 3, 0},
+    };
+    // Past what the pixel arithmetic holds, far below 0, the largest int,
+    // the first cell past the grid, and a cell on it.
+    const std::vector<std::string> values = {"67108864", "-99999999", "2147483647", "8", "3"};
+    for (const auto& c : cases)
+        for (const std::string& value : values) {
+            std::string line = c.line;
+            line.replace(line.find('@'), 1, value);
+            SCOPED_TRACE(line);
+            TalkEvent::texts.clear();
+            world_of(c.in_script ? "" : line + "\n", c.in_script ? line + "\n" : "WAIT,1\n");
+            const std::string game = game_error();
+            const std::string where = c.in_script ? "s.dat line 1" : "t.evt line 3";
+            const bool past_limit = value != "8" && value != "3";
+            if (value == "3") {
+                EXPECT_EQ(game, "");
+                EXPECT_EQ(builder_error(), "");
+                continue;
+            }
+            if (!past_limit && c.cell == 0) {
+                // Past the grid of the town it leads to: the builder names
+                // the line, the game refuses the arrival.
+                const std::string builder = builder_error();
+                EXPECT_EQ(builder.rfind(where + ": arrival (", 0), 0u) << builder;
+                EXPECT_NE(builder.find(") lies outside the 8 x 8 grid of t.map"), std::string::npos) << builder;
+                const std::string arrival = game_error(true);
+                EXPECT_NE(arrival.find("t.map: the player arrives on ("), std::string::npos) << arrival;
+                EXPECT_NE(arrival.find("), outside its 8 x 8 grid"), std::string::npos) << arrival;
+                continue;
+            }
+            EXPECT_EQ(builder_error(), game);
+            const int field = past_limit ? c.field : c.cell;
+            EXPECT_EQ(game.rfind(where + " field " + std::to_string(field) + ": ", 0), 0u) << game;
+            EXPECT_NE(game.find(past_limit ? value : "lies outside the 8 x 8 grid of t.map"), std::string::npos)
+                << game;
+            EXPECT_EQ(game.find('\n'), std::string::npos) << game;
+        }
+}
+
+TEST_F(Bounds, StoriesAlwaysEnd) {
+    // Pauses past ten minutes of frames, and next states that leave the game
+    // where no key changes anything, are refused when the story or the event
+    // file is read.
+    struct Case {
+        const char* name;
+        std::string events, script;
+        const char* error;  // the start of the message; "" when sound
+    };
+    const std::vector<Case> cases = {
+        {"the longest pause", "", "WAIT,36000\nVE,0,100,36000\n", ""},
+        {"a wait a frame longer", "", "WAIT,1\nWAIT,36001\n", "s.dat line 2 field 1: 36001 frames is longer"},
+        {"the longest wait an int holds", "", "WAIT,2147483647\n", "s.dat line 1 field 1: 2147483647 frames"},
+        {"an overlay held for ever", "", "VE,0,100,2147483647\n", "s.dat line 1 field 3: 2147483647 frames"},
+        {"a story ending in the field", "", "ADD,3,3,0,s2,-1,-1,1,0,0\n", ""},
+        {"a story ending in the clear", "", "ADD,3,3,0,s2,-1,-1,46,0,0\n", ""},
+        {"an added story ending in a fight", "", "ADD,3,3,0,s2,-1,-1,17,0,0\n",
+         "s.dat line 1 field 7: next state 17 plays a dungeon floor, and the story runs on a town map"},
+        {"an added story ending on a floor", "", "ADD,3,3,0,s2,-1,-1,2,0,0\n", "s.dat line 1 field 7: next state 2"},
+        {"an added story ending in the pause", "", "ADD,3,3,0,s2,-1,-1,47,0,0\n",
+         "s.dat line 1 field 7: next state 47 (the pause)"},
+        {"a story event ending on a floor", "TALK,3,3,0,s2,-1,-1,2,0,0\n", "WAIT,1\n",
+         "t.evt line 3 field 7: next state 2 plays a dungeon floor"},
+        {"a story event ending in the avoid window", "$,0,TALK,3,3,0,s2,-1,-1,26,0,0\n", "WAIT,1\n",
+         "t.evt line 3 field 7: next state 26"},
+        {"a state past the last", "TALK,3,3,0,s2,-1,-1,48,0,0\n", "WAIT,1\n",
+         "t.evt line 3 field 7: next state 48 is not a game state"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalkEvent::texts.clear();
+        world_of(c.events, c.script);
+        const std::string game = game_error();
+        EXPECT_EQ(game.rfind(c.error, 0), 0u) << game;
+        EXPECT_EQ(game.empty(), std::string(c.error).empty()) << game;
+        EXPECT_EQ(builder_error(), game);
+    }
+    // A dungeon story may not end in the town's states.
+    const Ground floor{true, false, 8, 8, "hall.map"};
+    const Row add{"rite.dat", 4, split_fields("ADD,1,1,0,s2,-1,-1,1,0,0")};
+    EXPECT_EQ(error_of([&] { check_story_command(add, &floor); }),
+              "rite.dat line 4 field 7: next state 1 plays the town map, and the story runs on a dungeon floor");
+}
+
+TEST_F(Bounds, APlayerOutsideTheTownsGridIsRefused) {
+    // The new game's start cell on a first town too small for it.
+    add_town("field1", grid(4), "");
+    const std::string error = error_of([&] { build_world("field1", Main::START_CELL); });
+    EXPECT_EQ(error, "field1.map: the player arrives on (14,10), outside its 4 x 4 grid");
+}
+
+TEST_F(Bounds, ALookupFailureNamesTheLineTheNameCameFrom) {
+    struct Case {
+        const char* name;
+        std::string events, script;
+        const char* where;  // the start of the message
+        const char* what;   // the name the message gives
+    };
+    const std::vector<Case> cases = {
+        {"a sound", "", "SE,nosuch\n", "s.dat line 1: ", "\"nosuch\""},
+        {"a portrait", "", "TALK,nobody,1,やあ\n", "s.dat line 1: ", "\"nobody\""},
+        {"an overlay", "", "VE,9,100,10\n", "s.dat line 1: ", "overlay"},
+        {"a story's tune", "", "BGM,silence\n", "s.dat line 1: ", "silence.mp3"},
+        {"a character sheet", "", "SPAWN,nobody,1,1,0,0,やあ\n", "s.dat line 1: ", "\"nobody\""},
+        {"an event file's tune", "BGM,silence\n", "WAIT,1\n", "t.evt line 3: ", "silence.mp3"},
+        {"a food for sale", "FOOD,nothing,10\n", "WAIT,1\n", "t.evt line 3: ", "\"nothing\""},
+        {"a chip an added story event shows", "", "ADD,1,1,9,s2,-1,-1,1,0,0\n", "s.dat line 1 field 3: ", "chip 9"},
+        {"a dungeon a move leads to", "MOVE,1,1,0,nowhere,1,1,2,降りる？\n", "WAIT,1\n", "t.evt line 3 field 4: ",
+         "\"nowhere\" has no row in dungeon.dat"},
+        {"a fixed floor a story moves to", "", "MOVE,nowhere,1,1,-1,0,0\n", "s.dat line 1 field 1: ",
+         "\"nowhere\" has no row in dungeon.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalkEvent::texts.clear();
+        world_of(c.events, c.script);
+        const std::string game = game_error();
+        EXPECT_EQ(game.rfind(c.where, 0), 0u) << game;
+        EXPECT_NE(game.find(c.what), std::string::npos) << game;
+        EXPECT_EQ(game.find('\n'), std::string::npos) << game;
+    }
+}
+
+}  // namespace
+}  // namespace osk

@@ -1,0 +1,93 @@
+// A damaged world ends the game at start-up with one line naming what is
+// wrong, and the builder's check refuses the same world with the same words.
+#include <gtest/gtest.h>
+
+#include "small_world.hpp"
+
+namespace osk {
+namespace {
+
+class DamagedWorld : public test::SmallWorldTest {
+protected:
+    void SetUp() override {
+        SmallWorldTest::SetUp();
+        world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\n");
+        add_town("field1", grid(16), "# where a new game starts\n");
+    }
+    // The program and the builder on the packed world.
+    test::RunResult play() {
+        world.open();
+        return test::run({"/usr/bin/timeout", "60", OSK_GAME_BINARY}, world.dir().path(),
+                         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    }
+    test::RunResult check() {
+        world.open();
+        return test::run({OSK_CHECK_WORLD_BINARY, world.zip_path().string(), "field", "field1"}, world.dir().path());
+    }
+};
+
+TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
+    EXPECT_EQ(check().status, 0) << check().err;
+    const std::vector<unsigned char> title = test::png(32, 32, [](int, int) { return SDL_Color{1, 2, 3, 255}; });
+    struct Case {
+        const char* name;
+        std::string key, member;
+        std::vector<unsigned char> bytes;
+        const char* words;  // what the message says
+    };
+    const auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
+    std::string sounds;
+    for (const char* s : {"pi", "step", "pickup", "put", "hunger", "damage1", "damage2", "damage3", "blind"})
+        sounds += std::string(s) + "," + s + ".wav\n";
+    const std::vector<Case> cases = {
+        {"a byte-order mark in sound.dat", "data", "sound.dat", text("\xEF\xBB\xBF" + sounds), "sound.dat"},
+        {"no roguelike row", "data", "dungeon.dat", text("cave,0.45,0,1,10,30\n"), "roguelike"},
+        {"a broken table row", "data", "mapchip.dat", text("0,chip,x,0\n"), "mapchip.dat line 1 field 2"},
+        {"an item on a chip without a picture", "data", "item.dat", text("FOOD,9,りんご,0,10,甘い\n"),
+         "item.dat line 1 field 1: map chip 9 has no picture"},
+        {"a truncated title picture", "data", "title.png", std::vector<unsigned char>(title.begin(), title.begin() + 40),
+         "title.png"},
+        {"a truncated font", "data", "ipag.ttf", text("\x00\x01\x00\x00\x00\x10"), "ipag.ttf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        world.add(c.key, c.member, c.bytes);
+        const test::RunResult game = play(), builder = check();
+        EXPECT_EQ(game.status, 1);
+        EXPECT_EQ(builder.status, 1);
+        const auto game_lines = test::lines_of(game.err), builder_lines = test::lines_of(builder.err);
+        ASSERT_EQ(game_lines.size(), 1u) << game.err;
+        ASSERT_EQ(builder_lines.size(), 1u) << builder.err;
+        EXPECT_NE(game_lines[0].find(c.words), std::string::npos) << game_lines[0];
+        // The builder's words are the game's: "check_world: " and the message.
+        const std::string message = builder_lines[0].substr(builder_lines[0].find(": ") + 2);
+        EXPECT_EQ(game_lines[0].substr(game_lines[0].size() - std::min(game_lines[0].size(), message.size())),
+                  message);
+    }
+    // A damaged sound, with a device and without one.
+    const std::vector<unsigned char> wav = test::wav();
+    for (const char* audio : {"dummy", "none-such"}) {
+        SCOPED_TRACE(audio);
+        SetUp();
+        world.add("se", "put.wav", std::vector<unsigned char>(wav.begin(), wav.begin() + 30));
+        world.open();
+        const test::RunResult game =
+            test::run({"/usr/bin/env", std::string("SDL_AUDIODRIVER=") + audio, "/usr/bin/timeout", "60",
+                       OSK_GAME_BINARY},
+                      world.dir().path());
+        EXPECT_EQ(game.status, 1);
+        ASSERT_EQ(test::lines_of(game.err).size(), 1u) << game.err;
+        EXPECT_EQ(game.err.rfind("MediaError: sound.dat line 4: se.zip: put.wav: ", 0), 0u) << game.err;
+    }
+    // A first town too small for the new game's start cell: the game refuses
+    // the new game (its own test), the builder the world.
+    SetUp();
+    add_town("field1", grid(4), "");
+    const test::RunResult builder = check();
+    EXPECT_EQ(builder.status, 1);
+    EXPECT_EQ(builder.err, "check_world: field1.map: the player arrives on (14,10), outside its 4 x 4 grid\n");
+}
+
+}  // namespace
+}  // namespace osk
