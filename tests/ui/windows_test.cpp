@@ -212,7 +212,8 @@ TEST_F(WindowsTest, TextDrawnAgainFollowsItsTextAndColour) {
     engine->draw_string(screen.get(), at, "体力:100", Color{170, 255, 220});
     for (const Case& c : {Case{"体力:100", Color{170, 255, 220}}, Case{"体力:29", Color{170, 255, 220}},
                           Case{"体力:29", Color{255, 220, 170}}, Case{"体力:0", Color{255, 0, 0}},
-                          Case{"体力:0", Color{255, 0, 0}}, Case{"体力:1000", Color{255, 0, 0}}}) {
+                          Case{"体力:0", Color{255, 0, 0}}, Case{"体力:1000", Color{255, 0, 0}},
+                          Case{"体力:100", Color{170, 255, 220}}}) {
         SCOPED_TRACE(c.text);
         fill(screen.get(), BLACK);
         engine->draw_string(screen.get(), at, c.text, c.color);
