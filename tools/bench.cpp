@@ -215,7 +215,7 @@ constexpr int kFrames = 180;
 // timed frame. The processor time of a timed frame in ms.
 double game_ms(Main& game, FrameClock& clock, int n, const std::function<void()>& drive = {},
                const std::function<bool()>& counts = {}, const std::function<void()>& after = {},
-               int limit = 20000) {
+               int limit = 3000) {
     double cpu = 0;
     int counted = 0;
     for (int i = 0; counted < n; ++i) {
