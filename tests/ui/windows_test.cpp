@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <SDL_image.h>
 
 #include "actors/player.hpp"
@@ -192,6 +194,47 @@ TEST_F(WindowsTest, MessageWindowDrawsItsPageCellByCell) {
     msgwnd.draw(screen.get(), player);
     EXPECT_TRUE(shows(Rectangle(20, 500, 16, 22), WHITE));   // え on page 1
     EXPECT_FALSE(shows(Rectangle(20, 530, 16, 22), WHITE));
+}
+
+// A message window drawn again shows what a window drawn for the first time
+// shows: its page, its text and its frame's colour follow every change.
+TEST_F(WindowsTest, MessageWindowDrawnAgainFollowsItsPageTextAndFrame) {
+    const Rectangle area(0, 480, 480, 120);
+    MessageWindow msgwnd(area, engine);
+    auto pixels = [&] {
+        std::vector<Color> out;
+        for (int y = area.top; y < area.bottom(); ++y)
+            for (int x = area.left; x < area.right(); ++x) out.push_back(get_at(screen.get(), x, y));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(MessageWindow&)> change;
+    };
+    const Case cases[] = {
+        {"a message", [](MessageWindow& w) { w.set("あい/う%え"); }},
+        {"the same again", [](MessageWindow&) {}},
+        {"the next page", [](MessageWindow& w) { w.next(); }},
+        {"another message", [](MessageWindow& w) { w.set("かき"); }},
+        {"a line added", [](MessageWindow& w) { w.add_message("/くけ"); }},
+        {"the player in danger", [&](MessageWindow&) { player.status[HP] = 20; }},
+        {"out of danger", [&](MessageWindow&) { player.status[HP] = 100; }},
+    };
+    std::vector<std::function<void(MessageWindow&)>> done;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(msgwnd);
+        done.push_back(c.change);
+        fill(screen.get(), Color{9, 9, 9});
+        msgwnd.draw(screen.get(), player);
+        const auto again = pixels();
+        MessageWindow fresh(area, engine);
+        for (const auto& step : done) step(fresh);
+        fill(screen.get(), Color{9, 9, 9});
+        fresh.draw(screen.get(), player);
+        EXPECT_EQ(again, pixels());
+    }
+    EXPECT_TRUE(shows(Rectangle(20, 500, 80, 90), WHITE));
 }
 
 // A text drawn where another stood shows as if rendered afresh: the text
