@@ -16,10 +16,9 @@
 namespace {
 
 // The player at (10, 10) facing up, with an empty cell in front to swing at:
-// each swing is a turn, and the slimes act once a turn has passed. One
-// slime stands beside it up and to the right and
-// lunges at the player on every turn; two more watch from two cells off,
-// near enough to be seen.
+// each swing is a turn, and the slimes act once a turn has passed. One slime
+// stands beside it up and to the right and lunges at the player on every
+// turn; two more watch from two cells off, near enough to be seen.
 constexpr std::pair<int, int> kHome{10, 10};
 constexpr std::pair<int, int> kLunging{11, 9};
 constexpr std::pair<int, int> kWatching[] = {{8, 9}, {12, 11}};
