@@ -1,7 +1,10 @@
 // The game's benchmark. Each figure is measured beside its floor in the same
 // process: start-up against decoding what start-up decodes, archive reading
-// against the raw cipher and MAC, a town frame against a bare blit loop, and
-// the peak memory at the title and in the town. Every run of a scenario is
+// against the raw cipher and MAC, a frame of the town and frames of a cave
+// floor (enemies chasing, every overlay at once, the special attack) each
+// against a bare loop blitting the same pictures, each stage of a floor's
+// generation against the length of a frame, and the peak memory at the title
+// and in the town. Every run of a scenario is
 // a fresh child process (start-up and peak memory are only honest in one),
 // and the figures printed are medians over the runs. Nothing here asserts a
 // time: the program always ends with status 0 when the game could be run.
@@ -31,13 +34,16 @@
 #include <tuple>
 #include <vector>
 
+#include "actors/enemy.hpp"
 #include "assets/archive.hpp"
 #include "assets/lines.hpp"
+#include "combat/trans_effect.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
+#include "core/globals.hpp"
+#include "core/random.hpp"
 #include "core/rect.hpp"
 #include "field/event.hpp"
-#include "core/globals.hpp"
 #include "game/main.hpp"
 
 namespace osk::bench {
@@ -197,11 +203,84 @@ Measures archive() {
     return {{"archive", mb / game, mb / raw}};
 }
 
-// ---- A town frame's processor time (update, render, present), against a
-// bare loop blitting the same tiles and sprites into the same window. Both
-// run at the game's 60 frames a second; only processor time counts.
+// ---- Frames of the game against a bare loop blitting the same tiles and
+// sprites into the same window. Both run at the game's 60 frames a second;
+// only processor time counts.
 
 constexpr int kFrames = 180;
+
+// Frames of the game at 60 a second until `n` of them have counted, at most
+// `limit` in all: `drive` runs before each (the player's keys), `counts`
+// says, after it, whether the frame is timed, and `after` runs after each
+// timed frame. The processor time of a timed frame in ms.
+double game_ms(Main& game, FrameClock& clock, int n, const std::function<void()>& drive = {},
+               const std::function<bool()>& counts = {}, const std::function<void()>& after = {},
+               int limit = 3000) {
+    double cpu = 0;
+    int counted = 0;
+    for (int i = 0; counted < n; ++i) {
+        if (i == limit)
+            throw GameError("BenchError", "only " + std::to_string(counted) + " of " + std::to_string(n) +
+                                              " frames counted in " + std::to_string(limit) + " (state " +
+                                              std::to_string(game_state) + ")");
+        if (drive) drive();
+        const bool timed = !counts || counts();
+        clock.wait_frame(60);
+        const double c0 = cpu_now();
+        game.frame(clock);
+        if (!timed) continue;
+        cpu += cpu_now() - c0;
+        counted += 1;
+        if (after) after();
+    }
+    return cpu / n * 1e3;
+}
+
+struct Blit {
+    SDL_Surface* s;
+    int x, y;
+};
+using Blits = std::vector<Blit>;
+
+// The play view's terrain: the tiles under the camera.
+void add_terrain(Blits& blits, const Map& map, std::pair<int, int> offset) {
+    const auto [ox, oy] = offset;
+    const int sx = floor_div(ox, GS), sy = floor_div(oy, GS);
+    for (int y = sy; y < sy + SCR_RECT.height / GS + 1; ++y)
+        for (int x = sx; x < sx + SCR_RECT.width / GS + 1; ++x)
+            blits.push_back({Map::images.at(static_cast<std::size_t>(map.chip_at(x, y))).get(), x * GS - ox, y * GS - oy});
+}
+
+// Figures where they stand on the map: events or characters.
+template <class Figures>
+void add_figures(Blits& blits, const Figures& figures, std::pair<int, int> offset) {
+    for (const auto& f : figures) blits.push_back({f->image.get(), f->rect.left - offset.first, f->rect.top - offset.second});
+}
+
+// A sprite group's members, in screen pixels.
+void add_group(Blits& blits, const SpriteGroup& group) {
+    for (const auto& s : group.sprites()) blits.push_back({s->image.get(), s->rect.left, s->rect.top});
+}
+
+// The bare loop: frame i blits `frames[i % size]`, presents, and drains the
+// events. The processor time of a frame in ms.
+double bare_ms(Main& game, FrameClock& clock, const std::vector<Blits>& frames) {
+    double bare = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        clock.wait_frame(60);
+        const double c0 = cpu_now();
+        for (const Blit& b : frames[static_cast<std::size_t>(i) % frames.size()]) blit(game.screen, b.s, b.x, b.y);
+        media::present();
+        SDL_Event e;
+        while (media::poll_event(e)) {
+        }
+        bare += cpu_now() - c0;
+    }
+    return bare / kFrames * 1e3;
+}
+
+// ---- A town frame (update, render, present): the player standing in the
+// town, against its tiles, events and characters.
 
 Measures town_frame() {
     open_all_sources("source.zip");
@@ -209,45 +288,189 @@ Measures town_frame() {
     FrameClock clock;
     game.frame(clock);
     enter_town(game, clock);
-    for (int i = 0; i < 60; ++i) {
-        clock.wait_frame(60);
-        game.frame(clock);
-    }
-    double cpu = 0;
-    for (int i = 0; i < kFrames; ++i) {
-        clock.wait_frame(60);
-        const double c0 = cpu_now();
-        game.frame(clock);
-        cpu += cpu_now() - c0;
-    }
+    game_ms(game, clock, 60);
+    const double cpu = game_ms(game, clock, kFrames);
 
-    // The same blits as the play view: the tiles under the camera, then
-    // every event and character where it stands.
     const Map& map = *game.map;
-    const auto [ox, oy] = Main::calc_offset(*game.player);
-    struct Blit {
-        SDL_Surface* s;
-        int x, y;
+    const auto offset = Main::calc_offset(*game.player);
+    Blits blits;
+    add_terrain(blits, map, offset);
+    add_figures(blits, map.events, offset);
+    add_figures(blits, map.charas, offset);
+    return {{"town frame", cpu, bare_ms(game, clock, {blits})}};
+}
+
+// ---- The dungeon: a generated floor of the cave with 30 enemies that have
+// noticed the player, standing on the walkable cells nearest to it.
+
+constexpr int kChasers = 30;
+// Enough hit points on both sides that nobody falls while the frames run.
+constexpr double kTough = 1e6;
+
+void enter_cave(Main& game, FrameClock& clock) {
+    rng().seed(17);
+    game.frame(clock);
+    enter_town(game, clock);
+    game.dungeon->begin("cave", 3, {0, 0}, *game.player);
+    for (int i = 0; i < 400 && game_state == DUNGEON_CREATE; ++i) game.frame(clock);
+    if (game_state != DUNGEON_FIELD && game_state != DUNGEON_MESSAGE)
+        throw GameError("BenchError", "the cave's first floor was not reached (state " + std::to_string(game_state) + ")");
+
+    Dungeon& d = *game.dungeon;
+    Player& p = *game.player;
+    p.status[HP] = kTough;
+    p.status[STOMACH] = 100;
+    // The floor's own enemies give the 30 their kinds; they leave the floor.
+    std::vector<std::shared_ptr<Enemy>> kinds;
+    for (const auto& c : d.charas)
+        if (auto e = std::dynamic_pointer_cast<Enemy>(c)) kinds.push_back(e);
+    if (kinds.empty()) throw GameError("BenchError", "cave.evt: the first floor has no enemy");
+    d.charas.resize(1);
+    d.exist_charas = {d.charas.front()};
+    std::vector<std::pair<int, int>> cells;
+    for (int y = 0; y < d.row; ++y)
+        for (int x = 0; x < d.col; ++x)
+            if (std::max(std::abs(x - p.x), std::abs(y - p.y)) >= 2 && d.walkable_chip(x, y) && !d.get_event(x, y))
+                cells.emplace_back(x, y);
+    const auto far = [&](std::pair<int, int> c) {
+        return (c.first - p.x) * (c.first - p.x) + (c.second - p.y) * (c.second - p.y);
     };
-    std::vector<Blit> blits;
-    const int sx = floor_div(ox, GS), sy = floor_div(oy, GS);
-    for (int y = sy; y < sy + SCR_RECT.height / GS + 1; ++y)
-        for (int x = sx; x < sx + SCR_RECT.width / GS + 1; ++x)
-            blits.push_back({Map::images.at(static_cast<std::size_t>(map.chip_at(x, y))).get(), x * GS - ox, y * GS - oy});
-    for (const auto& e : map.events) blits.push_back({e->image.get(), e->rect.left - ox, e->rect.top - oy});
-    for (const auto& c : map.charas) blits.push_back({c->image.get(), c->rect.left - ox, c->rect.top - oy});
-    double bare = 0;
-    for (int i = 0; i < kFrames; ++i) {
-        clock.wait_frame(60);
-        const double c0 = cpu_now();
-        for (const Blit& b : blits) blit(game.screen, b.s, b.x, b.y);
-        media::present();
-        SDL_Event e;
-        while (media::poll_event(e)) {
-        }
-        bare += cpu_now() - c0;
+    std::stable_sort(cells.begin(), cells.end(), [&](auto a, auto b) { return far(a) < far(b); });
+    if (cells.size() < static_cast<std::size_t>(kChasers))
+        throw GameError("BenchError", "the cave's floor has only " + std::to_string(cells.size()) + " free cells");
+    for (int i = 0; i < kChasers; ++i) {
+        const Enemy& kind = *kinds[static_cast<std::size_t>(i) % kinds.size()];
+        Status status = kind.status;
+        status[HP] = kTough;
+        auto e = std::make_shared<Enemy>(kind.name, cells[static_cast<std::size_t>(i)], DOWN, MOVE, d, status,
+                                         kind.atcptns, 0);
+        e->player_find = true;
+        d.charas.push_back(e);
+        d.exist_charas.push_back(e);
     }
-    return {{"town frame", cpu / kFrames * 1e3, bare / kFrames * 1e3}};
+}
+
+// What one frame showed on the play view: the floor as the dungeon draws it
+// (the tiles, the overlays, the events and the figures), the animations and
+// bullets, and what the state draws over them.
+Blits shown_blits(const Main& game) {
+    const auto offset = Main::calc_offset(*game.player);
+    Blits blits;
+    add_terrain(blits, *game.dungeon, offset);
+    add_group(blits, game.effects);
+    add_figures(blits, game.dungeon->events, offset);
+    add_figures(blits, game.dungeon->exist_charas, offset);
+    add_group(blits, game.all);
+    add_group(blits, game.bullets);
+    const auto over = [&](const Surface& s, const Rectangle& r) {
+        blits.push_back({s.get(), r.left - offset.first, r.top - offset.second});
+    };
+    if (game_state == SPECIAL_ATTACK) blits.push_back({game.psa->image.get(), 0, 0});
+    if (game_state == AVOID) over(game.rcvavoid->image, game.rcvavoid->rect);
+    if (game_state == DUNGEON_DAMAGE) over(game.damage->image, game.damage->rect);
+    return blits;
+}
+
+bool on_the_floor() { return game_state == DUNGEON_FIELD || game_state == DUNGEON_MESSAGE; }
+
+// Timed frames of a floor, each beside the bare loop of what it showed.
+Measure floor_frames(const char* figure, Main& game, FrameClock& clock, const std::function<void()>& drive = {},
+                     const std::function<bool()>& counts = {}) {
+    std::vector<Blits> shown;
+    const double cpu = game_ms(game, clock, kFrames, drive, counts, [&] { shown.push_back(shown_blits(game)); });
+    return {figure, cpu, bare_ms(game, clock, shown)};
+}
+
+// The player swings at whatever is in front whenever it may: each swing is
+// a turn, and every turn the enemies close in, strike and cast.
+Measures chase_frame() {
+    open_all_sources("source.zip");
+    Main game;
+    FrameClock clock;
+    enter_cave(game, clock);
+    const auto swing = [&] {
+        if (on_the_floor() && !game.player->moving && game.player->a_tern == 0) {
+            media::push_key(SDLK_z, true);
+            media::push_key(SDLK_z, false);
+        }
+    };
+    game_ms(game, clock, 60, swing);
+    return {floor_frames("chase frame", game, clock, swing)};
+}
+
+// Every overlay at once over the floor with its chasers: the enemy-near
+// warning the dungeon raises itself, a story's overlay, the magic wind-up's
+// darkening and the flash of the avoid window and the traps. The player
+// stands still.
+Measures overlay_frame() {
+    open_all_sources("source.zip");
+    Main game;
+    FrameClock clock;
+    enter_cave(game, clock);
+    game_ms(game, clock, 10);
+    if (!game.dungeon->effect) throw GameError("BenchError", "no enemy-near warning over the floor");
+    spawn<TransEffect>(11, 120);   // a story's fog
+    spawn<TransEffect>(7, 200);    // the darkening of a magic wind-up
+    spawn<TransEffect>(0, 90);     // the flash
+    game_ms(game, clock, 60);
+    const Measure m = floor_frames("overlay frame", game, clock);
+    if (game.effects.size() < 4) throw GameError("BenchError", "an overlay went while the frames ran");
+    return {m};
+}
+
+// The special attack again and again (Shift and x), only its frames timed:
+// the floor and the full-view picture at its opacity over it.
+Measures special_frame() {
+    open_all_sources("source.zip");
+    Main game;
+    FrameClock clock;
+    enter_cave(game, clock);
+    int shift_frames = 0;
+    const auto attack = [&] {
+        if (!on_the_floor() || game.player->moving || game.player->a_tern != 0) {
+            shift_frames = 0;
+            return;
+        }
+        // Shift held for a frame before the x, as fingers do.
+        if (shift_frames == 0) media::push_key(SDLK_LSHIFT, true);
+        if (++shift_frames == 2) {
+            game.player->status[STOMACH] = 100;
+            media::push_key(SDLK_x, true);
+            media::push_key(SDLK_x, false);
+            media::push_key(SDLK_LSHIFT, false);
+            shift_frames = 0;
+        }
+    };
+    const auto in_attack = [] { return game_state == SPECIAL_ATTACK; };
+    game_ms(game, clock, 30, attack, in_attack);
+    return {floor_frames("special frame", game, clock, attack, in_attack)};
+}
+
+// ---- Floor generation: each stage of the cave's terrain, one call each,
+// over many floors, against the 16.7 ms of a frame.
+
+Measures generation() {
+    open_all_sources("source.zip");
+    Main game;
+    rng().seed(23);
+    Dungeon& d = *game.dungeon;
+    constexpr int kFloors = 20, kStages = 23;
+    std::vector<double> stage(kStages, 0);
+    double all = 0;
+    for (int f = 0; f < kFloors; ++f) {
+        d.prepare("cave", 32, 32);
+        for (int s = 0; s < kStages; ++s) {
+            d.num = s;
+            const double c0 = cpu_now();
+            d.make_map();
+            const double t = cpu_now() - c0;
+            stage[static_cast<std::size_t>(s)] += t;
+            all += t;
+        }
+    }
+    const double frame_ms = 1e3 / 60;
+    const double worst = *std::max_element(stage.begin(), stage.end()) / kFloors * 1e3;
+    return {{"gen, worst", worst, frame_ms}, {"gen, mean", all / (kFloors * kStages) * 1e3, frame_ms}};
 }
 
 // ---- Peak memory: at the first title frame, and after a while in the town.
@@ -275,6 +498,10 @@ const Scenario kScenarios[] = {
     {"start-up", true, startup},
     {"archive", false, archive},
     {"town-frame", true, town_frame},
+    {"chase-frame", true, chase_frame},
+    {"overlay-frame", true, overlay_frame},
+    {"special-frame", true, special_frame},
+    {"generation", false, generation},
     {"memory", true, memory},
 };
 
@@ -292,6 +519,11 @@ const Figure kFigures[] = {
     {"start-up", "s", true, true, 2.0},
     {"archive", "MB/s", true, false, 0.5},
     {"town frame", "ms CPU", true, true, 1.5},
+    {"chase frame", "ms CPU", true, true, 1.5},
+    {"overlay frame", "ms CPU", true, true, 1.5},
+    {"special frame", "ms CPU", true, true, 1.5},
+    {"gen, worst", "ms CPU", true, true, 0.1},
+    {"gen, mean", "ms CPU", true, true, 0.1},
     {"memory, title", "MB", false, true, 128},
     {"memory, town", "MB", false, true, 128},
 };

@@ -20,8 +20,16 @@ void MessageEngine::draw_string(SDL_Surface* screen, std::pair<int, int> pos, co
                                 Color color) const {
     if (str.empty()) return;
     Slot& slot = slots_[pos];
-    if (!slot.surface || slot.text != str || slot.color != color) slot = Slot{str, color, myfont->render(str, color)};
+    if (!slot.surface || slot.text != str || slot.color != color) slot = Slot{str, color, rendered(str, color)};
     blit(screen, slot.surface.get(), pos.first, pos.second);
+}
+
+Surface MessageEngine::rendered(const std::string& str, Color color) const {
+    for (auto it = recent_.rbegin(); it != recent_.rend(); ++it)
+        if (it->text == str && it->color == color) return it->surface;
+    if (recent_.size() == RECENT) recent_.erase(recent_.begin());
+    recent_.push_back(Slot{str, color, myfont->render(str, color)});
+    return recent_.back().surface;
 }
 
 }  // namespace osk

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/media.hpp"
 
@@ -23,7 +24,10 @@ public:
 
     // One line of text, antialiased, on a transparent background; "" draws nothing.
     // Each position keeps the text it last drew: drawn again in the same
-    // colour, it is copied, not rasterised again.
+    // colour, it is copied, not rasterised again. A text that comes back
+    // after others (the frame rate, a number on the panel) is found among
+    // the last RECENT texts drawn anywhere.
+    static constexpr std::size_t RECENT = 64;
     void draw_string(SDL_Surface* screen, std::pair<int, int> pos, const std::string& str,
                      Color color = Color{255, 255, 255}) const;
 
@@ -36,6 +40,9 @@ private:
         Surface surface;
     };
     mutable std::map<std::pair<int, int>, Slot> slots_;
+    // The texts rasterised last, the newest at the back.
+    mutable std::vector<Slot> recent_;
+    Surface rendered(const std::string& str, Color color) const;
 };
 
 }  // namespace osk

@@ -1,7 +1,9 @@
 #include "ui/message_window.hpp"
 
 #include <algorithm>
+#include <string>
 
+#include "core/error.hpp"
 #include "ui/message_engine.hpp"
 
 namespace osk {
@@ -70,14 +72,34 @@ void MessageWindow::update() {
 }
 
 void MessageWindow::draw(SDL_Surface* screen, const Player& player) {
-    Window::draw(screen, player);
-    if (!is_visible || text.empty()) return;
+    if (!is_visible) return;
+    View view{danger(player), rect, text_rect, {}};
+    if (!text.empty()) {
+        const auto first = text.begin() + std::clamp(cur_page, 0, LAST_PAGE) * MAX_CHARS_PER_PAGE;
+        view.cells.assign(first, first + MAX_CHARS_PER_PAGE);
+    }
+    const bool fits = drawn_ && drawn_->w == screen->w && drawn_->h == screen->h &&
+                      drawn_->format->format == screen->format->format;
+    if (!fits || !(view == shown_)) {
+        if (!fits) {
+            drawn_ = own(SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, screen->format->BitsPerPixel,
+                                                        screen->format->format));
+            if (!drawn_)
+                throw MediaError(std::string("message_window.cpp, MessageWindow::draw: ") + SDL_GetError());
+        }
+        compose(drawn_.get(), view, player);
+        shown_ = std::move(view);
+    }
+    blit(screen, drawn_.get(), rect.left, rect.top, rect);
+}
+
+void MessageWindow::compose(SDL_Surface* onto, const View& view, const Player& player) {
+    Window::draw(onto, player);
     const int pitch = MessageEngine::FONT_HEIGHT + LINE_HEIGHT;
-    const int page = std::clamp(cur_page, 0, LAST_PAGE);
-    for (int i = 0; i < MAX_CHARS_PER_PAGE; ++i) {
-        const std::string& ch = text[static_cast<std::size_t>(page * MAX_CHARS_PER_PAGE + i)];
+    for (int i = 0; i < static_cast<int>(view.cells.size()); ++i) {
+        const std::string& ch = view.cells[static_cast<std::size_t>(i)];
         if (ch == "/" || ch == "%") continue;
-        msg_engine->draw_string(screen,
+        msg_engine->draw_string(onto,
                                 {text_rect.left + MessageEngine::FONT_WIDTH * (i % MAX_CHARS_PER_LINE),
                                  text_rect.top + pitch * (i / MAX_CHARS_PER_LINE)},
                                 ch);

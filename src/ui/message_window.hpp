@@ -50,6 +50,19 @@ public:
 
 private:
     void layout(const std::string& message);
+    // The window as last drawn: its frame's colour, its place and the cells
+    // of the page shown, and the drawing itself, on a surface of the
+    // screen's size at the window's own place. Drawn again the same, it is
+    // copied from there.
+    struct View {
+        bool danger = false;
+        Rectangle rect, text_rect;
+        std::vector<std::string> cells;
+        bool operator==(const View&) const = default;
+    };
+    View shown_;
+    Surface drawn_;
+    void compose(SDL_Surface* onto, const View& view, const Player& player);
 };
 
 // One line of the dungeon log: a new line under a shown log, or a fresh log.

@@ -12,6 +12,7 @@
 #include "core/media.hpp"
 #include "dungeon/dungeon.hpp"
 #include "game/main.hpp"
+#include "laid_floor.hpp"
 #include "ui/message_window.hpp"
 
 namespace osk::test {
@@ -37,14 +38,7 @@ Dungeon& FightTest::dungeon() { return *game->dungeon; }
 Player& FightTest::player() { return *game->player; }
 
 std::shared_ptr<Enemy> FightTest::foe(std::pair<int, int> cell, double magic) {
-    auto e = std::make_shared<Enemy>("slime", cell, DOWN, STOP, dungeon(),
-                                     Status{{STOMACH, 100}, {HP, 40}, {POWER, 30}, {DEFENSE, 20}, {MAGIC, magic},
-                                            {SPEED, 1}, {MONEY, 0}},
-                                     std::array{0, 0, 0, 0}, 0);
-    e->tern = dungeon().tern;   // its turn is spent
-    dungeon().charas.push_back(e);
-    dungeon().exist_charas.push_back(e);
-    return e;
+    return stand_foe(*game, cell, magic);
 }
 
 int FightTest::frame() {

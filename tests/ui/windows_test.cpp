@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <SDL_image.h>
 
 #include "actors/player.hpp"
@@ -194,6 +196,47 @@ TEST_F(WindowsTest, MessageWindowDrawsItsPageCellByCell) {
     EXPECT_FALSE(shows(Rectangle(20, 530, 16, 22), WHITE));
 }
 
+// A message window drawn again shows what a window drawn for the first time
+// shows: its page, its text and its frame's colour follow every change.
+TEST_F(WindowsTest, MessageWindowDrawnAgainFollowsItsPageTextAndFrame) {
+    const Rectangle area(0, 480, 480, 120);
+    MessageWindow msgwnd(area, engine);
+    auto pixels = [&] {
+        std::vector<Color> out;
+        for (int y = area.top; y < area.bottom(); ++y)
+            for (int x = area.left; x < area.right(); ++x) out.push_back(get_at(screen.get(), x, y));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(MessageWindow&)> change;
+    };
+    const Case cases[] = {
+        {"a message", [](MessageWindow& w) { w.set("あい/う%え"); }},
+        {"the same again", [](MessageWindow&) {}},
+        {"the next page", [](MessageWindow& w) { w.next(); }},
+        {"another message", [](MessageWindow& w) { w.set("かき"); }},
+        {"a line added", [](MessageWindow& w) { w.add_message("/くけ"); }},
+        {"the player in danger", [&](MessageWindow&) { player.status[HP] = 20; }},
+        {"out of danger", [&](MessageWindow&) { player.status[HP] = 100; }},
+    };
+    std::vector<std::function<void(MessageWindow&)>> done;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(msgwnd);
+        done.push_back(c.change);
+        fill(screen.get(), Color{9, 9, 9});
+        msgwnd.draw(screen.get(), player);
+        const auto again = pixels();
+        MessageWindow fresh(area, engine);
+        for (const auto& step : done) step(fresh);
+        fill(screen.get(), Color{9, 9, 9});
+        fresh.draw(screen.get(), player);
+        EXPECT_EQ(again, pixels());
+    }
+    EXPECT_TRUE(shows(Rectangle(20, 500, 80, 90), WHITE));
+}
+
 // A text drawn where another stood shows as if rendered afresh: the text
 // engine's kept surfaces follow every change of text and colour.
 TEST_F(WindowsTest, TextDrawnAgainFollowsItsTextAndColour) {
@@ -212,7 +255,8 @@ TEST_F(WindowsTest, TextDrawnAgainFollowsItsTextAndColour) {
     engine->draw_string(screen.get(), at, "体力:100", Color{170, 255, 220});
     for (const Case& c : {Case{"体力:100", Color{170, 255, 220}}, Case{"体力:29", Color{170, 255, 220}},
                           Case{"体力:29", Color{255, 220, 170}}, Case{"体力:0", Color{255, 0, 0}},
-                          Case{"体力:0", Color{255, 0, 0}}, Case{"体力:1000", Color{255, 0, 0}}}) {
+                          Case{"体力:0", Color{255, 0, 0}}, Case{"体力:1000", Color{255, 0, 0}},
+                          Case{"体力:100", Color{170, 255, 220}}}) {
         SCOPED_TRACE(c.text);
         fill(screen.get(), BLACK);
         engine->draw_string(screen.get(), at, c.text, c.color);
