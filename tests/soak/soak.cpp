@@ -201,7 +201,31 @@ private:
             tick();
         }
     }
+    // Eight items of the catalogue in the bag, one of them worn: the
+    // dungeon's menus, item uses and exchanges have something to act on.
+    void fill_bag() {
+        struct Pick {
+            bool food;
+            std::string name;
+            ItemEntry entry;
+        };
+        std::vector<Pick> all;
+        for (const auto& [kind, entries] : Map::items)
+            for (const auto& [name, e] : entries) all.push_back({kind == "FOOD", name, e});
+        if (all.empty()) return;
+        auto& bag = game_->itemcmdwnd->item_stock;
+        for (int i = 0; i < 8; ++i) {
+            const Pick& p = all[static_cast<std::size_t>(rng().randint(0, static_cast<int>(all.size()) - 1))];
+            const ItemEntry& e = p.entry;
+            if (p.food)
+                bag.push_back(std::make_shared<Food>(std::pair{0, 0}, e.mapchip, p.name, e.status, e.explain, 50));
+            else
+                bag.push_back(std::make_shared<Doll>(std::pair{0, 0}, e.mapchip, p.name, e.status, e.explain, 50));
+        }
+        game_->player->status.equipment = bag[static_cast<std::size_t>(rng().randint(0, 7))];
+    }
     void into_the_cave(const std::string& name, int roglike, std::pair<int, int> cell, int floor) {
+        fill_bag();
         Dungeon& d = *game_->dungeon;
         d.begin(name, roglike, cell, *game_->player);
         d.floor = floor - 1;
