@@ -61,10 +61,24 @@ public:
 
     void act(const Main& game) {
         const int s = game_state;
+        // Never a key that could reach the title's second entry, which ends
+        // the program: on the title only the first entry is taken, and in
+        // the states that go back to the title a frame's keys stop there.
         if (s == TITLE) {
             release_all();
-            // Only ever the first entry: the other one ends the program.
-            if (game.title->menu == Title::START && chance(0.05)) press(SDLK_z);
+            if (game.title->menu != Title::START)
+                press(SDLK_UP);
+            else if (chance(0.05))
+                press(SDLK_z);
+            return;
+        }
+        if (s == GAME_CLEAR) {
+            release_all();
+            return;
+        }
+        if (s == GAME_OVER) {
+            release_all();
+            if (chance(0.05)) press(SDLK_z);
             return;
         }
         if (walking(s)) {
