@@ -41,9 +41,9 @@ namespace {
 
 constexpr int SEGMENT = 5000;   // frames of one fresh game
 
-enum class Start { TOWN, SHOP, FLOOR_1, FLOOR_2, FLOOR_3, HALL, FIGHT, DRAGON, LOW_HP, CONDITION, COUNT };
-const char* const START_NAMES[] = {"town",  "shop", "floor 1", "floor 2", "floor 3",  "hall",
-                                   "fight", "dragon form", "low hit points", "condition"};
+enum class Start { TOWN, SHOP, FLOOR_1, FLOOR_2, FLOOR_3, HALL, ALTAR, FIGHT, DRAGON, LOW_HP, CONDITION, COUNT };
+const char* const START_NAMES[] = {"town",  "shop",  "floor 1",     "floor 2",        "floor 3",  "hall",
+                                   "altar", "fight", "dragon form", "low hit points", "condition"};
 constexpr int CONDITIONS[] = {POISON, BLIND, BIND, HOST, COLD, CURSE};
 
 bool walking(int s) { return s == FIELD || s == DUNGEON_FIELD || s == DUNGEON_MESSAGE || s == BLIND_STATE; }
@@ -215,8 +215,9 @@ private:
             tick();
         }
     }
-    // Eight items of the catalogue in the bag, one of them worn: the
-    // dungeon's menus, item uses and exchanges have something to act on.
+    // Items of the catalogue in the bag, one of them worn: the dungeon's
+    // menus, item uses and wards have something to act on. Every other game
+    // the bag is full, so that what lies underfoot is exchanged.
     void fill_bag() {
         struct Pick {
             bool food;
@@ -228,7 +229,8 @@ private:
             for (const auto& [name, e] : entries) all.push_back({kind == "FOOD", name, e});
         if (all.empty()) return;
         auto& bag = game_->itemcmdwnd->item_stock;
-        for (int i = 0; i < 8; ++i) {
+        const int n = number_ % 2 ? 10 : 8;
+        for (int i = 0; i < n; ++i) {
             const Pick& p = all[static_cast<std::size_t>(rng().randint(0, static_cast<int>(all.size()) - 1))];
             const ItemEntry& e = p.entry;
             if (p.food)
@@ -268,6 +270,16 @@ private:
             case Start::HALL:
                 game_story = 5;
                 into_the_cave("cave_altar", -3, {9, 13}, 1);
+                break;
+            case Start::ALTAR:
+                // Below the altar, facing it: its story, the way home and the
+                // ending are played from here.
+                game_story = 5;
+                into_the_cave("cave_altar", -3, {9, 13}, 1);
+                p.set_pos(9, 3, UP);
+                media::push_key(SDLK_UP, true);
+                run_until([] { return game_state == DUNGEON_TALK; }, 300);
+                media::push_key(SDLK_UP, false);
                 break;
             case Start::FIGHT: {
                 into_the_cave("cave", 3, {0, 0}, 1);
