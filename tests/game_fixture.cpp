@@ -6,6 +6,7 @@
 #include "assets/tables.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
+#include "laid_floor.hpp"
 
 namespace osk::test {
 
@@ -69,19 +70,7 @@ bool GameTest::all_black(const Rectangle& area) {
     return true;
 }
 
-void GameTest::lay_floor(int size, std::pair<int, int> cell) {
-    Dungeon& d = *game->dungeon;
-    d.prepare("cave", cell.first, cell.second);
-    d.add_chara(game->player);
-    d.row = d.col = size;
-    d.map.assign(static_cast<std::size_t>(size), std::vector<int>(static_cast<std::size_t>(size), d.teisuu.floor));
-    d.exist_charas = {game->player};
-    d.events.clear();
-    d.tern = 0;
-    d.msg_flame = 0;
-    d.rogue = true;
-    game->player->set_pos(cell.first, cell.second, UP);
-}
+void GameTest::lay_floor(int size, std::pair<int, int> cell) { test::lay_floor(*game, size, cell); }
 
 int GameTest::played(const char* name) { return sound(name).playing_channels(); }
 

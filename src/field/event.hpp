@@ -68,6 +68,8 @@ public:
 
     // Appends the commands of this event's script to the queue.
     void load_texts();
+    // The same from the script's bytes.
+    void load_texts(const Bytes& bytes);
     // One step of the run: commands that go on at once follow each other
     // until one waits, the queue is empty or a keyword is unknown.
     void conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2, MessageWindow& msgwnd, Player& player,

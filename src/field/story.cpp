@@ -22,10 +22,12 @@ bool on_town(const Map& m) { return m.is_town(); }
 
 }  // namespace
 
-void TalkEvent::load_texts() {
+void TalkEvent::load_texts() { load_texts(read_member("data", name + ".dat")); }
+
+void TalkEvent::load_texts(const Bytes& bytes) {
     const std::string file = name + ".dat";
     int number = 0;
-    for (const std::string& line : text_lines(read_member("data", file), file)) {
+    for (const std::string& line : text_lines(bytes, file)) {
         ++number;
         if (!line.empty() && line[0] == '#') continue;
         texts.push_back(Command{file, number, split_fields(line)});
