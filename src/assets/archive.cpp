@@ -181,7 +181,12 @@ Bytes ArchiveReader::read(const std::string& member, const std::string& password
         case ZIP_EM_AES_128: return read_aes(index, st, 1, member, password, where);
         case ZIP_EM_AES_192: return read_aes(index, st, 2, member, password, where);
         case ZIP_EM_AES_256: return read_aes(index, st, 3, member, password, where);
-        default: return read_plain(index, st, password, where);
+        default:
+            // Refused before libzip opens it: its own refusal of such a member
+            // keeps what it built for the read.
+            if (!zip_encryption_method_supported(st.encryption_method, 1))
+                throw ArchiveError(where + ": cannot open: Encryption method not supported");
+            return read_plain(index, st, password, where);
     }
 }
 

@@ -220,6 +220,9 @@ TEST(ArchiveMembers, CutOrMislabelledMembersAreErrors) {
         {"shorter than its seal", with_stored_size(20), password, "shorter than its seal"},
         {"wrong password", zip, member_password("se"), "wrong password"},
         {"wrong checksum", with_field(16, 0x12345678), password, "wrong checksum"},
+        // Flags of a strongly encrypted member and no method: a seal no
+        // reader knows.
+        {"sealed by an unknown method", with_field(8, 0x0041), password, "Encryption method not supported"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
