@@ -1,5 +1,6 @@
 // A cave floor laid by hand on a game's own dungeon, and enemies stood on
-// it: what the game tests and the real-window fight build their floors with.
+// it: what the game tests, the fuzzers and the real-window fight build their
+// floors with.
 #pragma once
 
 #include <memory>

@@ -23,25 +23,34 @@ namespace {
 
 std::shared_ptr<ArchiveReader> g_all_sources;
 
-// Reads into `into` until it is full or the member ends; a read error throws.
-std::size_t read_all(zip_file_t* f, Bytes& into, const std::string& where) {
-    std::size_t got = 0;
-    while (got < into.size()) {
-        const zip_int64_t n = zip_fread(f, into.data() + got, into.size() - got);
+// Reads up to `size` bytes, fewer where the member ends; a read error throws.
+// The buffer grows as the bytes come: the size is the directory's claim, and
+// a damaged claim must not be taken for that much memory.
+Bytes read_up_to(zip_file_t* f, std::size_t size, const std::string& where) {
+    Bytes into;
+    while (into.size() < size) {
+        const std::size_t at = into.size();
+        const std::size_t chunk = std::min(size - at, std::max<std::size_t>(at, std::size_t{1} << 16));
+        into.resize(at + chunk);
+        const zip_int64_t n = zip_fread(f, into.data() + at, chunk);
         if (n < 0) {
             std::string text = zip_file_strerror(f);
             zip_fclose(f);
             throw ArchiveError(where + ": cannot read: " + text);
         }
+        into.resize(at + static_cast<std::size_t>(n));
         if (n == 0) break;
-        got += static_cast<std::size_t>(n);
     }
-    return got;
+    return into;
 }
 
 // Inflates a raw deflate stream that must give exactly `size` bytes.
 Bytes inflate_raw(const Bytes& in, std::size_t size, const std::string& where) {
     if (in.size() > UINT_MAX || size > UINT_MAX) throw ArchiveError(where + ": too large to inflate");
+    // Deflate gives at most 1032 bytes for each of its own: a larger size is
+    // a damaged claim, refused before anything of that size is made.
+    if (size > in.size() * 1032 + 1032)
+        throw ArchiveError(where + ": damaged: its compressed data does not inflate to its size");
     Bytes out(size);
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw ArchiveError(where + ": cannot start inflating");
@@ -181,7 +190,12 @@ Bytes ArchiveReader::read(const std::string& member, const std::string& password
         case ZIP_EM_AES_128: return read_aes(index, st, 1, member, password, where);
         case ZIP_EM_AES_192: return read_aes(index, st, 2, member, password, where);
         case ZIP_EM_AES_256: return read_aes(index, st, 3, member, password, where);
-        default: return read_plain(index, st, password, where);
+        default:
+            // Refused before libzip opens it: its own refusal of such a member
+            // keeps what it built for the read.
+            if (!zip_encryption_method_supported(st.encryption_method, 1))
+                throw ArchiveError(where + ": cannot open: Encryption method not supported");
+            return read_plain(index, st, password, where);
     }
 }
 
@@ -205,10 +219,9 @@ std::pair<Bytes, Bytes> ArchiveReader::read_stored(zip_uint64_t index, const zip
     }
     zip_file_t* f = zip_fopen_index(za_, index, ZIP_FL_ENCRYPTED);
     if (!f) throw ArchiveError(where + ": cannot open: " + zip_strerror(za_));
-    Bytes body(size);
-    const std::size_t got = read_all(f, body, where);
+    Bytes body = read_up_to(f, size, where);
     zip_fclose(f);
-    if (got < body.size()) throw ArchiveError(where + ": damaged: ends early");
+    if (body.size() < size) throw ArchiveError(where + ": damaged: ends early");
     Bytes head(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(head_size));
     body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(head_size));
     return {std::move(head), std::move(body)};
@@ -245,14 +258,14 @@ Bytes ArchiveReader::read_plain(zip_uint64_t index, const zip_stat_t& st, const 
                                 const std::string& where) const {
     zip_file_t* f = zip_fopen_index_encrypted(za_, index, 0, password.c_str());
     if (!f) throw ArchiveError(where + ": cannot open: " + zip_strerror(za_));
-    Bytes bytes(static_cast<std::size_t>(st.size));
-    const std::size_t got = read_all(f, bytes, where);
+    const auto size = static_cast<std::size_t>(st.size);
+    Bytes bytes = read_up_to(f, size, where);
     // The read past the end is where a failed checksum shows.
     unsigned char extra = 0;
     const zip_int64_t more = zip_fread(f, &extra, 1);
     const std::string text = zip_file_strerror(f);
     const int closed = zip_fclose(f);
-    if (got < bytes.size()) throw ArchiveError(where + ": damaged: ends early");
+    if (bytes.size() < size) throw ArchiveError(where + ": damaged: ends early");
     if (more < 0 || closed != 0) throw ArchiveError(where + ": damaged: " + text);
     if (more > 0) throw ArchiveError(where + ": longer than its directory entry says");
     return bytes;

@@ -23,16 +23,10 @@
 
 namespace osk {
 
-namespace {
+void load_sounds(const ArchiveReader& dir_rd) { load_sounds_from(dir_rd.read("sound.dat")); }
 
-std::vector<Row> read_table(const ArchiveReader& dir_rd, const std::string& table) {
-    return table_rows(dir_rd.read(table), table);
-}
-
-}  // namespace
-
-void load_sounds(const ArchiveReader& dir_rd) {
-    const auto rows = read_table(dir_rd, "sound.dat");
+void load_sounds_from(const Bytes& table) {
+    const auto rows = table_rows(table, "sound.dat");
     const auto se = open_inner("se");
     for (const Row& row : rows) {
         const std::string& name = row.text(0);
@@ -48,8 +42,10 @@ void load_sounds(const ArchiveReader& dir_rd) {
     }
 }
 
-void load_charachips(const ArchiveReader& dir_rd) {
-    const auto rows = read_table(dir_rd, "charachip.dat");
+void load_charachips(const ArchiveReader& dir_rd) { load_charachips_from(dir_rd.read("charachip.dat")); }
+
+void load_charachips_from(const Bytes& table) {
+    const auto rows = table_rows(table, "charachip.dat");
     const auto chips = open_inner("charachip");
     for (const Row& row : rows) {
         row.integer(0);  // must be a number; its value is not used
@@ -62,8 +58,10 @@ void load_charachips(const ArchiveReader& dir_rd) {
             load_split_image("charachip", name + ".png", ColorKey::none(), 256, 128, GS, chips.get());
 }
 
-void load_mapchips(const ArchiveReader& dir_rd) {
-    const auto rows = read_table(dir_rd, "mapchip.dat");
+void load_mapchips(const ArchiveReader& dir_rd) { load_mapchips_from(dir_rd.read("mapchip.dat")); }
+
+void load_mapchips_from(const Bytes& table) {
+    const auto rows = table_rows(table, "mapchip.dat");
     const auto chips = open_inner("mapchip");
     for (const Row& row : rows) {
         row.integer(0);  // the chip number is the line's position
@@ -76,8 +74,10 @@ void load_mapchips(const ArchiveReader& dir_rd) {
     }
 }
 
-void load_items(const ArchiveReader& dir_rd) {
-    for (const Row& row : read_table(dir_rd, "item.dat")) {
+void load_items(const ArchiveReader& dir_rd) { load_items_from(dir_rd.read("item.dat")); }
+
+void load_items_from(const Bytes& table) {
+    for (const Row& row : table_rows(table, "item.dat")) {
         const std::string& kind = row.text(0);
         ItemEntry entry;
         entry.mapchip = row.integer(1);
@@ -95,8 +95,10 @@ void load_items(const ArchiveReader& dir_rd) {
     }
 }
 
-void load_dungeon(const ArchiveReader& dir_rd) {
-    for (const Row& row : read_table(dir_rd, "dungeon.dat")) {
+void load_dungeon(const ArchiveReader& dir_rd) { load_dungeon_from(dir_rd.read("dungeon.dat")); }
+
+void load_dungeon_from(const Bytes& table) {
+    for (const Row& row : table_rows(table, "dungeon.dat")) {
         const std::string& name = row.text(0);
         DungeonConsts c;
         c.turing = row.real(1);
@@ -114,17 +116,21 @@ void load_dungeon(const ArchiveReader& dir_rd) {
     }
 }
 
-void load_charaimages(const ArchiveReader& dir_rd) {
+void load_charaimages(const ArchiveReader& dir_rd) { load_charaimages_from(dir_rd.read("charaimages.dat")); }
+
+void load_charaimages_from(const Bytes& table) {
     // The whole line is the portrait's name, commas included.
-    const auto lines = text_lines(dir_rd.read("charaimages.dat"), "charaimages.dat");
+    const auto lines = text_lines(table, "charaimages.dat");
     const auto portraits = open_inner("charaimage");
     for (const std::string& name : lines)
         CharacterWindow::images[name] =
             load_image("charaimage", name + ".png", ColorKey::top_left(), portraits.get());
 }
 
-void load_effects(const ArchiveReader& dir_rd) {
-    const auto rows = read_table(dir_rd, "effect.dat");
+void load_effects(const ArchiveReader& dir_rd) { load_effects_from(dir_rd.read("effect.dat")); }
+
+void load_effects_from(const Bytes& table) {
+    const auto rows = table_rows(table, "effect.dat");
     const auto effects = open_inner("effect");
     for (const Row& row : rows) {
         row.integer(0);  // the overlay's number is the line's position

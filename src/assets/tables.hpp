@@ -3,6 +3,8 @@
 // and `load_world`, which runs them all in the game's order.
 #pragma once
 
+#include "core/media.hpp"
+
 namespace osk {
 
 class ArchiveReader;
@@ -20,13 +22,21 @@ void load_world();
 // registries are then as a new process has them.
 void empty_registries();
 
+// Each table read through the data archive's reader, or from its bytes.
 void load_sounds(const ArchiveReader& dir_rd);
+void load_sounds_from(const Bytes& table);
 void load_charachips(const ArchiveReader& dir_rd);
+void load_charachips_from(const Bytes& table);
 void load_mapchips(const ArchiveReader& dir_rd);
+void load_mapchips_from(const Bytes& table);
 void load_items(const ArchiveReader& dir_rd);
+void load_items_from(const Bytes& table);
 void load_charaimages(const ArchiveReader& dir_rd);
+void load_charaimages_from(const Bytes& table);
 void load_dungeon(const ArchiveReader& dir_rd);
+void load_dungeon_from(const Bytes& table);
 void load_effects(const ArchiveReader& dir_rd);
+void load_effects_from(const Bytes& table);
 // Without a reader, every sheet opens the animation archive by itself.
 void load_abnormal(const ArchiveReader* anime_rd = nullptr);
 

@@ -71,6 +71,8 @@ public:
     // to its bounds on `where`, the map the story runs on (the commands
     // behind a map change to the bounds of any map).
     void load_texts(const Map& where);
+    // The same from the script's bytes.
+    void load_texts(const Map& where, const Bytes& bytes);
     // One step of the run: commands that go on at once follow each other
     // until one waits, the queue is empty or a keyword is unknown.
     void conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2, MessageWindow& msgwnd, Player& player,

@@ -207,9 +207,11 @@ void Map::load() {
     map = std::move(m.cells);
 }
 
-void Map::load_event() {
+void Map::load_event() { load_event(read_member("data", name + ".evt")); }
+
+void Map::load_event(const Bytes& bytes) {
     const std::string file = name + ".evt";
-    const auto lines = text_lines(read_member("data", file), file);
+    const auto lines = text_lines(bytes, file);
     int number = 0;
     for (const std::string& line : lines) {
         ++number;

@@ -85,6 +85,8 @@ public:
     void load();
     // The event file of `name`: characters, map objects, shop stock, tune.
     void load_event();
+    // The same from the event file's bytes.
+    void load_event(const Bytes& bytes);
     // With a BGM line: notes its tune. Without: starts the held tune when
     // the start flag is set.
     void play_bgm(const std::vector<std::string>* data = nullptr);

@@ -23,7 +23,9 @@ bool on_town(const Map& m) { return m.is_town(); }
 
 }  // namespace
 
-void TalkEvent::load_texts(const Map& where) {
+void TalkEvent::load_texts(const Map& where) { load_texts(where, read_member("data", name + ".dat")); }
+
+void TalkEvent::load_texts(const Map& where, const Bytes& bytes) {
     const std::string file = name + ".dat";
     // Checked whole before any of it is queued: a story that starts runs on
     // to its end.
@@ -31,7 +33,7 @@ void TalkEvent::load_texts(const Map& where) {
     const Ground here = where.ground();
     const Ground* ground = &here;
     int number = 0;
-    for (const std::string& line : text_lines(read_member("data", file), file)) {
+    for (const std::string& line : text_lines(bytes, file)) {
         ++number;
         if (!line.empty() && line[0] == '#') continue;
         Command command{file, number, split_fields(line)};

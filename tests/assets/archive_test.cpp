@@ -1,6 +1,7 @@
 #include "assets/archive.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <set>
@@ -220,6 +221,9 @@ TEST(ArchiveMembers, CutOrMislabelledMembersAreErrors) {
         {"shorter than its seal", with_stored_size(20), password, "shorter than its seal"},
         {"wrong password", zip, member_password("se"), "wrong password"},
         {"wrong checksum", with_field(16, 0x12345678), password, "wrong checksum"},
+        // Flags of a strongly encrypted member and no method: a seal no
+        // reader knows.
+        {"sealed by an unknown method", with_field(8, 0x0041), password, "Encryption method not supported"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,6 +234,43 @@ TEST(ArchiveMembers, CutOrMislabelledMembersAreErrors) {
             EXPECT_NE(std::string(e.what()).find("m.zip: m.bin"), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(ArchiveMembers, ASizeClaimedBeyondTheStoredBytesIsRefusedWithoutThatMuchMemory) {
+    // A directory entry claiming nearly 4 GiB: the reader must find the bytes
+    // missing (an error naming the member), not make room for them first.
+    auto put = [](Bytes& z, std::size_t at, uint32_t v, int n) {
+        for (int k = 0; k < n; ++k) z[at + static_cast<std::size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    test::TempDir dir;
+    // Unsealed and stored: libzip reads it as it stands.
+    Bytes plain = archive_of({"packer", "text", text_of_size(300)}, dir);
+    const std::size_t plain_entry = central_entry(plain);
+    ASSERT_LT(plain_entry, plain.size());
+    put(plain, plain_entry + 8, 0, 2);   // no encryption flag
+    put(plain, plain_entry + 10, 0, 2);  // stored
+    put(plain, plain_entry + 24, 0xFFFFFF00u, 4);
+    // Sealed and deflated: the size it would inflate to.
+    Bytes deflated = archive_of({"7z-deflate", "text", text_of_size(300)}, dir);
+    const std::size_t deflated_entry = central_entry(deflated);
+    ASSERT_LT(deflated_entry, deflated.size());
+    put(deflated, deflated_entry + 24, 0xFFFFFF00u, 4);
+    auto peak_kib = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    for (const auto& [what, zip] : {std::pair{"plain", plain}, std::pair{"deflated", deflated}}) {
+        SCOPED_TRACE(what);
+        const long before = peak_kib();
+        try {
+            ArchiveReader::open_memory(zip, "m.zip", "data")->read("m.bin");
+            ADD_FAILURE() << "read without an error";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("m.zip: m.bin: ", 0), 0u) << e.what();
+        }
+        EXPECT_LT(peak_kib() - before, 256 * 1024) << "KiB more at the peak";
     }
 }
 
