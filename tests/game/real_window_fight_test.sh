@@ -73,11 +73,5 @@ done
 [ -n "$special" ] || fail "no shot shows the special attack: $reason"
 cp "$work/shot.png" "$build/real_window_special.png"
 
-kill -TERM "$game_pid"
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "closing did not end the program"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "closing ended the program with status $status"
+close_game
 echo "1 passed, 0 failed"

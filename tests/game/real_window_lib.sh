@@ -33,3 +33,14 @@ wait_window() {
   done
   fail "no window appeared"
 }
+# Closes the window (SDL turns SIGTERM into the same quit event) and expects
+# the program to end with status 0.
+close_game() {
+  kill -TERM "$game_pid"
+  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "closing did not end the program"
+  wait "$game_pid"
+  local status=$?
+  game_pid=
+  [ "$status" -eq 0 ] || fail "closing ended the program with status $status"
+}

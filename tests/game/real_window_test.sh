@@ -78,11 +78,5 @@ for _ in $(seq 240); do
 done
 [ -n "$town" ] || fail "the new game does not show the town"
 cp "$work/town.png" "$build/real_window_town.png"
-kill -TERM "$game_pid"
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "closing did not end the program"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "closing ended the program with status $status"
+close_game
 echo "1 passed, 0 failed"
