@@ -338,19 +338,22 @@ void Map::create_obj(const Row& d) {
     events.push_back(std::make_shared<Object>(std::pair{x, y}, chip));
 }
 
-void Map::create_food(const Row& d) {
-    const std::string& item = d.text(1);
-    const int price = d.integer(2);
-    const ItemEntry& e = lookup(lookup(items, std::string("FOOD"), "item kind"), item, "FOOD item");
-    procmdwnd->item_stock.push_back(std::make_shared<Food>(std::pair{0, 0}, e.mapchip, item, e.status, e.explain, price));
+std::shared_ptr<Item> make_item(const std::string& kind, const std::string& name, const ItemEntry& e, int price) {
+    if (kind == "FOOD") return std::make_shared<Food>(std::pair{0, 0}, e.mapchip, name, e.status, e.explain, price);
+    return std::make_shared<Doll>(std::pair{0, 0}, e.mapchip, name, e.status, e.explain, price);
 }
 
-void Map::create_doll(const Row& d) {
+// A shop's goods line: the catalogue's item of that kind and name, at the price given.
+void Map::create_goods(const std::string& kind, const Row& d) {
     const std::string& item = d.text(1);
     const int price = d.integer(2);
-    const ItemEntry& e = lookup(lookup(items, std::string("DOLL"), "item kind"), item, "DOLL item");
-    procmdwnd->item_stock.push_back(std::make_shared<Doll>(std::pair{0, 0}, e.mapchip, item, e.status, e.explain, price));
+    const ItemEntry& e = lookup(lookup(items, kind, "item kind"), item, kind + " item");
+    procmdwnd->item_stock.push_back(make_item(kind, item, e, price));
 }
+
+void Map::create_food(const Row& d) { create_goods("FOOD", d); }
+
+void Map::create_doll(const Row& d) { create_goods("DOLL", d); }
 
 void Map::create_special(const Row& d) {
     Row inner{d.file, d.line, std::vector<std::string>(d.fields.begin() + 2, d.fields.end())};

@@ -20,6 +20,7 @@ class Damage;
 class Dungeon;
 class EnemyTechnique;
 class Event;
+class Item;
 class ItemCommandWindow;
 class MessageWindow;
 class SpriteGroup;
@@ -35,6 +36,10 @@ struct ItemEntry {
 
 // Item kind ("FOOD" or "DOLL") -> item name -> its row.
 using ItemCatalogue = std::map<std::string, std::map<std::string, ItemEntry>>;
+
+// A food ("FOOD") or a doll ("DOLL") of the catalogue's row `entry`, lying
+// on no cell: a shop's goods, an item in the bag.
+std::shared_ptr<Item> make_item(const std::string& kind, const std::string& name, const ItemEntry& entry, int price);
 
 // The tune a map holds: its member name in "bgm.zip" and its whole content.
 // No cell of the floor qualifies for something placed at random. On a
@@ -102,6 +107,7 @@ public:
     void create_obj(const Row& data);
     void create_food(const Row& data);
     void create_doll(const Row& data);
+    void create_goods(const std::string& kind, const Row& data);
     void create_special(const Row& data);
 
     // A town map is a map of this class itself, not the dungeon.

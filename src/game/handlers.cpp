@@ -260,12 +260,8 @@ void Main::shop_second_handler(const SDL_Event& event) {
             sound("pickup").play();
             money -= product->price;
             // The bag gets a copy of its own, sold back at 50.
-            if (dynamic_cast<const Food*>(product.get()))
-                bag.push_back(std::make_shared<Food>(std::pair{0, 0}, product->mapchip, product->name,
-                                                     product->status, product->explain, 50));
-            else
-                bag.push_back(std::make_shared<Doll>(std::pair{0, 0}, product->mapchip, product->name,
-                                                     product->status, product->explain, 50));
+            bag.push_back(make_item(dynamic_cast<const Food*>(product.get()) ? "FOOD" : "DOLL", product->name,
+                                    ItemEntry{product->mapchip, product->status, product->explain}, 50));
             if (bag.size() < BAG_LIMIT) {
                 msgwnd->set(product->name + "を手に入れた%他に何を買いますか？", SHOP_PRODUCTS);
                 procmdwnd->show();

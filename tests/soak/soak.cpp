@@ -220,23 +220,18 @@ private:
     // the bag is full, so that what lies underfoot is exchanged.
     void fill_bag() {
         struct Pick {
-            bool food;
-            std::string name;
+            std::string kind, name;
             ItemEntry entry;
         };
         std::vector<Pick> all;
         for (const auto& [kind, entries] : Map::items)
-            for (const auto& [name, e] : entries) all.push_back({kind == "FOOD", name, e});
+            for (const auto& [name, e] : entries) all.push_back({kind, name, e});
         if (all.empty()) return;
         auto& bag = game_->itemcmdwnd->item_stock;
         const int n = number_ % 2 ? 10 : 8;
         for (int i = 0; i < n; ++i) {
             const Pick& p = all[static_cast<std::size_t>(rng().randint(0, static_cast<int>(all.size()) - 1))];
-            const ItemEntry& e = p.entry;
-            if (p.food)
-                bag.push_back(std::make_shared<Food>(std::pair{0, 0}, e.mapchip, p.name, e.status, e.explain, 50));
-            else
-                bag.push_back(std::make_shared<Doll>(std::pair{0, 0}, e.mapchip, p.name, e.status, e.explain, 50));
+            bag.push_back(make_item(p.kind, p.name, p.entry, 50));
         }
         game_->player->status.equipment = bag[static_cast<std::size_t>(rng().randint(0, 7))];
     }
