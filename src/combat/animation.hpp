@@ -67,9 +67,12 @@ public:
     EnemyAvoid(const std::shared_ptr<Enemy>& receive, std::pair<int, int> offset, Dungeon& map,
                MessageWindow& msgwnd, Waiting& waiting, Damage& damage);
     // The sound and the line on the first frame; the last of the group to end
-    // passes the player's turn.
+    // passes the player's turn (unless told not to) and starts the wait.
     void update() override;
 
+    // Whether the miss passes the player's turn: a special attack that also
+    // struck someone has taken its turn already.
+    bool passes_turn = true;
     Dungeon* map;
     MessageWindow* msgwnd;
     Waiting* waiting;

@@ -76,6 +76,7 @@ void EnemyTechnique::reset(Dungeon& m, Player& p, Damage& d, MessageWindow& w, R
     mkabnml = &a;
     attack_flag = nmlatck_flag = false;
     qickatck_flag = lnr_flag = 0;
+    told.clear();
     bllt_flag = etrap_flag = trgr_flag = false;
     adbf_flag = {{POWER, 0}, {DEFENSE, 0}, {MAGIC, 0}, {SPEED, 0}};
     adabnml_flag = {{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
@@ -196,10 +197,10 @@ bool EnemyTechnique::quick_tell(std::pair<int, int> offset) {
     game_state = ATTACK_ANIMATION;
     dungeon_message(*msgwnd, FORESHADOW);
     prepare_window();
-    for (const auto& enemy : attackers) {
-        spawn<AttackAnimation>(enemy, offset);
-        rcvavoid->attack_charas.push_back(enemy);
-    }
+    // Who is told is countered after the lunge, not by a window that
+    // another enemy's blow opens in between.
+    for (const auto& enemy : attackers) spawn<AttackAnimation>(enemy, offset);
+    told = attackers;
     qickatck_flag = 2;
     sound("quick_attack").play();
     return true;
@@ -207,7 +208,7 @@ bool EnemyTechnique::quick_tell(std::pair<int, int> offset) {
 
 bool EnemyTechnique::quick_lunge() {
     // One told that fell since is countered by nobody.
-    std::erase_if(rcvavoid->attack_charas, [&](const auto& told) { return present(*map, {told}).empty(); });
+    const Queue countered = present(*map, std::exchange(told, {}));
     const auto attackers = still_here(map->quick_attack, qickatck_flag);
     if (attackers.empty()) return false;
     game_state = ENEMY_ATTACK;
@@ -216,6 +217,7 @@ bool EnemyTechnique::quick_lunge() {
     prepare_window();
     for (const auto& enemy : attackers)
         spawn<NomalAttack>(*map, enemy, shared(*player), *damage, *msgwnd, *rcvavoid, QUICK_SPEED);
+    rcvavoid->attack_charas.insert(rcvavoid->attack_charas.end(), countered.begin(), countered.end());
     release(map->quick_attack);
     qickatck_flag = 0;
     return true;

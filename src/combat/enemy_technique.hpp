@@ -57,6 +57,9 @@ public:
     std::map<int, int> adabnml_flag;   // condition techniques by condition key
     bool ctn_flag = false;       // an enemy that just acted has actions left this turn
     bool pause_flag = false;     // the next update only clears this
+    // The quick attackers whose tell has played: the window after their
+    // lunge counters them, and no window before it.
+    std::vector<std::shared_ptr<Enemy>> told;
 
 private:
     using Queue = std::vector<std::shared_ptr<Enemy>>;

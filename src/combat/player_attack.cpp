@@ -189,6 +189,8 @@ void PlayerSpecialAttack::rest() {
     flame = 0;
     image = lookup_index(lookup(images, HUMAN, "special attack sheet"), 0, "special attack frame");
     receive = false;
+    struck = false;
+    misses.clear();
 }
 
 void PlayerSpecialAttack::update(std::pair<int, int> offset) {
@@ -214,20 +216,26 @@ void PlayerSpecialAttack::update(std::pair<int, int> offset) {
             const auto enemy = std::dynamic_pointer_cast<Enemy>(map->exist_charas[static_cast<std::size_t>(flame)]);
             if (enemy && enemy->player_find) {
                 receive = true;
-                // Each test that applies to the pattern draws afresh.
-                if (rng().random() < STRIKE_BELOW)
+                // Each test that applies to the pattern draws afresh; the
+                // dragon's second chance is a counter blow, as its first is.
+                const bool strikes = rng().random() < STRIKE_BELOW ||
+                                     (pattern == RYU && rng().random() < STRIKE_BELOW) ||
+                                     (pattern != HUMAN && rng().random() < SECOND_STRIKE_BELOW);
+                if (strikes) {
                     attack_ojbect(enemy, offset);
-                else if (pattern == RYU && rng().random() < STRIKE_BELOW)
-                    spawn<Counter>(shared_player(*player), enemy, offset, *rcvavoid, *map);
-                else if (pattern != HUMAN && rng().random() < SECOND_STRIKE_BELOW)
-                    attack_ojbect(enemy, offset);
-                else
-                    spawn<EnemyAvoid>(enemy, offset, *map, *msgwnd, *waiting, *damage);
+                    struck = true;
+                } else {
+                    misses.push_back(spawn<EnemyAvoid>(enemy, offset, *map, *msgwnd, *waiting, *damage));
+                }
             }
         }
         return;
     }
     if (receive) {
+        // The attack takes one turn; a second passes, when the misses end,
+        // only if every enemy dodged, whichever sprite happens to end last.
+        if (struck)
+            for (const auto& miss : misses) miss->passes_turn = false;
         // Every strike deals its counter blow when the sprites play out.
         rcvavoid->avoid = 0;
         rcvavoid->counter = 1;

@@ -19,6 +19,7 @@ namespace osk {
 class Damage;
 class Dungeon;
 class Enemy;
+class EnemyAvoid;
 class MessageWindow;
 class Player;
 class ReceiveAvoid;
@@ -91,6 +92,8 @@ public:
 
     int flame = 0;
     bool receive = false;         // an enemy has been engaged
+    bool struck = false;          // an engaged enemy was struck, not only missed
+    std::vector<std::shared_ptr<EnemyAvoid>> misses;   // the dodges of this attack
     std::optional<int> atcptn;    // the form, or the used item's status key
 
 private:

@@ -453,9 +453,18 @@ void Dungeon::spawn_charas() {
         const bool far_x = c->x < p.x - RESPAWN_DISTANCE || c->x > p.x + RESPAWN_DISTANCE;
         const bool far_y = c->y < p.y - RESPAWN_DISTANCE || c->y > p.y + RESPAWN_DISTANCE;
         if (!far_x || !far_y) continue;
-        // Two on one cell would take one blow between them: wait until it is free.
-        const bool held = std::any_of(exist_charas.begin(), exist_charas.end(),
-                                      [&](const auto& other) { return other->x == c->x && other->y == c->y; });
+        // Two on one cell would take one blow between them: wait until nobody
+        // stands there or is sliding into it.
+        const std::pair cell{c->x, c->y};
+        const auto bound_for = [&](const Character& other) {
+            if (!other.moving) return false;
+            if (const auto* e = dynamic_cast<const Enemy*>(&other)) return e->next_pos == cell;
+            if (const auto* mover = dynamic_cast<const Player*>(&other)) return mover->next_pos == cell;
+            return false;
+        };
+        const bool held = std::any_of(exist_charas.begin(), exist_charas.end(), [&](const auto& other) {
+            return std::pair{other->x, other->y} == cell || bound_for(*other);
+        });
         if (!held) exist_charas.push_back(c);
     }
 }

@@ -103,7 +103,8 @@ TEST_F(EnemyPhase, AQuickAttackShowsItsTellThenLungesWithWhoeverIsQueuedThen) {
     const auto tells = sprites_of<AttackAnimation>(game->all);
     ASSERT_EQ(tells.size(), 1u);
     EXPECT_EQ(tells[0]->attack, first);
-    EXPECT_EQ(window().attack_charas, Dungeon::EnemyQueue{first});
+    EXPECT_EQ(phase().told, Dungeon::EnemyQueue{first});
+    EXPECT_TRUE(window().attack_charas.empty());   // no window counters it before it lunges
     EXPECT_EQ(phase().qickatck_flag, 2);
     EXPECT_EQ(dungeon().quick_attack, Dungeon::EnemyQueue{first});
     EXPECT_FALSE(first->atk_flag);   // the tell frees nobody
@@ -131,12 +132,44 @@ TEST_F(EnemyPhase, AQuickAttackShowsItsTellThenLungesWithWhoeverIsQueuedThen) {
         EXPECT_TRUE(e->move_flag);
     }
     EXPECT_EQ(window().attack_charas, Dungeon::EnemyQueue{first});   // the late one was not told
+    EXPECT_TRUE(phase().told.empty());
     EXPECT_EQ(window().avoid, 0);
     EXPECT_EQ(window().counter, 0);
     EXPECT_TRUE(phase().ctn_flag);
     EXPECT_EQ(phase().qickatck_flag, 0);
     EXPECT_TRUE(dungeon().quick_attack.empty());
     EXPECT_EQ(rng().queued(), 0u);
+}
+
+TEST_F(EnemyPhase, AWindowBetweenAQuickTellAndItsLungeCountersOnlyTheBlowItAnswers) {
+    const auto quick = foe({10, 8}), melee = foe({11, 10});
+    quick->status[HP] = melee->status[HP] = 400;   // a counter blow fells neither
+    // The player counters the window open now.
+    const auto counter = [this] {
+        hold(trace.back().frame + 1, SDLK_x);
+        run_until([] { return game_state != AVOID; });
+    };
+    queued(dungeon().quick_attack, quick);
+    run_until([] { return game_state == ATTACK_ANIMATION; });
+    run_until([] { return game_state == ENEMY_TECHNIQUE; });
+    // Another enemy's blow comes first (the melee row goes before the lunge),
+    // and the player counters it.
+    queued(dungeon().nomal_attack, melee);
+    run_until([] { return game_state == AVOID; });
+    EXPECT_EQ(window().attack_charas, Dungeon::EnemyQueue{melee});
+    counter();
+    run_until([] { return game_state == AVOID; });
+    EXPECT_LT(melee->status[HP], 400);
+    EXPECT_EQ(quick->status[HP], 400);   // told, but it has not struck yet
+    EXPECT_EQ(phase().qickatck_flag, 0);   // its lunge is the window now open
+    // Its own lunge's window counters it.
+    EXPECT_EQ(window().attack_charas, Dungeon::EnemyQueue{quick});
+    counter();
+    run_to_the_player();
+    EXPECT_LT(quick->status[HP], 400);
+    const std::vector<int> expected = {ATTACK_ANIMATION, ENEMY_ATTACK, ENEMY_ATTACK,
+                                       game->msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD};
+    EXPECT_EQ(launches(), expected);
 }
 
 TEST_F(EnemyPhase, TwoCastersShareOneWindUpAndDarkenTheViewByTheirTotal) {

@@ -348,6 +348,36 @@ TEST_F(PlayerAttack, EachPatternDrawsOnlyForTheTestsThatApplyToIt) {
     }
 }
 
+TEST_F(PlayerAttack, ASpecialAttackTakesOneTurnAndASecondOnlyWhenEveryEnemyDodged) {
+    struct Case {
+        const char* what;
+        std::vector<double> draws;   // the human pattern's one draw for each chaser, in list order
+        int tern;                    // the floor's turn once the strikes and misses have played out
+    };
+    const Case cases[] = {
+        {"struck, then a dodge", {0, 0.7}, 3},
+        {"a dodge, then struck", {0.7, 0}, 3},
+        {"both struck", {0, 0}, 3},
+        {"both dodge", {0.7, 0.7}, 4},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!std::exchange(first, false)) fresh_game();
+        const auto one = foe({10, 6}), two = foe({13, 13});
+        one->player_find = two->player_find = true;
+        special().atcptn = HUMAN;
+        for (const double d : c.draws) script({real(d)});
+        run_state(SPECIAL_ATTACK);
+        ASSERT_EQ(game_state, COUNTER);
+        EXPECT_EQ(dungeon().tern, 3);
+        run_until([] { return game->all.sprites().empty(); }, 100);
+        EXPECT_EQ(game_state, WAITING);
+        EXPECT_EQ(dungeon().tern, c.tern);
+        EXPECT_TRUE(game->waiting->waitflag);
+    }
+}
+
 TEST_F(PlayerAttack, OnlyEnemiesThatHaveNoticedThePlayerAreTakenOn) {
     const auto beside = foe({10, 9}), far = foe({3, 3}), chaser = foe({15, 15});
     const auto someone = std::make_shared<Character>("human", std::pair{11, 10}, DOWN, STOP, std::nullopt);

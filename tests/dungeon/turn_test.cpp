@@ -199,28 +199,37 @@ TEST_F(OnTheFloor, TheEnemyNearOverlayShowsTheLargestRadiusAndTheChasers) {
 }
 
 TEST_F(OnTheFloor, AnAbsentEnemyComesBackFarOffOnBothAxesOnAFreeCell) {
+    // Where the present enemy is, against the absent one's cell.
+    enum Other { ELSEWHERE, ON_IT, SLIDING_IN, SLIDING_OUT };
     struct Case {
         const char* name;
         std::pair<int, int> enemy;
         int genflame;
-        bool holder;   // a present character on the enemy's cell
+        Other other;
         bool back;
     };
     const std::vector<Case> cases = {
-        {"11 right, 11 down", {31, 31}, 9, false, true},
-        {"11 left, 11 up", {9, 9}, 19, false, true},
-        {"11 right, 10 down", {31, 30}, 9, false, false},
-        {"10 right, 11 down", {30, 31}, 9, false, false},
-        {"not a step ending in 9", {31, 31}, 8, false, false},
-        {"its cell taken", {31, 31}, 9, true, false},
+        {"11 right, 11 down", {31, 31}, 9, ELSEWHERE, true},
+        {"11 left, 11 up", {9, 9}, 19, ELSEWHERE, true},
+        {"11 right, 10 down", {31, 30}, 9, ELSEWHERE, false},
+        {"10 right, 11 down", {30, 31}, 9, ELSEWHERE, false},
+        {"not a step ending in 9", {31, 31}, 8, ELSEWHERE, false},
+        {"its cell taken", {31, 31}, 9, ON_IT, false},
+        {"another sliding into its cell", {31, 31}, 9, SLIDING_IN, false},
+        {"another sliding out of its cell", {31, 31}, 9, SLIDING_OUT, false},
     };
     dungeon->row = dungeon->col = 64;
     dungeon->map.assign(64, std::vector<int>(64, FLOOR));
     player->set_pos(20, 20, DOWN);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        absent->set_pos(c.enemy.first, c.enemy.second, DOWN);
-        present->set_pos(c.holder ? c.enemy.first : 40, c.enemy.second, DOWN);
+        const auto [ex, ey] = c.enemy;
+        absent->set_pos(ex, ey, DOWN);
+        present->set_pos(c.other == ON_IT || c.other == SLIDING_OUT ? ex : c.other == SLIDING_IN ? ex - 1 : 40, ey,
+                         DOWN);
+        present->moving = c.other == SLIDING_IN || c.other == SLIDING_OUT;
+        present->next_pos = c.other == SLIDING_IN ? c.enemy : c.other == SLIDING_OUT ? std::pair{ex + 1, ey}
+                                                                                      : std::pair{present->x, ey};
         dungeon->exist_charas = {player, present};
         dungeon->genflame = c.genflame;
         dungeon->spawn_charas();
