@@ -1,14 +1,12 @@
 // The long-lived combat and effect objects: what they load when they are
 // made. Their frame-by-frame sequences belong to the dungeon's fights.
+#include "actors/player.hpp"
 #include "assets/image.hpp"
-#include "combat/damage.hpp"
-#include "combat/enemy_technique.hpp"
-#include "combat/item_effect.hpp"
-#include "combat/player_attack.hpp"
-#include "combat/receive_avoid.hpp"
+#include "combat/add_buff.hpp"
+#include "combat/animation.hpp"
+#include "combat/enemy_attack.hpp"
+#include "combat/fight.hpp"
 #include "combat/trans_effect.hpp"
-#include "combat/transform.hpp"
-#include "combat/waiting.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "field/story_waiting.hpp"
@@ -27,6 +25,27 @@ std::vector<Surface> full_view_sheet(const char* file, ColorKey key = ColorKey::
 
 }  // namespace
 
+Fight::Fight(Dungeon& d, Player& p, MessageWindow& w, SpriteGroup& a, SpriteGroup& b, SpriteGroup& e)
+    : dungeon(d), player(p), msgwnd(w), all(a), bullets(b), effects(e), damage(*this), rcvavoid(*this),
+      trgrtrp(*this), mkabnml(*this), enemytcnq(*this), waiting(*this), pna(*this), psa(*this), itemeffect(*this),
+      transform(*this) {
+    AttackMotion::containers = &all;
+    EnemyAvoid::containers = &all;
+    Counter::containers = &all;
+    SetTrap::containers = &all;
+    NomalAttack::containers = &all;
+    Animation::containers = &all;
+    AttackAnimation::containers = &all;
+    AddBuff::containers = &all;
+    AddAbnormal::containers = &all;
+    LinearAttack::containers = &bullets;
+    TransEffect::containers = &effects;
+}
+
+std::shared_ptr<Player> Fight::shared_player() const {
+    return std::static_pointer_cast<Player>(player.shared_from_this());
+}
+
 TransEffect::TransEffect(int id, double t) : trans(t) {
     image = lookup_index(images, id, "overlay");
     rect = Rectangle::of(image.get());
@@ -40,12 +59,12 @@ void TransEffect::update() {
         set_alpha(image.get(), trans);
 }
 
-Damage::Damage(Player& p)
-    : player(&p), images(sheet("damage.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
+Damage::Damage(Fight& f)
+    : fight(f), images(sheet("damage.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
 void Damage::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
-ReceiveAvoid::ReceiveAvoid()
-    : images(sheet("magic_receive.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
+ReceiveAvoid::ReceiveAvoid(Fight& f)
+    : fight(f), images(sheet("magic_receive.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
 void ReceiveAvoid::reset() {
     flame = 0;
     max_flame = 20;
@@ -60,20 +79,9 @@ void ReceiveAvoid::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
 }
 
 
-EnemyTechnique::EnemyTechnique(Dungeon& m, Player& p, Damage& d, MessageWindow& w, ReceiveAvoid& r, TriggerTrap& t,
-                               MakeAbnormal& a) {
-    reset(m, p, d, w, r, t, a);
-}
+EnemyTechnique::EnemyTechnique(Fight& f) : fight(f) { reset(); }
 
-void EnemyTechnique::reset(Dungeon& m, Player& p, Damage& d, MessageWindow& w, ReceiveAvoid& r, TriggerTrap& t,
-                           MakeAbnormal& a) {
-    map = &m;
-    player = &p;
-    damage = &d;
-    msgwnd = &w;
-    rcvavoid = &r;
-    trgrtrp = &t;
-    mkabnml = &a;
+void EnemyTechnique::reset() {
     attack_flag = nmlatck_flag = false;
     qickatck_flag = lnr_flag = 0;
     told.clear();
@@ -88,8 +96,7 @@ void EnemyTechnique::reset(Dungeon& m, Player& p, Damage& d, MessageWindow& w, R
 
 StoryWaiting::StoryWaiting(Player& p, MessageWindow& m) : player(&p), msgwnd(&m) {}
 
-PlayerNomalAttack::PlayerNomalAttack(Player& p, Dungeon& m, MessageWindow& w, Damage& d, Waiting& wt)
-    : player(&p), map(&m), msgwnd(&w), damage(&d), waiting(&wt) {
+PlayerNomalAttack::PlayerNomalAttack(Fight& f) : fight(f) {
     images[HUMAN] = sheet("punch.png");
     images[RYU] = sheet("bite.png");
     image = images[HUMAN].at(0);
@@ -99,9 +106,7 @@ void PlayerNomalAttack::draw(SDL_Surface* screen, std::pair<int, int> offset) co
     draw_at(screen, image, rect, offset);
 }
 
-PlayerSpecialAttack::PlayerSpecialAttack(Player& p, Dungeon& m, MessageWindow& w, ReceiveAvoid& r, Damage& d,
-                                         Waiting& wt)
-    : player(&p), map(&m), msgwnd(&w), rcvavoid(&r), damage(&d), waiting(&wt) {
+PlayerSpecialAttack::PlayerSpecialAttack(Fight& f) : fight(f) {
     images[HUMAN] = full_view_sheet("special_attack.png");
     images[RYU] = full_view_sheet("special_attack2.png", ColorKey::top_left());
     images[EQUIPMENT] = full_view_sheet("item_attack.png");
@@ -115,7 +120,7 @@ void PlayerSpecialAttack::draw(SDL_Surface* screen) const {
     blit(screen, image.get(), 0, 0);
 }
 
-ItemEffect::ItemEffect(Player& p, MessageWindow& w, PlayerSpecialAttack& s) : player(&p), msgwnd(&w), psa(&s) {
+ItemEffect::ItemEffect(Fight& f) : fight(f) {
     images[USING] = sheet("magic_attack.png");
     images[EATING] = sheet("magic_attack.png");
     images[ACTING] = sheet("magic_receive.png");
@@ -124,8 +129,8 @@ ItemEffect::ItemEffect(Player& p, MessageWindow& w, PlayerSpecialAttack& s) : pl
 }
 void ItemEffect::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
-Transform::Transform(Player& p, MessageWindow& w)
-    : player(&p), msgwnd(&w), images(sheet("magic_attack.png")), image(images.at(0)),
+Transform::Transform(Fight& f)
+    : fight(f), images(sheet("magic_attack.png")), image(images.at(0)),
       rect(Rectangle::of(image.get())) {}
 void Transform::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 

@@ -13,15 +13,12 @@
 
 namespace osk {
 
-class MessageWindow;
-class Player;
-class PlayerSpecialAttack;
-
+class Fight;
 class Item;
 
 class ItemEffect {
 public:
-    ItemEffect(Player& player, MessageWindow& msgwnd, PlayerSpecialAttack& psa);
+    explicit ItemEffect(Fight& fight);
     void update();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // One frame of an act whose animation starts when `flame` is `rela`.
@@ -32,9 +29,7 @@ public:
     void recover_stomach() const;
     void change_status() const;
 
-    Player* player = nullptr;
-    MessageWindow* msgwnd = nullptr;
-    PlayerSpecialAttack* psa = nullptr;
+    Fight& fight;
     Surface image;
     Rectangle rect;
 

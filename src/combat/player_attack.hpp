@@ -16,21 +16,16 @@
 
 namespace osk {
 
-class Damage;
-class Dungeon;
 class Enemy;
 class EnemyAvoid;
-class MessageWindow;
-class Player;
-class ReceiveAvoid;
-class Waiting;
+class Fight;
 
 // Attack frames by the form (or item) they belong to.
 using AttackSheets = std::map<int, std::vector<Surface>>;
 
 class PlayerNomalAttack {
 public:
-    PlayerNomalAttack(Player& player, Dungeon& map, MessageWindow& msgwnd, Damage& damage, Waiting& waiting);
+    explicit PlayerNomalAttack(Fight& fight);
     void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // Whether the dragon faces a wall it can break: a blocked cell four
@@ -43,11 +38,7 @@ public:
     // The enemy the swing is aimed at; none for a swing at nothing.
     std::shared_ptr<Enemy> target() const;
 
-    Player* player = nullptr;
-    Dungeon* map = nullptr;
-    MessageWindow* msgwnd = nullptr;
-    Damage* damage = nullptr;
-    Waiting* waiting = nullptr;
+    Fight& fight;
     Surface image;
     Rectangle rect;
 
@@ -68,8 +59,7 @@ private:
 
 class PlayerSpecialAttack {
 public:
-    PlayerSpecialAttack(Player& player, Dungeon& map, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid, Damage& damage,
-                        Waiting& waiting);
+    explicit PlayerSpecialAttack(Fight& fight);
     void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen) const;
     // The opening line and sound of the pattern.
@@ -78,12 +68,7 @@ public:
     // items, else a counter blow.
     void attack_ojbect(const std::shared_ptr<Enemy>& chara, std::pair<int, int> offset);
 
-    Player* player = nullptr;
-    Dungeon* map = nullptr;
-    MessageWindow* msgwnd = nullptr;
-    ReceiveAvoid* rcvavoid = nullptr;
-    Damage* damage = nullptr;
-    Waiting* waiting = nullptr;
+    Fight& fight;
     Surface image;
 
     // HUMAN and RYU: the special attack of each form; EQUIPMENT: the attack

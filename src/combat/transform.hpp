@@ -13,19 +13,17 @@
 
 namespace osk {
 
-class MessageWindow;
-class Player;
+class Fight;
 
 class Transform {
 public:
-    Transform(Player& player, MessageWindow& msgwnd);
+    explicit Transform(Fight& fight);
     void update();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // The start's sound and line (0), or the end's result (any other).
     void se_message(int sgn);
 
-    Player* player = nullptr;
-    MessageWindow* msgwnd = nullptr;
+    Fight& fight;
     std::vector<Surface> images;   // "magic_attack.png"
     Surface image;
     Rectangle rect;

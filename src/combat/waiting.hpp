@@ -3,16 +3,14 @@
 
 namespace osk {
 
-class EnemyTechnique;
-class Player;
+class Fight;
 
 class Waiting {
 public:
-    Waiting(EnemyTechnique& e, Player& player);
+    explicit Waiting(Fight& fight);
     void update();
 
-    EnemyTechnique* e = nullptr;
-    Player* player = nullptr;
+    Fight& fight;
 
     int flame = 0;
     bool waitflag = false;   // a wait has been asked for

@@ -106,7 +106,7 @@ void Main::game_over_handler(const SDL_Event* event, bool clear) {
     player->reset("human", START_CELL, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
     map->reset("field", *procmdwnd);
     dungeon->reset("roguelike");
-    enemytcnq->reset(*dungeon, *player, *damage, *msgwnd, *rcvavoid, *trgrtrp, *mkabnml);
+    enemytcnq->reset();
     // A window or a display left mid-fight must not reach into the next run.
     rcvavoid->reset();
     damage->reset();
