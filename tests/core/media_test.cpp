@@ -1,5 +1,6 @@
 #include "core/media.hpp"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -70,15 +71,26 @@ TEST(Surfaces, AlphaIsClampedAndBlitsHonourKeyAndAlphaTogether) {
     EXPECT_THROW(get_at(dst.get(), 4, 0), RangeError);
 }
 
-TEST(Sound, PlaysOnTheDummyDeviceAndCountsItsChannels) {
+TEST(Sound, PlaysOnTheDummyDeviceAndCountsItsPlaysAndItsChannels) {
     ASSERT_TRUE(media::audio_open());
+    Mix_HaltChannel(-1);
     Sound s(test::wav(8192));  // long enough to still play when counted
     s.set_volume(0.2);
     EXPECT_DOUBLE_EQ(s.volume(), 0.2);
     EXPECT_EQ(s.playing_channels(), 0);
+    EXPECT_EQ(s.plays(), 0);
     s.play();
     s.play();
     EXPECT_EQ(s.playing_channels(), 2);
+    EXPECT_EQ(s.plays(), 2);
+    // With every channel taken a play is not heard, yet counted.
+    const int channels = Mix_AllocateChannels(-1);
+    for (int i = 0; i < channels; ++i) s.play();
+    EXPECT_EQ(s.playing_channels(), channels);
+    EXPECT_EQ(s.plays(), channels + 2);
+    Mix_HaltChannel(-1);
+    EXPECT_EQ(s.playing_channels(), 0);
+    EXPECT_EQ(s.plays(), channels + 2);
     EXPECT_THROW(Sound(std::vector<uint8_t>{1, 2, 3}), MediaError);
 }
 
