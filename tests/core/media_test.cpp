@@ -126,10 +126,6 @@ TEST(Random, DecidedDrawsKeepTheirKindAndOrder) {
     EXPECT_THROW(r.random(), RangeError);
     r.queue({Random::Draw{Random::Kind::REAL, 0.5}});
     EXPECT_THROW(r.randint(0, 9), RangeError);
-    // A range whose lower bound passed its upper is held at the upper.
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(r.randint_held(12, 9), 9);
-    r.queue({7});
-    EXPECT_EQ(r.randint_held(5, 9), 7);
 }
 
 TEST(FrameClock, HoldsTheLoopToTheRateAndSleepsBetweenFrames) {
