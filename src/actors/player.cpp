@@ -355,7 +355,7 @@ void Player::footstep(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwn
         auto& waiting = dungeon->trigger;
         if (std::find(waiting.begin(), waiting.end(), event) == waiting.end()) waiting.push_back(event);
     } else if (auto* item = dynamic_cast<Item*>(event.get())) {
-        if (itemcmdwnd->item_stock.size() < 10) {
+        if (itemcmdwnd->has_room()) {
             map_or_dungeon.remove_event(event);
             itemcmdwnd->item_stock.push_back(std::static_pointer_cast<Item>(event));
             dungeon_message(msgwnd, item->name + "を拾った");
