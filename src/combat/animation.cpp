@@ -59,7 +59,7 @@ void EnemyAvoid::update() {
     if (!played()) return;
     if (containers && containers->size() == 1 && containers->has(shared_from_this())) {
         auto player = std::dynamic_pointer_cast<Player>(lookup_index(map->exist_charas, 0, "present figure"));
-        if (player && passes_turn) player->count_tern(*map, *msgwnd, *damage);
+        if (player && passes_turn) player->count_tern(*map, *msgwnd);
         waiting->waitflag = true;
         game_state = WAITING;
     }

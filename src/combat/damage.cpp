@@ -48,7 +48,7 @@ void Damage::update(Dungeon& map, Window&, MessageWindow& msgwnd) {
     image = images.at(6);
     game_state = WAITING;
     // A hit the player dealt is the player's action of the turn.
-    if (!on_player()) player->count_tern(map, msgwnd, *this);
+    if (!on_player()) player->count_tern(map, msgwnd);
 }
 
 }  // namespace osk

@@ -115,7 +115,7 @@ void PlayerNomalAttack::begin(std::pair<int, int>) {
 void PlayerNomalAttack::resolve(std::pair<int, int> offset) {
     Player& p = *player;
     if (const auto enemy = target()) {
-        p.stomach(*map, *msgwnd, *damage, 0.09);
+        p.stomach(*map, *msgwnd, 0.09);
         const bool hampered = p.condition.at(COLD) != 0 || p.condition.at(CURSE) != 0;
         const double r = rng().random();
         // The dragon's bite, unhampered, lands whatever the roll.
@@ -128,8 +128,8 @@ void PlayerNomalAttack::resolve(std::pair<int, int> offset) {
         }
     } else {
         if (form_of(p) == RYU) break_wall();
-        p.stomach(*map, *msgwnd, *damage, 0.01);
-        p.count_tern(*map, *msgwnd, *damage);
+        p.stomach(*map, *msgwnd, 0.01);
+        p.count_tern(*map, *msgwnd);
         game_state = WAITING;
     }
     image = lookup_index(lookup(images, HUMAN, "swing sheet"), 0, "swing frame");
@@ -198,7 +198,7 @@ void PlayerSpecialAttack::update(std::pair<int, int> offset) {
     const bool form = pattern == HUMAN || pattern == RYU;
     if (flame == 0) {
         se_message();
-        if (form) player->setstmch(*msgwnd, *damage, 10, 0.09);
+        if (form) player->setstmch(*msgwnd, 10, 0.09);
         if (game_state != SPECIAL_ATTACK) {  // the hunger ended it before it began
             rest();
             return;

@@ -101,7 +101,7 @@ void TriggerTrap::update(Damage& damage, MessageWindow& msgwnd) {
     if (avoid) {
         avoid = false;
         dungeon_message(msgwnd, "罠を外した！");
-        receive->setstmch(msgwnd, damage, 0.2, 0.1);
+        receive->setstmch(msgwnd, 0.2, 0.1);
         game_state = WAITING;
         return;
     }

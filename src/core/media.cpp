@@ -454,6 +454,7 @@ void Sound::set_volume(double v) {
 }
 
 void Sound::play() {
+    ++plays_;
     if (chunk_) Mix_PlayChannel(-1, chunk_, 0);  // no free channel: not heard
 }
 

@@ -132,12 +132,18 @@ public:
     Sound& operator=(const Sound&) = delete;
     void set_volume(double v);  // 0 to 1
     double volume() const { return volume_; }
-    void play();                // once, on a free channel
+    void play();                // once, on a free channel, and counted
+    // How many times the game has played the sound since it was loaded,
+    // heard or not (no free channel, no device): what the game did, as the
+    // mixer's channels cannot tell once a short sound has ended.
+    long long plays() const { return plays_; }
+    // The mixer's channels playing the sound now.
     int playing_channels() const;
 
 private:
     Mix_Chunk* chunk_ = nullptr;
     double volume_ = 1.0;
+    long long plays_ = 0;
 };
 
 class Music {

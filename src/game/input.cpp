@@ -8,12 +8,6 @@
 
 namespace osk {
 
-namespace {
-
-bool key_down(const SDL_Event& e, SDL_Keycode k) { return e.type == SDL_KEYDOWN && e.key.keysym.sym == k; }
-
-}  // namespace
-
 void Main::check_event() {
     const media::Modifiers mods = media::modifiers();
     // The events pending now; those that arrive meanwhile wait for the next frame.
@@ -39,9 +33,9 @@ void Main::check_event() {
             case DUNGEON_MESSAGE: dungeon_field_handler(event, mods); break;
             case BLIND_STATE: blind_state_handler(event); break;
             case DUNGEON_COMMAND: dungeon_cmd_handler(event); break;
-            case ITEM_STOCK:
-            case ITEM_COMMAND:
-            case SELL_ITEMS: item_cmd_handler(event); break;
+            case ITEM_STOCK: item_cmd_handler(event, BagOpener::FIELD_MENU); break;
+            case ITEM_COMMAND: item_cmd_handler(event, BagOpener::DUNGEON_MENU); break;
+            case SELL_ITEMS: item_cmd_handler(event, BagOpener::SHOP); break;
             case ITEM_SELECT: item_select_handler(event); break;
             case FIELD_EQUIP: field_equip_handler(event); break;
             case FOOT_COMMAND: foot_cmd_handler(event); break;

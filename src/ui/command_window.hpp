@@ -36,11 +36,15 @@ public:
     static constexpr int LINE_HEIGHT = 8;
     static constexpr Color EQUIPPED{255, 150, 100};
     static inline const std::string BACK = "もどる";
+    // The bag holds at most this many items.
+    static constexpr std::size_t BAG_LIMIT = 10;
 
     ItemCommandWindow(const Rectangle& rect, const MessageEngine* msg_engine, bool mine = true);
     void draw(SDL_Surface* screen, const Player& player) override;
     // Recounts the items; a cursor on "もどる" or below comes back to the first row.
     void show();
+    // Whether the bag takes one more item.
+    bool has_room() const { return item_stock.size() < BAG_LIMIT; }
 
     // Each window holds its own list: the shop's goods are never in the bag.
     std::vector<std::shared_ptr<Item>> item_stock;

@@ -124,7 +124,7 @@ TEST_F(Controller, EscapePausesOnlyAStandingPlayerAndResumes) {
     game->check_event();
     EXPECT_EQ(game_state, FIELD);
     EXPECT_EQ(before_state, FIELD);
-    EXPECT_EQ(sound("pi").playing_channels(), 2);
+    EXPECT_EQ(played("pi"), 2);
     // While the player steps, Escape does nothing.
     game->player->moving = true;
     key(SDLK_ESCAPE);
