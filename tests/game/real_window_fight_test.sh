@@ -3,7 +3,8 @@
 # with slimes around the player shows them; a swing passes a turn, a slime
 # lunges and the avoid window opens over the player with its flash; Shift
 # and x start the special attack, whose picture tints the whole play view.
-# Each screenshot is kept in the build folder.
+# Closing the window in the middle of the special attack ends the program
+# within half a second. Each screenshot is kept in the build folder.
 #   real_window_fight_test.sh PROGRAM BUILD_DIR
 set -u
 program=$1

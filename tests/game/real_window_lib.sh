@@ -34,13 +34,20 @@ wait_window() {
   fail "no window appeared"
 }
 # Closes the window (SDL turns SIGTERM into the same quit event) and expects
-# the program to end with status 0.
+# the program to end with status 0 within half a second, whatever it was
+# doing; prints how long it took.
 close_game() {
+  local start end
+  start=$(date +%s%N)
   kill -TERM "$game_pid"
-  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 1000); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.01; done
+  end=$(date +%s%N)
   kill -0 "$game_pid" 2>/dev/null && fail "closing did not end the program"
   wait "$game_pid"
   local status=$?
   game_pid=
   [ "$status" -eq 0 ] || fail "closing ended the program with status $status"
+  local ms=$(((end - start) / 1000000))
+  echo "closing ended the program in $ms ms"
+  [ "$ms" -le 500 ] || fail "closing took $ms ms"
 }
