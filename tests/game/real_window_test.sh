@@ -8,7 +8,7 @@ program=$1
 build=$2
 source "$(dirname "${BASH_SOURCE[0]}")/real_window_lib.sh"
 
-title="$build/generated/data/title.png"
+title="$build/generated/art/data/title.png"
 # Waits until the window shows the title picture, into $work/shot.png.
 wait_title() {
   for _ in $(seq 240); do
