@@ -69,8 +69,12 @@ struct Modifiers {
 Modifiers modifiers();
 void release_all_keys();
 
-// Ends the process on the player's request: shuts the media layer down and
-// exits with status 0 without running static destructors.
+// Whether the player has asked to close the game (the window's close, or
+// SIGTERM, which SDL turns into the same event): the event stays queued.
+bool quit_pending();
+// Ends the process on the player's request, at once: closes the window and
+// exits with status 0 without running static destructors or waiting for the
+// sound device.
 [[noreturn]] void quit();
 
 }  // namespace media

@@ -14,8 +14,10 @@ void Main::check_event() {
     std::vector<SDL_Event> batch;
     SDL_PumpEvents();
     for (SDL_Event e; media::poll_event(e);) batch.push_back(e);
-    for (const SDL_Event& event : batch) {
+    // The window's close wins over the keys pressed before it in the batch.
+    for (const SDL_Event& event : batch)
         if (event.type == SDL_QUIT) end_program();
+    for (const SDL_Event& event : batch) {
         if (key_down(event, SDLK_ESCAPE)) escape_handler();
         switch (game_state) {
             case TITLE: title_handler(event); break;

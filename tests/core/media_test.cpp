@@ -45,6 +45,25 @@ TEST(Input, HeldKeysFollowEventsAndRepeatsAreDropped) {
     media::release_all_keys();
 }
 
+// A close asked for is seen behind the keys before it, and left on the
+// queue, in its place, for the event loop that ends the game.
+TEST(Input, AClosePendingIsSeenAndStaysQueued) {
+    drain();
+    media::push_key(SDLK_z, true);
+    EXPECT_FALSE(media::quit_pending());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    media::push_event(quit);
+    EXPECT_TRUE(media::quit_pending());
+    EXPECT_TRUE(media::quit_pending());
+    std::vector<Uint32> types;
+    SDL_Event e;
+    while (media::poll_event(e)) types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<Uint32>{SDL_KEYDOWN, SDL_QUIT}));
+    EXPECT_FALSE(media::quit_pending());
+    media::release_all_keys();
+}
+
 TEST(Surfaces, AlphaIsClampedAndBlitsHonourKeyAndAlphaTogether) {
     Surface dst = blank_surface(4, 1);
     Surface src = blank_surface(4, 1);
