@@ -44,7 +44,7 @@ public:
     // The event-file line that would make this character.
     std::string text_form() const;
 
-    // Per-object defaults, kept across the return to the title.
+    // Per-object defaults.
     int speed = 4;        // pixels per frame of a step
     int animcycle = 24;   // frames per walk image
     int frame = 0;        // animation counter (kept modulo 96)
