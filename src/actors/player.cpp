@@ -17,12 +17,16 @@ namespace osk {
 
 Player::Player(const std::string& n, std::pair<int, int> pos, int dir, Map& map, ItemCommandWindow& bag,
                CharacterWindow& left, CharacterWindow& right)
-    : Character(24) {
+    : Character(START_ANIMCYCLE) {
     reset(n, pos, dir, map, bag, left, right);
 }
 
 void Player::reset(const std::string& n, std::pair<int, int> pos, int dir, Map&, ItemCommandWindow& bag,
                    CharacterWindow& left, CharacterWindow& right) {
+    speed = 4;
+    animcycle = START_ANIMCYCLE;
+    frame = 0;
+    stopflame = 0;
     next_pos = {0, 0};
     status = Status{{STOMACH, 100}, {HP, 100}, {POWER, 120}, {DEFENSE, 100}, {MAGIC, 50},
                     {SPEED, 1},     {FORM, HUMAN}, {MONEY, 500}};

@@ -24,9 +24,11 @@ class Player : public Character {
 public:
     Player(const std::string& name, std::pair<int, int> pos, int dir, Map& map, ItemCommandWindow& itemcmdwnd,
            CharacterWindow& chrwnd, CharacterWindow& chrwnd2);
+    // The frames a walk image of the player is shown for, standing or at an
+    // unhurried pace.
+    static constexpr int START_ANIMCYCLE = 24;
     // The constructor's initialisation, run again on this object: every
-    // table, counter and flag starts afresh; frame, animcycle and stopflame
-    // stay as they are.
+    // table, counter and flag starts afresh, the walk animation too.
     void reset(const std::string& name, std::pair<int, int> pos, int dir, Map& map,
                ItemCommandWindow& itemcmdwnd, CharacterWindow& chrwnd, CharacterWindow& chrwnd2);
 

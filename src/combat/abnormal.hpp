@@ -35,6 +35,9 @@ inline ConditionSheets empty_condition_sheets() {
 class MakeAbnormal {
 public:
     explicit MakeAbnormal(MessageWindow& msgwnd);
+    // No attack armed, no key seen, the lengths and the first poison frame
+    // as when made.
+    void reset();
     // Ready to cast `condition` on `player`, with the lengths of the window
     // and of the whole attack drawn for the floor `map`.
     void arm(int condition, const std::shared_ptr<Player>& player, const Dungeon& map);

@@ -23,11 +23,6 @@ Status* status_of(Character* chara) {
 
 bool Damage::on_player() const { return receive && receive.get() == player; }
 
-void Damage::reset() {
-    receive = nullptr;
-    dmg = 0;
-}
-
 std::string Damage::set_sound_effect() const {
     if (!on_player()) return "damage";
     return Player::damage_se_name(dmg, player->status.at(HP));

@@ -22,6 +22,8 @@ class Item;
 class ItemEffect {
 public:
     ItemEffect(Player& player, MessageWindow& msgwnd, PlayerSpecialAttack& psa);
+    // No item selected and no sequence under way, as when made.
+    void reset();
     void update();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // One frame of an act whose animation starts when `flame` is `rela`.

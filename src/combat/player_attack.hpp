@@ -31,6 +31,8 @@ using AttackSheets = std::map<int, std::vector<Surface>>;
 class PlayerNomalAttack {
 public:
     PlayerNomalAttack(Player& player, Dungeon& map, MessageWindow& msgwnd, Damage& damage, Waiting& waiting);
+    // No swing under way, the punch's first frame, as when made.
+    void reset();
     void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // Whether the dragon faces a wall it can break: a blocked cell four
@@ -70,6 +72,8 @@ class PlayerSpecialAttack {
 public:
     PlayerSpecialAttack(Player& player, Dungeon& map, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid, Damage& damage,
                         Waiting& waiting);
+    // No attack under way, the human form's first frame, as when made.
+    void reset();
     void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen) const;
     // The opening line and sound of the pattern.

@@ -36,8 +36,8 @@ public:
     // The bounds of the window's length on `map` for the player: the floor's,
     // narrowed by a cold or a curse, widened by a defence doll.
     std::pair<int, int> bounds(const Dungeon& map) const;
-    // Back at rest, as on the return to the title: no window open, no
-    // damage pending, no outcome, nobody to counter.
+    // Back at rest, as when made: no window open, no damage pending, no
+    // outcome, nobody to counter.
     void reset();
 
     std::vector<Surface> images;   // "magic_receive.png"

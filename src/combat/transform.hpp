@@ -19,6 +19,8 @@ class Player;
 class Transform {
 public:
     Transform(Player& player, MessageWindow& msgwnd);
+    // No sequence under way and no overlay, as when made.
+    void reset();
     void update();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // The start's sound and line (0), or the end's result (any other).

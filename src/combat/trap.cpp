@@ -73,8 +73,18 @@ void SetTrap::lay() {
 }
 
 TriggerTrap::TriggerTrap()
-    : images(load_split_image("animation", "magic_receive.png", ColorKey::none(), 128, 128, GS)),
-      image(lookup_index(images, 0, "trap frame")), rect(Rectangle::of(image.get())) {}
+    : images(load_split_image("animation", "magic_receive.png", ColorKey::none(), 128, 128, GS)) {
+    reset();
+}
+
+void TriggerTrap::reset() {
+    image = lookup_index(images, 0, "trap frame");
+    rect = Rectangle::of(image.get());
+    receive = nullptr;
+    flame = 0;
+    avoid = false;
+    effect = nullptr;
+}
 
 double TriggerTrap::flash(double hp) { return std::min(FLASH_MOST, FLASH_MOST * std::tanh((10 / hp) * 2)); }
 

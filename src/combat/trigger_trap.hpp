@@ -54,6 +54,8 @@ private:
 class TriggerTrap {
 public:
     TriggerTrap();
+    // Nobody caught, no frame counted, no dodge pressed, as when made.
+    void reset();
     void update(Damage& damage, MessageWindow& msgwnd);
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // The flash's opacity for a victim with `hp` hit points.

@@ -8,7 +8,12 @@
 
 namespace osk {
 
-Waiting::Waiting(EnemyTechnique& technique, Player& p) : e(&technique), player(&p) {}
+Waiting::Waiting(EnemyTechnique& technique, Player& p) : e(&technique), player(&p) { reset(); }
+
+void Waiting::reset() {
+    flame = 0;
+    waitflag = false;
+}
 
 void Waiting::update() {
     // The three waits count on one counter, so the longest that applies

@@ -9,6 +9,8 @@ class Player;
 class Waiting {
 public:
     Waiting(EnemyTechnique& e, Player& player);
+    // No wait counted or asked for, as when made.
+    void reset();
     void update();
 
     EnemyTechnique* e = nullptr;

@@ -76,15 +76,20 @@ Dungeon::Dungeon(const std::string& n) { reset(n); }
 void Dungeon::reset(const std::string& n) {
     name = n;
     row = col = 64;
+    default_chip = 0;
     map.clear();
     empty_floor();
     bgm_file = HeldTune{};
     bgm_play = true;
+    num = 0;
     tern = leave_list_tern = msg_flame = genflame = floor = 0;
     rogue = true;
     effect = nullptr;
     most_r = 0;
     find_chara = 0;
+    dest_x = dest_y = 0;
+    tune_before_event_file_ = HeldTune{};
+    play_before_event_file_ = true;
 }
 
 void Dungeon::empty_floor() {

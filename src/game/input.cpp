@@ -96,22 +96,46 @@ void Main::trigger_handler(const SDL_Event& event) {
 
 void Main::game_over_handler(const SDL_Event* event, bool clear) {
     if (!clear && !(event && key_down(*event, SDLK_z))) return;
+    // Nothing of this game reaches into the next: every object of the run is
+    // reset in place to what it was when made, so that every holder of a
+    // reference keeps a valid object and a new game starts as in a new
+    // process.
     Music::stop();
-    msgwnd->hide();
+    msgwnd->reset();   // closed, and the last game's pages forgotten
     if (dungeon->effect) dungeon->effect->kill();
     player->reset("human", START_CELL, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
+    // Emptied before "field" is read again, which may stock it as when made.
+    procmdwnd->reset();
     map->reset("field", *procmdwnd);
     dungeon->reset("roguelike");
     enemytcnq->reset(*dungeon, *player, *damage, *msgwnd, *rcvavoid, *trgrtrp, *mkabnml);
-    // A window or a display left mid-fight must not reach into the next run.
-    rcvavoid->reset();
-    damage->reset();
     all.empty();
     bullets.empty();
     effects.empty();
-    itemcmdwnd->item_stock = {};
+    itemcmdwnd->reset();   // a new, empty bag
+    // The menus closed with their cursors on the first entry, the portraits
+    // hidden; the panel frames are never hidden.
+    for (CommandWindow* menu : {cmdwnd.get(), dgncmdwnd.get(), itemslctwnd.get(), slctcmdwnd.get(),
+                                shopcmdwnd.get(), footcmdwnd.get()})
+        menu->reset();
+    chrwnd->reset();
+    chrwnd2->reset();
+    // No fight, effect, wait or story pause under way.
+    damage->reset();
+    rcvavoid->reset();
+    ReceiveAvoid::receive = player;   // the one the window protects, as when the game was built
+    trgrtrp->reset();
+    mkabnml->reset();
+    waiting->reset();
+    stwait->reset();
+    pna->reset();
+    psa->reset();
+    itemeffect->reset();
+    transform->reset();
+    title->reset();
     // Story commands left over from the run before must not run in the next.
     TalkEvent::texts.clear();
+    before_state = 0;
     game_state = TITLE;
     game_story = 0;
 }

@@ -56,7 +56,8 @@ public:
     void title_handler(const SDL_Event& event);
     void pause_handler(const SDL_Event& event);
     void trigger_handler(const SDL_Event& event);
-    // The return to the title: on a key-down of "z", or at once when `clear`.
+    // The return to the title, with every object of the run reset to what it
+    // was when made: on a key-down of "z", or at once when `clear`.
     void game_over_handler(const SDL_Event* event, bool clear = false);
 
     // The keys of the field, the dungeon, the menus and the shops.

@@ -18,6 +18,8 @@ public:
     static constexpr int LINE_HEIGHT = 8;   // added to the font's row height
 
     CommandWindow(const Rectangle& rect, std::vector<std::string> cmd_list, const MessageEngine* msg_engine);
+    // Hidden, the cursor on the first entry, as when made.
+    void reset();
     void draw(SDL_Surface* screen, const Player& player) override;
     // ini 1 puts the cursor on the first entry; a cursor left on the last
     // entry (the closing one) comes back to the first.
@@ -40,6 +42,9 @@ public:
     static constexpr std::size_t BAG_LIMIT = 10;
 
     ItemCommandWindow(const Rectangle& rect, const MessageEngine* msg_engine, bool mine = true);
+    // Hidden, a new empty list of its own, the cursor on the first row, as
+    // when made.
+    void reset();
     void draw(SDL_Surface* screen, const Player& player) override;
     // Recounts the items; a cursor on "もどる" or below comes back to the first row.
     void show();
