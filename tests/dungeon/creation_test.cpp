@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/random.hpp"
+#include "field/script_check.hpp"
 #include "field/event.hpp"
 #include "floor_fixture.hpp"
 
@@ -141,6 +143,43 @@ TEST_F(Creation, OnAGeneratedFloorEachEnemyStartsPresentAtEvenOdds) {
     }
     EXPECT_GT(dungeon->exist_charas.size(), 10u);
     EXPECT_LT(dungeon->exist_charas.size(), 31u);
+}
+
+TEST_F(Creation, NoEnemyIsDrawnOntoTheArrivalCell) {
+    // A room of 3 by 3 open cells: the stairs on one, the player on another,
+    // and seven enemies drawn onto the seven left.
+    std::string lines = "MOVE,1,1,4,field,1,1,0,出口\n";
+    for (int i = 0; i < 7; ++i) lines += "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n";
+    open(room(5), lines);
+    const auto expect_apart = [this] {
+        std::set<std::pair<int, int>> cells{{player->x, player->y}};
+        for (std::size_t i = 1; i < dungeon->charas.size(); ++i)
+            EXPECT_TRUE(cells.insert({dungeon->charas[i]->x, dungeon->charas[i]->y}).second)
+                << "enemy " << i << " on (" << dungeon->charas[i]->x << "," << dungeon->charas[i]->y << ")";
+    };
+    for (const auto& cell : {std::pair{2, 2}, std::pair{3, 3}, std::pair{1, 3}, std::pair{3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "arriving on (" << cell.first << "," << cell.second << ")");
+        rng().seed(cell.first * 10 + cell.second);
+        play_fixed(cell);
+        ASSERT_EQ(game_state, DUNGEON_FIELD);
+        EXPECT_EQ((std::pair{player->x, player->y}), cell);
+        EXPECT_EQ(dungeon->charas.size(), 8u);
+        expect_apart();
+    }
+    // On generated floors, where the arrival cell is drawn as well: two
+    // hundred enemies take about one cell in ten.
+    std::string crowd = "MOVE,1,1,4,field,1,1,0,出口\n";
+    for (int i = 0; i < MOST_DRAWN_ENEMIES; ++i) crowd += "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n";
+    add_town("cave", cells(room(5)), crowd);
+    build_world("field", {1, 1});
+    rng().seed(5);
+    for (int floor = 0; floor < 40; ++floor) {
+        SCOPED_TRACE(floor);
+        dungeon->begin("cave", 3, {0, 0}, *player);
+        build();
+        ASSERT_EQ(game_state, DUNGEON_FIELD);
+        expect_apart();
+    }
 }
 
 TEST_F(Creation, MoveLinesOnAGeneratedFloorLandOnWalkableCellsWhateverTheyList) {
