@@ -77,6 +77,7 @@ int of(const std::map<int, int>& m, int key) {
 }  // namespace
 
 const int Dungeon::MOST_CREATION_FRAMES = std::max(BUILDS * (PLACE_STEP + 1), LAST_STEP + 1);
+const int Dungeon::EVENT_FILE_STEP = EVENT_STEP;
 
 Dungeon::Dungeon(const std::string& n) { reset(n); }
 

@@ -55,6 +55,8 @@ public:
     // floor (after the last, a floor with no room for its contents ends the
     // game), or the steps of a fixed one.
     static const int MOST_CREATION_FRAMES;
+    // The value of `num` at the creation step that reads the event file.
+    static const int EVENT_FILE_STEP;
     void update_charas(Map& next_world, Window& wnd, MessageWindow& msgwnd, Damage& damage,
                        EnemyTechnique& enemytcnq);
     void update_effect();
