@@ -125,6 +125,7 @@ void Dungeon::prepare(const std::string& dest_map, int x, int y) {
     most_r = 0;
     find_chara = 0;
     builds_ = 0;
+    arrival_named_ = false;
 }
 
 std::pair<int, int> Dungeon::arrival_cell(bool generated) const {
@@ -142,6 +143,7 @@ void Dungeon::begin(const std::string& dest_map, int roglike, std::pair<int, int
     rogue = roglike > 0;
     const auto [x, y] = rogue ? arrival_cell(true) : cell;
     prepare(dest_map, x, y);
+    arrival_named_ = !rogue;
     add_chara(player.shared_from_this());
     game_state = DUNGEON_CREATE;
 }
@@ -318,7 +320,9 @@ void Dungeon::read_floor_events(const Bytes& bytes) {
     tune_before_event_file_ = bgm_file;
     play_before_event_file_ = bgm_play;
     const std::string file = name + ".evt";
-    check_floor_file(event_file_rows(bytes, file), file, rogue ? nullptr : &map);
+    const std::vector<Row> rows = event_file_rows(bytes, file);
+    check_floor_file(rows, file, rogue ? nullptr : &map);
+    if (arrival_named_) check_arrival_free(rows, dest_x, dest_y);
     // The player waits on its arrival cell while the enemies are drawn, so
     // that none is drawn onto it.
     Player& p = player();

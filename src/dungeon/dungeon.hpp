@@ -138,6 +138,8 @@ private:
     HeldTune tune_before_event_file_;   // the tune as it was before this floor's event file
     bool play_before_event_file_ = true;
     int builds_ = 0;   // the builds of this floor that found no room
+    // The arrival cell is the one a move or story names, not one drawn.
+    bool arrival_named_ = false;
 };
 
 }  // namespace osk

@@ -335,6 +335,15 @@ void check_floor_file(const std::vector<Row>& rows, const std::string& file,
     }
 }
 
+void check_arrival_free(const std::vector<Row>& rows, int x, int y) {
+    // The player and an enemy would share the cell: the enemy could neither
+    // act nor be struck.
+    for (const Row& r : rows)
+        if (r.fields[0] == "ENEMY2" && r.integer(2) == x && r.integer(3) == y)
+            throw DataError(r.where() + ": the ENEMY2 stands on (" + std::to_string(x) + "," + std::to_string(y) +
+                            "), where the player arrives");
+}
+
 namespace {
 
 void check_fixed_arrival(const Travel& travel, const MapFile& grid) {
@@ -343,11 +352,7 @@ void check_fixed_arrival(const Travel& travel, const MapFile& grid) {
     const std::string into = " of " + travel.dest_map + ".map";
     check_walkable(travel.where + ": arrival " + cell, grid, x, y, travel.dest_map);
     const std::vector<Row> rows = event_rows(travel.dest_map);
-    // The player and an enemy would share the cell: the enemy could neither
-    // act nor be struck.
-    for (const Row& r : rows)
-        if (r.fields[0] == "ENEMY2" && r.integer(2) == x && r.integer(3) == y)
-            throw DataError(r.where() + ": the ENEMY2 stands on the arrival " + cell + " of " + travel.where);
+    check_arrival_free(rows, x, y);
     for (const Row& r : rows) {
         if (!is_event_line(r.fields[0]) || r.integer(1) != x || r.integer(2) != y) continue;
         if (r.fields[0] != "TALK")

@@ -77,6 +77,10 @@ constexpr int MOST_DRAWN_ENEMIES = 200;
 void check_floor_file(const std::vector<Row>& rows, const std::string& file,
                       const std::vector<std::vector<int>>* cells);
 
+// No ENEMY2 line of a fixed floor's event file stands on (x, y), the cell a
+// move or story puts the player on.
+void check_arrival_free(const std::vector<Row>& rows, int x, int y);
+
 // The places of the world, their event files, story scripts and the ways
 // between them. `towns` names town maps, `floors` dungeons of generated
 // floors, `fixed_floors` fixed dungeon floors (a map file each); each has an

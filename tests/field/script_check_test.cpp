@@ -320,7 +320,7 @@ TEST_F(Places, EnemyLinesOutsideTheBoundsAreRejected) {
          "ENEMY2,imp,2,2,1,1,1,0,0,60,1,1,0,0,0,0\nENEMY2,imp,2,2,0,1,1,0,0,60,1,1,0,0,0,0\n",
          "hall.evt line 2 field 2: (2,2) holds the ENEMY2 of hall.evt line 3"},
         {"ENEMY2 on the stairs' arrival", "hall.evt", "ENEMY2,imp,2,2,1,1,1,0,0,60,1,1,0,0,0,0\n",
-         "hall.evt line 2: the ENEMY2 stands on the arrival (2,2) of deep.evt line 2"},
+         "hall.evt line 2: the ENEMY2 stands on (2,2), where the player arrives"},
         {"ENEMY2 on a generated floor", "deep.evt", "ENEMY2,imp,3,3,1,1,1,0,0,60,1,1,0,0,0,0\n",
          "deep.evt line 2: an enemy placed on a cell of a generated floor"},
     };

@@ -141,6 +141,9 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
          "cave.evt: no MOVE line, so the floor has no way on"},
         {"a fixed floor without a way out", "hall,0.45,0,1,10,30\n", "hall", enemy,
          "hall.evt: no MOVE line, so the floor has no way on"},
+        {"an enemy on the cell a fixed floor's arrivals stand on", "hall,0.45,0,1,10,30\n", "hall",
+         hall_exit + "ENEMY2,elder,2,2,0,1,10,5,5,60,1,5,0,0,0,0\n",
+         "hall.evt line 2: the ENEMY2 stands on (2,2), where the player arrives"},
     };
     MapFile hall = grid(5);
     for (int i = 0; i < 5; ++i) hall.cells[0][i] = hall.cells[4][i] = hall.cells[i][0] = hall.cells[i][4] = 1;
