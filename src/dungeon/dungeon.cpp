@@ -6,6 +6,7 @@
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "assets/archive.hpp"
 #include "assets/lines.hpp"
 #include "combat/enemy_technique.hpp"
 #include "combat/trans_effect.hpp"
@@ -15,7 +16,6 @@
 #include "core/lookup.hpp"
 #include "core/random.hpp"
 #include "core/sprite.hpp"
-#include "assets/archive.hpp"
 #include "field/event.hpp"
 #include "field/script_check.hpp"
 #include "ui/message_window.hpp"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
@@ -43,6 +44,16 @@ std::vector<Row> event_rows(const std::string& name) {
 
 bool is_event_line(const std::string& type) {
     return type == "MOVE" || type == "TALK" || type == "SIGNBOARD" || type == "SHOP" || type == "OBJECT";
+}
+
+// The cell in the fields `at` and `at` + 1 of a line, or none when they are
+// missing or no numbers: the line's own check names that fault.
+std::optional<std::pair<int, int>> cell_of(const Row& r, std::size_t at) {
+    try {
+        return std::pair{r.integer(at), r.integer(at + 1)};
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
 }
 
 // The destination of a MOVE line.
@@ -306,14 +317,9 @@ void check_floor_file(const std::vector<Row>& rows, const std::string& file,
     int room = MOST_DRAWN_ENEMIES;
     if (cells) {
         std::set<std::pair<int, int>> held;
-        for (const Row& r : rows) {
-            if (!is_event_line(r.fields[0])) continue;
-            try {
-                held.insert({r.integer(1), r.integer(2)});
-            } catch (const DataError&) {
-                // a cell that is no number: the line's own check names it
-            }
-        }
+        for (const Row& r : rows)
+            if (is_event_line(r.fields[0]))
+                if (const auto cell = cell_of(r, 1)) held.insert(*cell);
         room = -1;
         for (std::size_t y = 0; y < cells->size(); ++y)
             for (std::size_t x = 0; x < (*cells)[y].size(); ++x) {
@@ -339,7 +345,7 @@ void check_arrival_free(const std::vector<Row>& rows, int x, int y) {
     // The player and an enemy would share the cell: the enemy could neither
     // act nor be struck.
     for (const Row& r : rows)
-        if (r.fields[0] == "ENEMY2" && r.integer(2) == x && r.integer(3) == y)
+        if (r.fields[0] == "ENEMY2" && cell_of(r, 2) == std::pair{x, y})
             throw DataError(r.where() + ": the ENEMY2 stands on (" + std::to_string(x) + "," + std::to_string(y) +
                             "), where the player arrives");
 }
