@@ -1,9 +1,25 @@
-# Shared by ./run and ./test: install what is missing, then configure and
-# build one tree. Sourced, not run.
+# Shared by ./run, ./test, ./bench, ./soak and ./fuzz: install what is
+# missing, then configure one tree and build what the script runs. Sourced,
+# not run.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="${JOBS:-$(nproc 2>/dev/null || echo 4)}"
+
+# Parallel jobs: one per core, and no more than one per 1.5 GB of memory
+# available now (a compiler job of the game's code takes up to about a
+# gigabyte), at least one. JOBS set in the environment overrides it.
+default_jobs() {
+  local cores avail_kb by_memory
+  cores=$(nproc 2>/dev/null || echo 4)
+  avail_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || true)
+  if [ -n "$avail_kb" ]; then
+    by_memory=$((avail_kb / (1536 * 1024)))
+    [ "$by_memory" -lt "$cores" ] && cores=$by_memory
+  fi
+  [ "$cores" -lt 1 ] && cores=1
+  echo "$cores"
+}
+JOBS="${JOBS:-$(default_jobs)}"
 
 PACKAGES=(
   build-essential cmake pkg-config
@@ -32,13 +48,22 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-# build DIR [cmake options...]
+# build_tree DIR [cmake options...] [-- TARGET...]
 # Configures every time, so that a changed option takes effect: with a cache
-# in place that costs a second or so.
+# in place that costs a second or so. Then builds the targets named after
+# "--" (with what they depend on), or every target when none is named.
 build_tree() {
   local dir="$1"; shift
+  local options=() targets=()
+  while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ "$#" -gt 0 ] && shift
+  targets=("$@")
   say "configuring $dir"
-  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
-  say "building $dir"
-  cmake --build "$dir" -j "$JOBS" -- --no-print-directory
+  cmake -S "$ROOT" -B "$dir" "${options[@]}" >/dev/null
+  say "building ${targets[*]:-everything} in $dir with $JOBS jobs"
+  if [ "${#targets[@]}" -gt 0 ]; then
+    cmake --build "$dir" -j "$JOBS" --target "${targets[@]}" -- --no-print-directory
+  else
+    cmake --build "$dir" -j "$JOBS" -- --no-print-directory
+  fi
 }

@@ -14,6 +14,7 @@ void GameTest::settle_the_process() {
     drain();
     media::release_all_keys();
     Mix_HaltChannel(-1);
+    hushed.clear();
     Music::free_held();
     TalkEvent::texts.clear();
 }
@@ -72,7 +73,18 @@ bool GameTest::all_black(const Rectangle& area) {
 
 void GameTest::lay_floor(int size, std::pair<int, int> cell) { lay_cave_floor(*game, size, cell); }
 
-int GameTest::played(const char* name) { return sound(name).playing_channels(); }
+int GameTest::played(const char* name) {
+    const long long now = sound(name).plays();  // an unknown name is an error
+    const auto mark = hushed.find(name);
+    if (mark == hushed.end() || mark->second.sound.lock() != sounds().at(name)) return static_cast<int>(now);
+    return static_cast<int>(now - mark->second.plays);
+}
+
+void GameTest::hush() {
+    Mix_HaltChannel(-1);
+    for (const auto& [name, s] : sounds())
+        if (s) hushed[name] = Mark{s, s->plays()};
+}
 
 bool GameTest::silent(const std::string& cell) {
     return cell == MessageWindow::BLANK || cell == "/" || cell == "%";

@@ -1,13 +1,14 @@
 // A fresh game for every test: the sample world that the build packs, opened
 // and loaded, and a new controller built on it, with everything else of the
 // process as a new process has it (no pending event, no key held, nothing
-// playing, no story command queued). The game is dropped after the test, and
-// with it the registries its start-up filled.
+// playing, no sound counted, no story command queued). The game is dropped
+// after the test, and with it the registries its start-up filled.
 #pragma once
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,8 +43,12 @@ protected:
     // The game's dungeon and player.
     static Dungeon& dungeon() { return *game->dungeon; }
     static Player& player() { return *game->player; }
-    // How many channels play the sound of that name.
+    // How many times the game played the sound of that name since the game
+    // was built or the last `hush`, read from the sound's own count.
     static int played(const char* name);
+    // Stops every sound still playing and starts the counts of `played`
+    // afresh.
+    static void hush();
     // A cell of the message window that shows nothing: a blank, or a line
     // or page mark.
     static bool silent(const std::string& cell);
@@ -55,6 +60,13 @@ protected:
     static void settle_the_process();
 
     static inline std::unique_ptr<Main> game;
+    // Each sound's count at the last `hush`, with the sound it was read from:
+    // a sound loaded since then (a game built again) counts from 0.
+    struct Mark {
+        std::weak_ptr<Sound> sound;
+        long long plays = 0;
+    };
+    static inline std::map<std::string, Mark> hushed;
     FrameClock clock;
 };
 

@@ -8,7 +8,9 @@
 //   check_world SOURCE_ZIP TOWN... [-- FLOOR... [-- FIXED_FLOOR...]]
 // TOWN names a town map and its event file; FLOOR the event file of a
 // dungeon of generated floors; FIXED_FLOOR a fixed dungeon floor, its map
-// file and its event file.
+// file and its event file. Last, one floor of each dungeon of generated
+// floors is built as the game builds it, so that a dungeon whose floors
+// never find room for their contents fails here with the game's words.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +20,7 @@
 #include "assets/archive.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
+#include "core/globals.hpp"
 #include "core/media.hpp"
 #include "field/map.hpp"
 #include "field/script_check.hpp"
@@ -31,6 +34,18 @@ std::vector<std::string> names(int argc, char** argv, int& i) {
     for (; i < argc && std::string(argv[i]) != "--"; ++i) out.push_back(argv[i]);
     ++i;
     return out;
+}
+
+// One floor of the dungeon `name` of generated floors, built over the
+// creation frames as the game builds it.
+void build_floor(osk::Main& game, const std::string& name) {
+    game.dungeon->begin(name, 1, {0, 0}, *game.player);
+    for (int frame = 0; osk::game_state == osk::DUNGEON_CREATE; ++frame) {
+        if (frame == osk::Dungeon::MOST_CREATION_FRAMES)
+            throw osk::DataError(name + ".evt: the floor was still being built after " + std::to_string(frame) +
+                                 " frames");
+        game.dungeon->create_things(*game.map, game.wnd, *game.msgwnd);
+    }
 }
 
 }  // namespace
@@ -54,6 +69,7 @@ int main(int argc, char** argv) {
 
         for (const auto& name : towns) osk::Map town(name, *game.procmdwnd);  // read as the game reads it
         osk::check_places(towns, floors, fixed_floors);
+        for (const auto& name : floors) build_floor(game, name);
     } catch (const osk::GameError& e) {
         std::fprintf(stderr, "check_world: %s\n", e.what());
         return 1;

@@ -1,6 +1,5 @@
 #include "actors/character.hpp"
 
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -126,12 +125,6 @@ void Character::attack_action(int sign) {
     vx = dx * s;
     vy = dy * s;
     moving = true;
-}
-
-std::string Character::text_form() const {
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "%d,%d,%d,%d", x, y, direction, movetype);
-    return "CHARA," + name + "," + numbers + "," + message.value_or("None");
 }
 
 }  // namespace osk

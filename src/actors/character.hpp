@@ -41,10 +41,8 @@ public:
     void attack_action(int sign);
     // Shows the first frame of the current facing (standing still).
     void show_standing() { image = frame_image(direction, 0); }
-    // The event-file line that would make this character.
-    std::string text_form() const;
 
-    // Per-object defaults, kept across the return to the title.
+    // Per-object defaults.
     int speed = 4;        // pixels per frame of a step
     int animcycle = 24;   // frames per walk image
     int frame = 0;        // animation counter (kept modulo 96)

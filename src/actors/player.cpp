@@ -17,12 +17,16 @@ namespace osk {
 
 Player::Player(const std::string& n, std::pair<int, int> pos, int dir, Map& map, ItemCommandWindow& bag,
                CharacterWindow& left, CharacterWindow& right)
-    : Character(24) {
+    : Character(START_ANIMCYCLE) {
     reset(n, pos, dir, map, bag, left, right);
 }
 
 void Player::reset(const std::string& n, std::pair<int, int> pos, int dir, Map&, ItemCommandWindow& bag,
                    CharacterWindow& left, CharacterWindow& right) {
+    speed = 4;
+    animcycle = START_ANIMCYCLE;
+    frame = 0;
+    stopflame = 0;
     next_pos = {0, 0};
     status = Status{{STOMACH, 100}, {HP, 100}, {POWER, 120}, {DEFENSE, 100}, {MAGIC, 50},
                     {SPEED, 1},     {FORM, HUMAN}, {MONEY, 500}};
@@ -58,11 +62,11 @@ void Player::update(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd,
                 for (const auto& c : present)
                     if (c.get() != this && c->moving) return;
             }
-            count_tern(map_or_dungeon, msgwnd, damage);
+            count_tern(map_or_dungeon, msgwnd);
             return;
         }
         const int before = game_state;
-        move(map_or_dungeon, next_world, msgwnd, damage);
+        move(map_or_dungeon, next_world, msgwnd);
         // The form change waits while the step has set another state (a
         // question, a story) and while hit points are gone (the faint).
         if (game_state == before && status.at(HP) > 0) transform(map_or_dungeon, enemytcnq);
@@ -81,7 +85,7 @@ const std::string kStarving = "腹が減りすぎて力が無くなっていく"
 
 }  // namespace
 
-void Player::move(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd, Damage& damage) {
+void Player::move(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd) {
     if (moving) {
         animcycle = 12;
         rect.move_by(vx, vy);
@@ -92,7 +96,7 @@ void Player::move(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd, D
             x = floor_div(rect.left, GS);
             y = floor_div(rect.top, GS);
             next_pos = {0, 0};
-            if (is_dungeon_walking_state(game_state)) stomach(map_or_dungeon, msgwnd, damage, 0.01);
+            if (is_dungeon_walking_state(game_state)) stomach(map_or_dungeon, msgwnd, 0.01);
             footstep(map_or_dungeon, next_world, msgwnd);
         }
         return;
@@ -109,30 +113,30 @@ void Player::move(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd, D
         return DOWN;
     };
     if (vertical != 0 && horizontal != 0) {
-        diagonal_key_process(map_or_dungeon, msgwnd, damage, turn_only, direction_of(horizontal, vertical),
-                             horizontal, vertical);
+        diagonal_key_process(map_or_dungeon, msgwnd, turn_only, direction_of(horizontal, vertical), horizontal,
+                             vertical);
     } else if (mods.ctrl) {
         return;  // Ctrl walks diagonals only
     } else if (vertical != 0) {
-        cross_key_process(map_or_dungeon, msgwnd, damage, turn_only, direction_of(0, vertical), 0, vertical);
+        cross_key_process(map_or_dungeon, msgwnd, turn_only, direction_of(0, vertical), 0, vertical);
     } else if (horizontal != 0) {
-        cross_key_process(map_or_dungeon, msgwnd, damage, turn_only, direction_of(horizontal, 0), horizontal, 0);
+        cross_key_process(map_or_dungeon, msgwnd, turn_only, direction_of(horizontal, 0), horizontal, 0);
     }
 }
 
-void Player::cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, bool turn_only, int dir,
-                               int idx, int idy) {
+void Player::cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool turn_only, int dir, int idx,
+                               int idy) {
     direction = dir;
     if (turn_only) {
         vx = vy = 0;
         return;
     }
     if (!map_or_dungeon.is_movable(x + idx, y + idy, *this)) return;
-    start_step(map_or_dungeon, msgwnd, damage, idx, idy);
+    start_step(map_or_dungeon, msgwnd, idx, idy);
 }
 
-void Player::diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, bool turn_only,
-                                  int dir, int idx, int idy) {
+void Player::diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool turn_only, int dir, int idx,
+                                  int idy) {
     direction = dir;
     if (turn_only) {
         vx = vy = 0;
@@ -142,14 +146,14 @@ void Player::diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Da
     if (!map_or_dungeon.is_movable(x + idx, y + idy, *this) || !map_or_dungeon.is_movable(x + idx, y, *this, true) ||
         !map_or_dungeon.is_movable(x, y + idy, *this, true))
         return;
-    start_step(map_or_dungeon, msgwnd, damage, idx, idy);
+    start_step(map_or_dungeon, msgwnd, idx, idy);
 }
 
-void Player::start_step(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, int idx, int idy) {
+void Player::start_step(Map& map_or_dungeon, MessageWindow& msgwnd, int idx, int idy) {
     vx = speed * idx;
     vy = speed * idy;
     if (is_dungeon_walking_state(game_state)) {
-        count_tern(map_or_dungeon, msgwnd, damage);
+        count_tern(map_or_dungeon, msgwnd);
         if (auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon)) dungeon->genflame += 1;
         next_pos = {x + idx, y + idy};
     }
@@ -157,9 +161,9 @@ void Player::start_step(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& dama
     z = false;
 }
 
-void Player::stomach(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, double power) {
+void Player::stomach(Map& map_or_dungeon, MessageWindow& msgwnd, double power) {
     if (!(status.at(STOMACH) > 0)) {
-        hunger(msgwnd, damage);
+        hunger(msgwnd);
         return;
     }
     status[POWER] += power;
@@ -177,9 +181,9 @@ void Player::stomach(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage,
     }
 }
 
-void Player::setstmch(MessageWindow& msgwnd, Damage& damage, double hungry, double power) {
+void Player::setstmch(MessageWindow& msgwnd, double hungry, double power) {
     if (!(status.at(STOMACH) > 0)) {
-        hunger(msgwnd, damage);
+        hunger(msgwnd);
         return;
     }
     hungry *= status.at(POWER) / 120;
@@ -201,7 +205,7 @@ void Player::recovery(int para, double recover) {
         status[para] += recover;
 }
 
-void Player::hunger(MessageWindow& msgwnd, Damage&) {
+void Player::hunger(MessageWindow& msgwnd) {
     status[STOMACH] = 0;
     if (status.at(POWER) > 120) {
         status[POWER] -= 1;
@@ -217,7 +221,7 @@ void Player::hunger(MessageWindow& msgwnd, Damage&) {
     }
 }
 
-void Player::count_tern(Map& map, MessageWindow& msgwnd, Damage& damage) {
+void Player::count_tern(Map& map, MessageWindow& msgwnd) {
     auto* dungeon = dynamic_cast<Dungeon*>(&map);
     if (buff.at(SPEED) >= 1) {
         c_tern += 1;
@@ -230,7 +234,7 @@ void Player::count_tern(Map& map, MessageWindow& msgwnd, Damage& damage) {
         c_tern = 0;
     }
     undo_tern(msgwnd);
-    damage_tern(map, msgwnd, damage);
+    damage_tern(map, msgwnd);
 }
 
 void Player::undo_tern(MessageWindow& msgwnd) {
@@ -256,7 +260,7 @@ void Player::undo_tern(MessageWindow& msgwnd) {
     }
 }
 
-void Player::damage_tern(Map& map, MessageWindow& msgwnd, Damage&) {
+void Player::damage_tern(Map& map, MessageWindow& msgwnd) {
     auto* dungeon = dynamic_cast<Dungeon*>(&map);
     if (!dungeon || dungeon->tern % 20 != 0) return;
     if (condition.at(POISON)) {
@@ -355,7 +359,7 @@ void Player::footstep(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwn
         auto& waiting = dungeon->trigger;
         if (std::find(waiting.begin(), waiting.end(), event) == waiting.end()) waiting.push_back(event);
     } else if (auto* item = dynamic_cast<Item*>(event.get())) {
-        if (itemcmdwnd->item_stock.size() < 10) {
+        if (itemcmdwnd->has_room()) {
             map_or_dungeon.remove_event(event);
             itemcmdwnd->item_stock.push_back(std::static_pointer_cast<Item>(event));
             dungeon_message(msgwnd, item->name + "を拾った");

@@ -24,9 +24,11 @@ class Player : public Character {
 public:
     Player(const std::string& name, std::pair<int, int> pos, int dir, Map& map, ItemCommandWindow& itemcmdwnd,
            CharacterWindow& chrwnd, CharacterWindow& chrwnd2);
+    // The frames a walk image of the player is shown for, standing or at an
+    // unhurried pace.
+    static constexpr int START_ANIMCYCLE = 24;
     // The constructor's initialisation, run again on this object: every
-    // table, counter and flag starts afresh; frame, animcycle and stopflame
-    // stay as they are.
+    // table, counter and flag starts afresh, the walk animation too.
     void reset(const std::string& name, std::pair<int, int> pos, int dir, Map& map,
                ItemCommandWindow& itemcmdwnd, CharacterWindow& chrwnd, CharacterWindow& chrwnd2);
 
@@ -40,23 +42,21 @@ public:
     // Walking by the held keys, the form change, the turn counter and
     // fainting; the parts of the player that the later subsystems fill in.
     // One frame of walking: a slide under way, or the held arrow keys.
-    void move(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd, Damage& damage);
+    void move(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd);
     // The step choices: turn, test the cell(s), start the slide.
-    void cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, bool turn_only, int dir,
-                           int idx, int idy);
-    void diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, bool turn_only, int dir,
-                              int idx, int idy);
+    void cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool turn_only, int dir, int idx, int idy);
+    void diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool turn_only, int dir, int idx, int idy);
     // Starts the slide of a step that the cell tests allowed.
-    void start_step(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, int idx, int idy);
+    void start_step(Map& map_or_dungeon, MessageWindow& msgwnd, int idx, int idy);
     // Hunger: a step's charge, an action's charge, regain, starving.
-    void stomach(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& damage, double power);
-    void setstmch(MessageWindow& msgwnd, Damage& damage, double hungry, double power);
+    void stomach(Map& map_or_dungeon, MessageWindow& msgwnd, double power);
+    void setstmch(MessageWindow& msgwnd, double hungry, double power);
     void recovery(int para, double recover);
-    void hunger(MessageWindow& msgwnd, Damage& damage);
+    void hunger(MessageWindow& msgwnd);
     // The turn counter and its upkeep.
-    void count_tern(Map& map, MessageWindow& msgwnd, Damage& damage);
+    void count_tern(Map& map, MessageWindow& msgwnd);
     void undo_tern(MessageWindow& msgwnd);
-    void damage_tern(Map& map, MessageWindow& msgwnd, Damage& damage);
+    void damage_tern(Map& map, MessageWindow& msgwnd);
     // The damage the player deals, and the sound of damage it takes.
     double dmg_calculate(const Character& receive, double times = 1) const;
     void set_damage_se(double dmg) const;

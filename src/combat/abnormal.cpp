@@ -42,8 +42,20 @@ std::map<int, int>& conditions_of(Character& chara) {
 
 }  // namespace
 
-MakeAbnormal::MakeAbnormal(Fight& f)
-    : fight(f), image(first_poison_frame()), rect(Rectangle::of(image.get())) {}
+MakeAbnormal::MakeAbnormal(Fight& f) : fight(f) { reset(); }
+
+void MakeAbnormal::reset() {
+    image = first_poison_frame();
+    rect = Rectangle::of(image.get());
+    one_images.clear();
+    condition.reset();
+    receive = nullptr;
+    avoid = hit = false;
+    flame = 0;
+    avdflame = 16;
+    max_flame = 20;
+    effect = nullptr;
+}
 
 void MakeAbnormal::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
     draw_at(screen, image, rect, offset);

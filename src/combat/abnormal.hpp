@@ -35,6 +35,9 @@ inline ConditionSheets empty_condition_sheets() {
 class MakeAbnormal {
 public:
     explicit MakeAbnormal(Fight& fight);
+    // No attack armed, no key seen, the lengths and the first poison frame
+    // as when made.
+    void reset();
     // Ready to cast `condition` on the fight's player, with the lengths of
     // the window and of the whole attack drawn for the fight's floor.
     void arm(int condition);

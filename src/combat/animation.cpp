@@ -58,7 +58,7 @@ void EnemyAvoid::update() {
     if (!played()) return;
     if (fight.all.size() == 1 && fight.all.has(shared_from_this())) {
         auto player = std::dynamic_pointer_cast<Player>(lookup_index(fight.dungeon.exist_charas, 0, "present figure"));
-        if (player && passes_turn) player->count_tern(fight.dungeon, fight.msgwnd, fight.damage);
+        if (player && passes_turn) player->count_tern(fight.dungeon, fight.msgwnd);
         fight.waiting.waitflag = true;
         game_state = WAITING;
     }

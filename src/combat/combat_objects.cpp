@@ -59,13 +59,20 @@ void TransEffect::update() {
         set_alpha(image.get(), trans);
 }
 
-Damage::Damage(Fight& f)
-    : fight(f), images(sheet("damage.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
+Damage::Damage(Fight& f) : fight(f), images(sheet("damage.png")) { reset(); }
+void Damage::reset() {
+    image = images.at(0);
+    rect = Rectangle::of(image.get());
+    receive = nullptr;
+    dmg = 0;
+    flame = 0;
+}
 void Damage::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
-ReceiveAvoid::ReceiveAvoid(Fight& f)
-    : fight(f), images(sheet("magic_receive.png")), image(images.at(0)), rect(Rectangle::of(image.get())) {}
+ReceiveAvoid::ReceiveAvoid(Fight& f) : fight(f), images(sheet("magic_receive.png")) { reset(); }
 void ReceiveAvoid::reset() {
+    image = images.at(0);
+    rect = Rectangle::of(image.get());
     flame = 0;
     max_flame = 20;
     avoid = 0;
@@ -94,13 +101,20 @@ void EnemyTechnique::reset() {
 
 
 
-StoryWaiting::StoryWaiting(Player& p, MessageWindow& m) : player(&p), msgwnd(&m) {}
+StoryWaiting::StoryWaiting(Player& p, MessageWindow& m) : player(&p), msgwnd(&m) { reset(); }
+void StoryWaiting::reset() { flame = 0; }
 
 PlayerNomalAttack::PlayerNomalAttack(Fight& f) : fight(f) {
     images[HUMAN] = sheet("punch.png");
     images[RYU] = sheet("bite.png");
+    reset();
+}
+void PlayerNomalAttack::reset() {
     image = images[HUMAN].at(0);
     rect = Rectangle::of(image.get());
+    flame = 0;
+    chara = std::monostate{};
+    iswall = false;
 }
 void PlayerNomalAttack::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
     draw_at(screen, image, rect, offset);
@@ -110,7 +124,15 @@ PlayerSpecialAttack::PlayerSpecialAttack(Fight& f) : fight(f) {
     images[HUMAN] = full_view_sheet("special_attack.png");
     images[RYU] = full_view_sheet("special_attack2.png", ColorKey::top_left());
     images[EQUIPMENT] = full_view_sheet("item_attack.png");
+    reset();
+}
+void PlayerSpecialAttack::reset() {
     image = images[HUMAN].at(0);
+    flame = 0;
+    receive = false;
+    struck = false;
+    misses.clear();
+    atcptn.reset();
 }
 // Half seen for every pattern but the dragon's, whose picture pulses in
 // with the frames.
@@ -124,14 +146,23 @@ ItemEffect::ItemEffect(Fight& f) : fight(f) {
     images[USING] = sheet("magic_attack.png");
     images[EATING] = sheet("magic_attack.png");
     images[ACTING] = sheet("magic_receive.png");
+    reset();
+}
+void ItemEffect::reset() {
     image = images[USING].at(6);  // between uses: a frame never shown
     rect = Rectangle::of(image.get());
+    item = nullptr;
+    flame = 0;
 }
 void ItemEffect::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
-Transform::Transform(Fight& f)
-    : fight(f), images(sheet("magic_attack.png")), image(images.at(0)),
-      rect(Rectangle::of(image.get())) {}
+Transform::Transform(Fight& f) : fight(f), images(sheet("magic_attack.png")) { reset(); }
+void Transform::reset() {
+    image = images.at(0);
+    rect = Rectangle::of(image.get());
+    flame = 0;
+    effect = nullptr;
+}
 void Transform::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
 }  // namespace osk

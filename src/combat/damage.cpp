@@ -24,11 +24,6 @@ Status* status_of(Character* chara) {
 
 bool Damage::on_player() const { return receive && receive.get() == &fight.player; }
 
-void Damage::reset() {
-    receive = nullptr;
-    dmg = 0;
-}
-
 std::string Damage::set_sound_effect() const {
     if (!on_player()) return "damage";
     return Player::damage_se_name(dmg, fight.player.status.at(HP));
@@ -49,7 +44,7 @@ void Damage::update() {
     image = images.at(6);
     game_state = WAITING;
     // A hit the player dealt is the player's action of the turn.
-    if (!on_player()) fight.player.count_tern(fight.dungeon, fight.msgwnd, *this);
+    if (!on_player()) fight.player.count_tern(fight.dungeon, fight.msgwnd);
 }
 
 }  // namespace osk

@@ -26,7 +26,7 @@ public:
     std::string set_sound_effect() const;
     // Whether the victim is the player.
     bool on_player() const;
-    // Nothing shown and nothing pending, as on the return to the title.
+    // Nothing shown, nothing pending and no frame counted, as when made.
     void reset();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
 

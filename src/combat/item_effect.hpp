@@ -19,6 +19,8 @@ class Item;
 class ItemEffect {
 public:
     explicit ItemEffect(Fight& fight);
+    // No item selected and no sequence under way, as when made.
+    void reset();
     void update();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // One frame of an act whose animation starts when `flame` is `rela`.

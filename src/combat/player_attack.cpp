@@ -111,7 +111,7 @@ void PlayerNomalAttack::begin(std::pair<int, int>) {
 void PlayerNomalAttack::resolve(std::pair<int, int> offset) {
     Player& p = fight.player;
     if (const auto enemy = target()) {
-        p.stomach(fight.dungeon, fight.msgwnd, fight.damage, 0.09);
+        p.stomach(fight.dungeon, fight.msgwnd, 0.09);
         const bool hampered = p.condition.at(COLD) != 0 || p.condition.at(CURSE) != 0;
         const double r = rng().random();
         // The dragon's bite, unhampered, lands whatever the roll.
@@ -124,8 +124,8 @@ void PlayerNomalAttack::resolve(std::pair<int, int> offset) {
         }
     } else {
         if (form_of(p) == RYU) break_wall();
-        p.stomach(fight.dungeon, fight.msgwnd, fight.damage, 0.01);
-        p.count_tern(fight.dungeon, fight.msgwnd, fight.damage);
+        p.stomach(fight.dungeon, fight.msgwnd, 0.01);
+        p.count_tern(fight.dungeon, fight.msgwnd);
         game_state = WAITING;
     }
     image = lookup_index(lookup(images, HUMAN, "swing sheet"), 0, "swing frame");
@@ -195,7 +195,7 @@ void PlayerSpecialAttack::update(std::pair<int, int> offset) {
     const bool form = pattern == HUMAN || pattern == RYU;
     if (flame == 0) {
         se_message();
-        if (form) fight.player.setstmch(fight.msgwnd, fight.damage, 10, 0.09);
+        if (form) fight.player.setstmch(fight.msgwnd, 10, 0.09);
         if (game_state != SPECIAL_ATTACK) {  // the hunger ended it before it began
             rest();
             return;

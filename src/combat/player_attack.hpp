@@ -26,6 +26,8 @@ using AttackSheets = std::map<int, std::vector<Surface>>;
 class PlayerNomalAttack {
 public:
     explicit PlayerNomalAttack(Fight& fight);
+    // No swing under way, the punch's first frame, as when made.
+    void reset();
     void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // Whether the dragon faces a wall it can break: a blocked cell four
@@ -60,6 +62,8 @@ private:
 class PlayerSpecialAttack {
 public:
     explicit PlayerSpecialAttack(Fight& fight);
+    // No attack under way, the human form's first frame, as when made.
+    void reset();
     void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen) const;
     // The opening line and sound of the pattern.

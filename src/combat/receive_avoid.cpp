@@ -59,7 +59,6 @@ void ReceiveAvoid::close(std::pair<int, int> offset) {
 
 void ReceiveAvoid::update(std::pair<int, int> offset) {
     MessageWindow& msgwnd = fight.msgwnd;
-    Damage& damage = fight.damage;
     const bool z = media::key_held(SDLK_z), x = media::key_held(SDLK_x);
     Player& player = *receive;
     if (flame < max_flame && avoid == 0 && counter == 0) {
@@ -87,22 +86,22 @@ void ReceiveAvoid::update(std::pair<int, int> offset) {
         if (flame < 10) {
             if (avoid != 0) {
                 dungeon_message(msgwnd, "攻撃回避！！");
-                player.setstmch(msgwnd, damage, 0.2, 0.1);
+                player.setstmch(msgwnd, 0.2, 0.1);
             } else {
                 dungeon_message(msgwnd, "反撃！！");
-                player.setstmch(msgwnd, damage, 1, 0.5);
+                player.setstmch(msgwnd, 1, 0.5);
             }
         } else {
             if (avoid != 0) {
                 avoid = 2;
                 dungeon_message(msgwnd, "何とか避けれたが、ちょっとかすったなぁ...");
-                player.setstmch(msgwnd, damage, 0.4, 0.05);
+                player.setstmch(msgwnd, 0.4, 0.05);
                 hit_player(std::floor(alldmg / 4));
                 sound("defense").play();
             } else {
                 counter = 2;
                 dungeon_message(msgwnd, "辛うじて反撃！");
-                player.setstmch(msgwnd, damage, 2, 0.25);
+                player.setstmch(msgwnd, 2, 0.25);
                 hit_player(std::floor(alldmg / 2));
             }
         }

@@ -35,8 +35,8 @@ public:
     // The bounds of the window's length on the fight's floor for the player:
     // the floor's, narrowed by a cold or a curse, widened by a defence doll.
     std::pair<int, int> bounds() const;
-    // Back at rest, as on the return to the title: no window open, no
-    // damage pending, no outcome, nobody to counter.
+    // Back at rest, as when made: no window open, no damage pending, no
+    // outcome, nobody to counter.
     void reset();
 
     Fight& fight;

@@ -18,6 +18,8 @@ class Fight;
 class Transform {
 public:
     explicit Transform(Fight& fight);
+    // No sequence under way and no overlay, as when made.
+    void reset();
     void update();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // The start's sound and line (0), or the end's result (any other).

@@ -75,8 +75,18 @@ void SetTrap::lay() {
 }
 
 TriggerTrap::TriggerTrap(Fight& f)
-    : fight(f), images(load_split_image("animation", "magic_receive.png", ColorKey::none(), 128, 128, GS)),
-      image(lookup_index(images, 0, "trap frame")), rect(Rectangle::of(image.get())) {}
+    : fight(f), images(load_split_image("animation", "magic_receive.png", ColorKey::none(), 128, 128, GS)) {
+    reset();
+}
+
+void TriggerTrap::reset() {
+    image = lookup_index(images, 0, "trap frame");
+    rect = Rectangle::of(image.get());
+    receive = nullptr;
+    flame = 0;
+    avoid = false;
+    effect = nullptr;
+}
 
 double TriggerTrap::flash(double hp) { return std::min(FLASH_MOST, FLASH_MOST * std::tanh((10 / hp) * 2)); }
 
@@ -105,7 +115,7 @@ void TriggerTrap::update() {
     if (avoid) {
         avoid = false;
         dungeon_message(msgwnd, "罠を外した！");
-        receive->setstmch(msgwnd, damage, 0.2, 0.1);
+        receive->setstmch(msgwnd, 0.2, 0.1);
         game_state = WAITING;
         return;
     }

@@ -51,6 +51,8 @@ private:
 class TriggerTrap {
 public:
     explicit TriggerTrap(Fight& fight);
+    // Nobody caught, no frame counted, no dodge pressed, as when made.
+    void reset();
     void update();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // The flash's opacity for a victim with `hp` hit points.

@@ -8,7 +8,12 @@
 
 namespace osk {
 
-Waiting::Waiting(Fight& f) : fight(f) {}
+Waiting::Waiting(Fight& f) : fight(f) { reset(); }
+
+void Waiting::reset() {
+    flame = 0;
+    waitflag = false;
+}
 
 void Waiting::update() {
     EnemyTechnique& e = fight.enemytcnq;

@@ -8,6 +8,8 @@ class Fight;
 class Waiting {
 public:
     explicit Waiting(Fight& fight);
+    // No wait counted or asked for, as when made.
+    void reset();
     void update();
 
     Fight& fight;

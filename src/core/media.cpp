@@ -284,8 +284,19 @@ bool ctrl_held() { return key_held(SDLK_LCTRL) || key_held(SDLK_RCTRL); }
 Modifiers modifiers() { return Modifiers{shift_held(), ctrl_held()}; }
 void release_all_keys() { g_held.clear(); }
 
+bool quit_pending() {
+    if (!g_running) return false;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 void quit() {
-    end();
+    // The window goes at once. The audio device is left to the system as the
+    // process ends: closing it waits for the mixer's thread and for the
+    // device to play out what it holds, which kept the closed game alive.
+    if (g_window) SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+    if (g_running) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(0);
@@ -454,6 +465,7 @@ void Sound::set_volume(double v) {
 }
 
 void Sound::play() {
+    ++plays_;
     if (chunk_) Mix_PlayChannel(-1, chunk_, 0);  // no free channel: not heard
 }
 

@@ -69,8 +69,12 @@ struct Modifiers {
 Modifiers modifiers();
 void release_all_keys();
 
-// Ends the process on the player's request: shuts the media layer down and
-// exits with status 0 without running static destructors.
+// Whether the player has asked to close the game (the window's close, or
+// SIGTERM, which SDL turns into the same event): the event stays queued.
+bool quit_pending();
+// Ends the process on the player's request, at once: closes the window and
+// exits with status 0 without running static destructors or waiting for the
+// sound device.
 [[noreturn]] void quit();
 
 }  // namespace media
@@ -132,12 +136,18 @@ public:
     Sound& operator=(const Sound&) = delete;
     void set_volume(double v);  // 0 to 1
     double volume() const { return volume_; }
-    void play();                // once, on a free channel
+    void play();                // once, on a free channel, and counted
+    // How many times the game has played the sound since it was loaded,
+    // heard or not (no free channel, no device): what the game did, as the
+    // mixer's channels cannot tell once a short sound has ended.
+    long long plays() const { return plays_; }
+    // The mixer's channels playing the sound now.
     int playing_channels() const;
 
 private:
     Mix_Chunk* chunk_ = nullptr;
     double volume_ = 1.0;
+    long long plays_ = 0;
 };
 
 class Music {

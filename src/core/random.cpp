@@ -1,6 +1,5 @@
 #include "core/random.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "core/error.hpp"
@@ -48,8 +47,6 @@ int Random::randint(int a, int b) {
     }
     return std::uniform_int_distribution<int>(a, b)(engine_);
 }
-
-int Random::randint_held(int a, int b) { return randint(std::min(a, b), b); }
 
 double Random::random() {
     if (!queued_.empty()) {

@@ -22,9 +22,6 @@ public:
     explicit Random(uint64_t seed);
     void seed(uint64_t s);
     int randint(int a, int b);      // uniform in [a, b]; a > b is an error
-    // Uniform in [a, b] for a range whose lower bound, once narrowed, may
-    // have passed its upper: the lower is then held at the upper.
-    int randint_held(int a, int b);
     double random();                // uniform in [0, 1)
     double uniform(double a, double b);  // a + (b - a) * random()
     // Draws decided in advance: the next draws take these values in order

@@ -6,6 +6,7 @@
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "assets/archive.hpp"
 #include "assets/lines.hpp"
 #include "combat/enemy_technique.hpp"
 #include "combat/trans_effect.hpp"
@@ -16,6 +17,7 @@
 #include "core/random.hpp"
 #include "core/sprite.hpp"
 #include "field/event.hpp"
+#include "field/script_check.hpp"
 #include "ui/message_window.hpp"
 #include "ui/window.hpp"
 
@@ -54,6 +56,9 @@ constexpr int GRID_STEPS = 23;
 constexpr int EVENT_STEP = 23;
 constexpr int PLACE_STEP = 24;
 constexpr int LAST_STEP = 60;
+// A generated floor that finds no cell for what it must place is built
+// again, this many times in all before the game gives up on its data.
+constexpr int BUILDS = 10;
 
 // An enemy that starts within this distance of the player starts chasing.
 constexpr double FIND_DISTANCE_SQUARED = 56.25;
@@ -71,20 +76,29 @@ int of(const std::map<int, int>& m, int key) {
 
 }  // namespace
 
+const int Dungeon::MOST_CREATION_FRAMES = std::max(BUILDS * (PLACE_STEP + 1), LAST_STEP + 1);
+const int Dungeon::EVENT_FILE_STEP = EVENT_STEP;
+
 Dungeon::Dungeon(const std::string& n) { reset(n); }
 
 void Dungeon::reset(const std::string& n) {
     name = n;
     row = col = 64;
+    default_chip = 0;
     map.clear();
     empty_floor();
     bgm_file = HeldTune{};
     bgm_play = true;
+    num = 0;
     tern = leave_list_tern = msg_flame = genflame = floor = 0;
     rogue = true;
     effect = nullptr;
     most_r = 0;
     find_chara = 0;
+    dest_x = dest_y = 0;
+    tune_before_event_file_ = HeldTune{};
+    play_before_event_file_ = true;
+    builds_ = 0;
 }
 
 void Dungeon::empty_floor() {
@@ -115,6 +129,8 @@ void Dungeon::prepare(const std::string& dest_map, int x, int y) {
     effect = nullptr;
     most_r = 0;
     find_chara = 0;
+    builds_ = 0;
+    arrival_named_ = false;
 }
 
 std::pair<int, int> Dungeon::arrival_cell(bool generated) const {
@@ -132,6 +148,7 @@ void Dungeon::begin(const std::string& dest_map, int roglike, std::pair<int, int
     rogue = roglike > 0;
     const auto [x, y] = rogue ? arrival_cell(true) : cell;
     prepare(dest_map, x, y);
+    arrival_named_ = !rogue;
     add_chara(player.shared_from_this());
     game_state = DUNGEON_CREATE;
 }
@@ -293,17 +310,7 @@ void Dungeon::create_things(Map& next_world, Window& wnd, MessageWindow& msgwnd)
         else if (num == 0) load();  // the same file gives the same grid on every step: read it once
         num += 1;
     } else if (num == EVENT_STEP) {
-        default_chip = teisuu.wall;
-        tune_before_event_file_ = bgm_file;
-        play_before_event_file_ = bgm_play;
-        try {
-            load_event();
-        } catch (const NoFreeCell&) {
-            if (!rogue) throw;
-            build_again();
-            return;
-        }
-        num = PLACE_STEP;
+        read_floor_events(read_member("data", name + ".evt"));
     } else if (num == PLACE_STEP) {
         place_contents();
     } else if (num < LAST_STEP) {
@@ -313,7 +320,33 @@ void Dungeon::create_things(Map& next_world, Window& wnd, MessageWindow& msgwnd)
     }
 }
 
-void Dungeon::build_again() {
+void Dungeon::read_floor_events(const Bytes& bytes) {
+    default_chip = teisuu.wall;
+    tune_before_event_file_ = bgm_file;
+    play_before_event_file_ = bgm_play;
+    const std::string file = name + ".evt";
+    const std::vector<Row> rows = event_file_rows(bytes, file);
+    check_floor_file(rows, file, rogue ? nullptr : &map);
+    if (arrival_named_) check_arrival_free(rows, dest_x, dest_y);
+    // The player waits on its arrival cell while the enemies are drawn, so
+    // that none is drawn onto it.
+    Player& p = player();
+    p.x = dest_x;
+    p.y = dest_y;
+    try {
+        load_event(bytes);
+    } catch (const NoFreeCell& e) {
+        if (!rogue) throw;
+        build_again(e.what());
+        return;
+    }
+    num = PLACE_STEP;
+}
+
+void Dungeon::build_again(const std::string& why) {
+    if (++builds_ >= BUILDS)
+        throw DataError("dungeon.dat row \"" + name + "\": no floor could be placed in " + std::to_string(BUILDS) +
+                        " builds (" + why + ")");
     charas.resize(std::min<std::size_t>(charas.size(), 1));
     exist_charas.clear();
     events.clear();
@@ -325,20 +358,24 @@ void Dungeon::build_again() {
 
 void Dungeon::place_contents() {
     Player& p = player();
-    // The player lands on a walkable cell whose first object, if any, is a talk event.
+    // The player lands on a walkable cell that no enemy holds and whose
+    // first object, if any, is a talk event.
     const auto arrival = [this](int x, int y) {
         if (x < 0 || x > col - 1 || y < 0 || y > row - 1 || !walkable_chip(x, y)) return false;
+        if (std::any_of(charas.begin() + 1, charas.end(), [&](const auto& c) { return c->x == x && c->y == y; }))
+            return false;
         const auto e = get_event(x, y);
         return !e || dynamic_cast<const TalkEvent*>(e.get()) != nullptr;
     };
     if (!arrival(dest_x, dest_y)) {
         const auto cell = random_cell(arrival);
         if (!cell) {
+            const std::string why = name + ".map: no cell where the player can arrive";
             if (rogue) {
-                build_again();
+                build_again(why);
                 return;
             }
-            throw DataError(name + ".map: no cell where the player can arrive");
+            throw DataError(why);
         }
         std::tie(dest_x, dest_y) = *cell;
     }

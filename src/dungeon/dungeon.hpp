@@ -48,6 +48,15 @@ public:
                 std::pair<int, int> offset);
     // One creation step of the floor being built.
     void create_things(Map& next_world, Window& wnd, MessageWindow& msgwnd);
+    // The creation step after the grid's: the floor's event file, from its
+    // bytes, taken as a whole (check_floor_file) and then line by line.
+    void read_floor_events(const Bytes& bytes);
+    // The creation steps a floor takes at most: every build of a generated
+    // floor (after the last, a floor with no room for its contents ends the
+    // game), or the steps of a fixed one.
+    static const int MOST_CREATION_FRAMES;
+    // The value of `num` at the creation step that reads the event file.
+    static const int EVENT_FILE_STEP;
     void update_charas(Map& next_world, Window& wnd, MessageWindow& msgwnd, Damage& damage,
                        EnemyTechnique& enemytcnq);
     void update_effect();
@@ -114,9 +123,11 @@ private:
     // the end of a fixed floor's creation.
     void place_contents();
     void finish_fixed_floor(Map& next_world, MessageWindow& msgwnd);
-    // A generated floor with no cell for what must be placed: forgets what
-    // this attempt built and starts the floor again from its first stage.
-    void build_again();
+    // A generated floor with no cell for what must be placed (`why`): forgets
+    // what this attempt built and starts the floor again from its first
+    // stage; after the last build allowed, a DataError naming the dungeon's
+    // row of the table and `why`.
+    void build_again(const std::string& why);
     // Empties the characters, claims, events and technique queues, and takes
     // the row of the table for `name`.
     void empty_floor();
@@ -126,6 +137,9 @@ private:
 
     HeldTune tune_before_event_file_;   // the tune as it was before this floor's event file
     bool play_before_event_file_ = true;
+    int builds_ = 0;   // the builds of this floor that found no room
+    // The arrival cell is the one a move or story names, not one drawn.
+    bool arrival_named_ = false;
 };
 
 }  // namespace osk

@@ -28,7 +28,6 @@ public:
 
     // Its picture at its rectangle less the camera offset.
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
-    virtual std::string text_form() const;
 
     int x = 0, y = 0;
     int mapchip = 0;
@@ -41,7 +40,6 @@ class MoveEvent : public Event {
 public:
     MoveEvent(std::pair<int, int> pos, int mapchip, std::string dest_map, std::pair<int, int> dest_pos, int roglike,
               std::string message);
-    std::string text_form() const override;
 
     std::string dest_map;
     int dest_x = 0, dest_y = 0;
@@ -61,7 +59,6 @@ public:
 
     TalkEvent(std::pair<int, int> pos, int mapchip, std::string name, int dir, int story, int next_state, int count,
               int vanish);
-    std::string text_form() const override;
 
     // The direction field 4 of a SPAWN command, whose first frame must lie
     // on the sheet of the character named in field 1.
@@ -115,7 +112,6 @@ public:
 class Signboard : public Event {
 public:
     Signboard(std::pair<int, int> pos, int mapchip, std::string message);
-    std::string text_form() const override;
     std::string message;
 };
 
@@ -124,7 +120,6 @@ class Shop : public Event {
 public:
     static constexpr int CHIP = 3;
     Shop(std::pair<int, int> pos, const std::string& name);
-    std::string text_form() const override;
     std::string message;
 };
 
@@ -132,7 +127,6 @@ public:
 class Trap : public Event {
 public:
     Trap(std::pair<int, int> pos, int mapchip, int atcdmg = 10);
-    std::string text_form() const override;
     int atcdmg = 10;
 };
 
@@ -140,7 +134,6 @@ public:
 class Object : public Event {
 public:
     Object(std::pair<int, int> pos, int mapchip);
-    std::string text_form() const override;
 };
 
 // An item, lying on a cell or carried.
@@ -148,7 +141,6 @@ class Item : public Event {
 public:
     Item(std::pair<int, int> pos, int mapchip, std::string name, std::pair<int, double> status,
          std::string explain = "", int price = 10);
-    std::string text_form() const override;
 
     std::string name;  // as the game shows it
     std::pair<int, double> status{0, 0};
@@ -161,7 +153,6 @@ class Food : public Item {
 public:
     Food(std::pair<int, int> pos, int mapchip, std::string name, std::pair<int, double> status,
          std::string explain = "", int price = 50);
-    std::string text_form() const override;
 };
 
 // An equippable item.
@@ -169,7 +160,6 @@ class Doll : public Item {
 public:
     Doll(std::pair<int, int> pos, int mapchip, std::string name, std::pair<int, double> status,
          std::string explain = "", int price = 50);
-    std::string text_form() const override;
 };
 
 // Shards lying on a cell, always on chip 7.
@@ -177,7 +167,6 @@ class Money : public Event {
 public:
     static constexpr int CHIP = 7;
     Money(std::pair<int, int> pos, int amount);
-    std::string text_form() const override;
     int amount = 0;
 };
 

@@ -43,12 +43,14 @@ void Map::reset(const std::string& n, ItemCommandWindow& shop) {
     name = n;
     row = -1;
     col = -1;
+    default_chip = 0;
     map.clear();
     charas.clear();
     events.clear();
     procmdwnd = &shop;
     bgm_file = HeldTune{};
     bgm_play = true;
+    num = 0;
     load();
     load_event();
 }

@@ -1,6 +1,8 @@
 #include "field/script_check.hpp"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
@@ -19,14 +21,10 @@
 
 namespace osk {
 
-namespace {
-
-// The lines of an event file as rows, a "$" line read as its inner line.
-std::vector<Row> event_rows(const std::string& name) {
-    const std::string file = name + ".evt";
+std::vector<Row> event_file_rows(const Bytes& bytes, const std::string& file) {
     std::vector<Row> rows;
     int number = 0;
-    for (const std::string& line : text_lines(read_member("data", file), file)) {
+    for (const std::string& line : text_lines(bytes, file)) {
         ++number;
         if (!line.empty() && line[0] == '#') continue;
         Row r{file, number, split_fields(line)};
@@ -36,8 +34,26 @@ std::vector<Row> event_rows(const std::string& name) {
     return rows;
 }
 
+namespace {
+
+// The lines of the event file of `name` as rows.
+std::vector<Row> event_rows(const std::string& name) {
+    const std::string file = name + ".evt";
+    return event_file_rows(read_member("data", file), file);
+}
+
 bool is_event_line(const std::string& type) {
     return type == "MOVE" || type == "TALK" || type == "SIGNBOARD" || type == "SHOP" || type == "OBJECT";
+}
+
+// The cell in the fields `at` and `at` + 1 of a line, or none when they are
+// missing or no numbers: the line's own check names that fault.
+std::optional<std::pair<int, int>> cell_of(const Row& r, std::size_t at) {
+    try {
+        return std::pair{r.integer(at), r.integer(at + 1)};
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
 }
 
 // The destination of a MOVE line.
@@ -263,6 +279,7 @@ Ground town_ground(const std::string& name) {
 void check_floor_events(const std::string& name, const MapFile* grid, CheckedScripts& checked,
                         std::vector<Travel>& travels) {
     const std::vector<Row> rows = event_rows(name);
+    check_floor_file(rows, name + ".evt", grid ? &grid->cells : nullptr);
     const Ground ground = floor_ground(name, grid);
     for (const Row& r : rows) {
         const std::string& type = r.fields[0];
@@ -288,12 +305,61 @@ void check_floor_events(const std::string& name, const MapFile* grid, CheckedScr
     }
 }
 
+}  // namespace
+
+void check_floor_file(const std::vector<Row>& rows, const std::string& file,
+                      const std::vector<std::vector<int>>* cells) {
+    if (std::none_of(rows.begin(), rows.end(), [](const Row& r) { return r.fields[0] == "MOVE"; }))
+        throw DataError(file + ": no MOVE line, so the floor has no way on (stairs down or a way out)");
+    // The cells an enemy may stand on: on a fixed floor its walkable cells
+    // that no event line names, less the one the player arrives on; on a
+    // generated floor a number that every floor the generator makes holds.
+    int room = MOST_DRAWN_ENEMIES;
+    if (cells) {
+        std::set<std::pair<int, int>> held;
+        for (const Row& r : rows)
+            if (is_event_line(r.fields[0]))
+                if (const auto cell = cell_of(r, 1)) held.insert(*cell);
+        room = -1;
+        for (std::size_t y = 0; y < cells->size(); ++y)
+            for (std::size_t x = 0; x < (*cells)[y].size(); ++x) {
+                const int chip = (*cells)[y][x];
+                const bool walkable = chip >= 0 && static_cast<std::size_t>(chip) < Map::movable_type.size() &&
+                                      Map::movable_type[static_cast<std::size_t>(chip)] != 0;
+                if (walkable && !held.count({static_cast<int>(x), static_cast<int>(y)})) room += 1;
+            }
+    }
+    int enemies = 0;
+    for (const Row& r : rows) {
+        if (r.fields[0] != "ENEMY" && r.fields[0] != "ENEMY2") continue;
+        if (++enemies <= room) continue;
+        if (!cells)
+            throw DataError(r.where() + ": enemy " + std::to_string(enemies) + " of a generated floor, which holds " +
+                            std::to_string(MOST_DRAWN_ENEMIES) + " at most");
+        throw DataError(r.where() + ": enemy " + std::to_string(enemies) + " of a floor with free cells for " +
+                        std::to_string(std::max(room, 0)) + " besides the player");
+    }
+}
+
+void check_arrival_free(const std::vector<Row>& rows, int x, int y) {
+    // The player and an enemy would share the cell: the enemy could neither
+    // act nor be struck.
+    for (const Row& r : rows)
+        if (r.fields[0] == "ENEMY2" && cell_of(r, 2) == std::pair{x, y})
+            throw DataError(r.where() + ": the ENEMY2 stands on (" + std::to_string(x) + "," + std::to_string(y) +
+                            "), where the player arrives");
+}
+
+namespace {
+
 void check_fixed_arrival(const Travel& travel, const MapFile& grid) {
     const int x = travel.dest_x, y = travel.dest_y;
     const std::string cell = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
     const std::string into = " of " + travel.dest_map + ".map";
     check_walkable(travel.where + ": arrival " + cell, grid, x, y, travel.dest_map);
-    for (const Row& r : event_rows(travel.dest_map)) {
+    const std::vector<Row> rows = event_rows(travel.dest_map);
+    check_arrival_free(rows, x, y);
+    for (const Row& r : rows) {
         if (!is_event_line(r.fields[0]) || r.integer(1) != x || r.integer(2) != y) continue;
         if (r.fields[0] != "TALK")
             throw DataError(travel.where + ": arrival " + cell + into + " holds the " + r.fields[0] + " of " +

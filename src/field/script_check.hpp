@@ -15,9 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/media.hpp"
+
 namespace osk {
 
 struct Ground;
+struct Row;
 
 // Where a story runs: a town's event file and a town story's ADD start town
 // stories; a dungeon floor's event file and a dungeon story's ADD start
@@ -55,6 +58,29 @@ void check_dungeon_table();
 // (the cure of a condition); the game eats any other with no effect at all.
 void check_item_table();
 
+// The lines of an event file's bytes as rows, a "$" line read as its inner
+// line, comments left out.
+std::vector<Row> event_file_rows(const Bytes& bytes, const std::string& file);
+
+// A generated floor holds at most this many enemies. Every floor the
+// generator makes opens well over a thousand of its cells, so they always
+// find room, and a turn stays short.
+constexpr int MOST_DRAWN_ENEMIES = 200;
+
+// The lines of a dungeon floor's event file `file` taken together, as the
+// game reads them before it acts on any and the builder before it checks each:
+// - a MOVE line (the stairs down, or a way out) is there, so that the floor is
+//   no dead end;
+// - the ENEMY and ENEMY2 lines fit: on a fixed floor (`cells`, its grid of
+//   chips) no more than its walkable cells that no event line names, less the
+//   player's; on a generated floor (no `cells`) MOST_DRAWN_ENEMIES at most.
+void check_floor_file(const std::vector<Row>& rows, const std::string& file,
+                      const std::vector<std::vector<int>>* cells);
+
+// No ENEMY2 line of a fixed floor's event file stands on (x, y), the cell a
+// move or story puts the player on.
+void check_arrival_free(const std::vector<Row>& rows, int x, int y);
+
 // The places of the world, their event files, story scripts and the ways
 // between them. `towns` names town maps, `floors` dungeons of generated
 // floors, `fixed_floors` fixed dungeon floors (a map file each); each has an
@@ -77,8 +103,9 @@ void check_item_table();
 // - a move or story that sends the player to a town names a town; one into a
 //   dungeon names a dungeon of its kind with a row in the dungeon table; one
 //   into a fixed floor arrives inside its grid, on a walkable cell whose
-//   first event is none or a story event; from a dungeon floor only a fixed
-//   floor or a town is named;
+//   first event is none or a story event and on which no ENEMY2 line stands;
+//   from a dungeon floor only a fixed floor or a town is named;
+// - every floor's event file passes check_floor_file;
 // - every row of the dungeon table but "roguelike" (the dungeon object the
 //   game builds at start-up) is the destination of some move.
 // Town stories and dungeon stories are checked as their places want them.

@@ -10,6 +10,8 @@ class Player;
 class StoryWaiting {
 public:
     StoryWaiting(Player& player, MessageWindow& msgwnd);
+    // No pause under way, as when made.
+    void reset();
     // `map` is the world the story runs in, `next_world` the other one.
     void update(Map& map, Map& next_world);
 

@@ -75,6 +75,9 @@ void Main::mainloop() {
 }
 
 void Main::frame(FrameClock& clock) {
+    // A close asked for during the wait ends the game before another frame's
+    // work, however heavy that frame would be.
+    if (media::quit_pending()) end_program();
     update();
     render(clock);
     media::present();

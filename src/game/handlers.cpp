@@ -13,8 +13,6 @@ namespace osk {
 
 namespace {
 
-bool key_down(const SDL_Event& e, SDL_Keycode k) { return e.type == SDL_KEYDOWN && e.key.keysym.sym == k; }
-
 // Space and Z choose the row under the cursor.
 bool confirm_key(const SDL_Event& e) { return key_down(e, SDLK_SPACE) || key_down(e, SDLK_z); }
 
@@ -30,12 +28,38 @@ void move_cursor(const SDL_Event& e, int& command, int last) {
     }
 }
 
-// The bag holds at most this many items.
-constexpr std::size_t BAG_LIMIT = 10;
-
 // The name of the equipped item, or none.
 const std::string* equipped_name(const Player& player) {
     return player.status.equipment ? &player.status.equipment->name : nullptr;
+}
+
+// What choosing an item of the bag for the slot does: equips it into an
+// empty slot, puts it away when an item of its name is worn (any item of
+// that name counts as the one worn), or swaps it for the one worn.
+enum class Equip { ON, AWAY, SWAP };
+Equip equip_change(const Player& player, const Item& item) {
+    const std::string* worn = equipped_name(player);
+    return !worn ? Equip::ON : *worn == item.name ? Equip::AWAY : Equip::SWAP;
+}
+
+// Equips, puts away or swaps, and says which.
+std::string equip(Player& player, const std::shared_ptr<Item>& item) {
+    auto& slot = player.status.equipment;
+    switch (equip_change(player, *item)) {
+        case Equip::ON: slot = item; return item->name + "を装備した";
+        case Equip::AWAY: slot = nullptr; return item->name + "をしまった";
+        case Equip::SWAP: break;
+    }
+    const std::string pre_item = slot->name;
+    slot = item;
+    return pre_item + "をしまって" + item->name + "を装備した";
+}
+
+// An action on the floor spends the player's turn on the floor's counter
+// itself, and its text gets the message's whole time.
+void spend_turn(Dungeon& dungeon) {
+    dungeon.msg_flame = 0;
+    dungeon.tern += 1;
 }
 
 // The underfoot text.
@@ -167,7 +191,7 @@ void Main::shop_first_handler(const SDL_Event& event) {
         switch (shopcmdwnd->command) {
             case 0:
                 sound("pi").play();
-                if (bag.size() < BAG_LIMIT) {
+                if (itemcmdwnd->has_room()) {
                     shopcmdwnd->hide();
                     msgwnd->set("何を買いますか？", SHOP_PRODUCTS);
                     procmdwnd->show();
@@ -262,7 +286,7 @@ void Main::shop_second_handler(const SDL_Event& event) {
             // The bag gets a copy of its own, sold back at 50.
             bag.push_back(make_item(dynamic_cast<const Food*>(product.get()) ? "FOOD" : "DOLL", product->name,
                                     ItemEntry{product->mapchip, product->status, product->explain}, 50));
-            if (bag.size() < BAG_LIMIT) {
+            if (itemcmdwnd->has_room()) {
                 msgwnd->set(product->name + "を手に入れた%他に何を買いますか？", SHOP_PRODUCTS);
                 procmdwnd->show();
             } else {
@@ -426,37 +450,39 @@ void Main::dungeon_cmd_handler(const SDL_Event& event) {
 
 // ---- the bag ----
 
-void Main::item_cmd_handler(const SDL_Event& event) {
+void Main::item_cmd_handler(const SDL_Event& event, BagOpener opener) {
     ItemCommandWindow& list = *itemcmdwnd;
-    const auto back_to_opener = [this] {
+    const auto back_to_opener = [this, opener] {
         sound("pi").play();
         itemcmdwnd->hide();
         msgwnd->hide();
-        if (game_state == ITEM_COMMAND) {
-            game_state = DUNGEON_COMMAND;
-        } else if (game_state == ITEM_STOCK) {
-            game_state = COMMAND;
-        } else {
-            shopcmdwnd->show();
-            msgwnd->set("他に何をしますか？");
-            game_state = SHOP_FIRST;
+        switch (opener) {
+            case BagOpener::DUNGEON_MENU: game_state = DUNGEON_COMMAND; break;
+            case BagOpener::FIELD_MENU: game_state = COMMAND; break;
+            case BagOpener::SHOP:
+                shopcmdwnd->show();
+                msgwnd->set("他に何をしますか？");
+                game_state = SHOP_FIRST;
+                break;
         }
     };
     const std::shared_ptr<Item> item = choose_from(list, event, back_to_opener);
     if (!item) return;
-    if (game_state == ITEM_COMMAND) {
+    if (opener == BagOpener::DUNGEON_MENU) {
         itemslctwnd->show(1);
         game_state = ITEM_SELECT;
-    } else if (game_state == ITEM_STOCK) {
-        const std::string* pre_item = equipped_name(*player);
+    } else if (opener == BagOpener::FIELD_MENU) {
         std::string question;
-        if (!pre_item)
-            question = item->name + "を装備しますか？";
-        else if (*pre_item == item->name)
-            question = item->name + "をしまいますか？";
-        else
-            question = "すでに" + *pre_item + "を装備しています。" + *pre_item + "をしまって" + item->name +
-                       "を装備しますか？";
+        switch (equip_change(*player, *item)) {
+            case Equip::ON: question = item->name + "を装備しますか？"; break;
+            case Equip::AWAY: question = item->name + "をしまいますか？"; break;
+            case Equip::SWAP: {
+                const std::string& pre_item = *equipped_name(*player);
+                question = "すでに" + pre_item + "を装備しています。" + pre_item + "をしまって" + item->name +
+                           "を装備しますか？";
+                break;
+            }
+        }
         msgwnd->set(question, FIELD_EQUIP);
         cmdwnd->hide();
         list.hide();
@@ -488,42 +514,27 @@ void Main::item_select_handler(const SDL_Event& event) {
         back_to_bag();
         return;
     }
+    // Each action closes the menus and spends the player's turn.
     const auto close_menus = [this] {
         dgncmdwnd->hide();
         itemcmdwnd->hide();
         itemslctwnd->hide();
     };
-    // Each action spends the player's turn on the floor's counter itself,
-    // and its text gets the message's whole time.
-    const auto spend_turn = [this] {
-        dungeon->msg_flame = 0;
-        dungeon->tern += 1;
-    };
     auto& bag = itemcmdwnd->item_stock;
-    auto& slot = player->status.equipment;
     if (itemslctwnd->command == 0) {
         sound("pi").play();
         close_menus();
         take_out(bag, item);
+        auto& slot = player->status.equipment;
         if (slot == item) slot = nullptr;  // only that very object was worn
-        spend_turn();
+        spend_turn(*dungeon);
         game_state = ITEM_EFFECT;  // the effect reads the item where it is
         return;
     }
     sound("put").play();
     close_menus();
     if (itemslctwnd->command == 1) {
-        if (!slot) {
-            slot = item;
-            msgwnd->set(item->name + "を装備した");
-        } else if (slot->name == item->name) {
-            slot = nullptr;
-            msgwnd->set(item->name + "をしまった");
-        } else {
-            const std::string pre_item = slot->name;
-            slot = item;
-            msgwnd->set(pre_item + "をしまって" + item->name + "を装備した");
-        }
+        msgwnd->set(equip(*player, item));
     } else {
         msgwnd->set("あしもとに" + item->name + "を置いた");
         unequip_by_name(*player, *item);
@@ -531,7 +542,7 @@ void Main::item_select_handler(const SDL_Event& event) {
         take_out(bag, item);
     }
     itemeffect->item = nullptr;
-    spend_turn();
+    spend_turn(*dungeon);
     waiting->waitflag = true;
     game_state = WAITING;
 }
@@ -543,21 +554,7 @@ void Main::field_equip_handler(const SDL_Event& event) {
         sound("put").play();
         cmdwnd->show();
         itemcmdwnd->show();
-        auto& slot = player->status.equipment;
-        std::string report;
-        if (!slot) {
-            slot = item;
-            report = item->name + "を装備した/他に何をしますか？";
-        } else if (slot->name == item->name) {
-            // Put away by name: any item of that name counts as the one worn.
-            slot = nullptr;
-            report = item->name + "をしまった/他に何をしますか？";
-        } else {
-            const std::string pre_item = slot->name;
-            slot = item;
-            report = pre_item + "をしまって" + item->name + "を装備した/他に何をしますか？";
-        }
-        msgwnd->set(report, ITEM_STOCK);
+        msgwnd->set(equip(*player, item) + "/他に何をしますか？", ITEM_STOCK);
         itemeffect->item = nullptr;
         game_state = TALK;
     } else if (answer == Answer::NO) {
@@ -580,11 +577,10 @@ void Main::foot_cmd_handler(const SDL_Event& event) {
         sound("pi").play();
         footcmdwnd->hide();
         dungeon->remove_event(item);
-        dungeon->msg_flame = 0;
-        dungeon->tern += 1;
+        spend_turn(*dungeon);
         game_state = ITEM_EFFECT;
     } else if (confirm && item && footcmdwnd->command == 1) {
-        if (bag.size() < BAG_LIMIT) {
+        if (itemcmdwnd->has_room()) {
             // A pick-up passes no turn.
             dungeon->remove_event(item);
             bag.push_back(item);
@@ -626,9 +622,8 @@ void Main::exchange_item_handler(const SDL_Event& event) {
         take_out(list.item_stock, given);
         list.item_stock.push_back(taken);
         msgwnd->set(given->name + "を置いて、" + taken->name + "を拾った");
-        dungeon->msg_flame = 0;
         itemeffect->item = nullptr;
-        dungeon->tern += 1;
+        spend_turn(*dungeon);
         waiting->waitflag = true;
         footcmdwnd->hide();
         list.hide();

@@ -8,20 +8,16 @@
 
 namespace osk {
 
-namespace {
-
-bool key_down(const SDL_Event& e, SDL_Keycode k) { return e.type == SDL_KEYDOWN && e.key.keysym.sym == k; }
-
-}  // namespace
-
 void Main::check_event() {
     const media::Modifiers mods = media::modifiers();
     // The events pending now; those that arrive meanwhile wait for the next frame.
     std::vector<SDL_Event> batch;
     SDL_PumpEvents();
     for (SDL_Event e; media::poll_event(e);) batch.push_back(e);
-    for (const SDL_Event& event : batch) {
+    // The window's close wins over the keys pressed before it in the batch.
+    for (const SDL_Event& event : batch)
         if (event.type == SDL_QUIT) end_program();
+    for (const SDL_Event& event : batch) {
         if (key_down(event, SDLK_ESCAPE)) escape_handler();
         switch (game_state) {
             case TITLE: title_handler(event); break;
@@ -39,9 +35,9 @@ void Main::check_event() {
             case DUNGEON_MESSAGE: dungeon_field_handler(event, mods); break;
             case BLIND_STATE: blind_state_handler(event); break;
             case DUNGEON_COMMAND: dungeon_cmd_handler(event); break;
-            case ITEM_STOCK:
-            case ITEM_COMMAND:
-            case SELL_ITEMS: item_cmd_handler(event); break;
+            case ITEM_STOCK: item_cmd_handler(event, BagOpener::FIELD_MENU); break;
+            case ITEM_COMMAND: item_cmd_handler(event, BagOpener::DUNGEON_MENU); break;
+            case SELL_ITEMS: item_cmd_handler(event, BagOpener::SHOP); break;
             case ITEM_SELECT: item_select_handler(event); break;
             case FIELD_EQUIP: field_equip_handler(event); break;
             case FOOT_COMMAND: foot_cmd_handler(event); break;
@@ -100,22 +96,46 @@ void Main::trigger_handler(const SDL_Event& event) {
 
 void Main::game_over_handler(const SDL_Event* event, bool clear) {
     if (!clear && !(event && key_down(*event, SDLK_z))) return;
+    // Nothing of this game reaches into the next: every object of the run is
+    // reset in place to what it was when made, so that every holder of a
+    // reference keeps a valid object and a new game starts as in a new
+    // process.
     Music::stop();
-    msgwnd->hide();
+    msgwnd->reset();   // closed, and the last game's pages forgotten
     if (dungeon->effect) dungeon->effect->kill();
     player->reset("human", START_CELL, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
+    // Emptied before "field" is read again, which may stock it as when made.
+    procmdwnd->reset();
     map->reset("field", *procmdwnd);
     dungeon->reset("roguelike");
     enemytcnq->reset();
-    // A window or a display left mid-fight must not reach into the next run.
-    rcvavoid->reset();
-    damage->reset();
     all.empty();
     bullets.empty();
     effects.empty();
-    itemcmdwnd->item_stock = {};
+    itemcmdwnd->reset();   // a new, empty bag
+    // The menus closed with their cursors on the first entry, the portraits
+    // hidden; the panel frames are never hidden.
+    for (CommandWindow* menu : {cmdwnd.get(), dgncmdwnd.get(), itemslctwnd.get(), slctcmdwnd.get(),
+                                shopcmdwnd.get(), footcmdwnd.get()})
+        menu->reset();
+    chrwnd->reset();
+    chrwnd2->reset();
+    // No fight, effect, wait or story pause under way.
+    damage->reset();
+    rcvavoid->reset();
+    ReceiveAvoid::receive = player;   // the one the window protects, as when the game was built
+    trgrtrp->reset();
+    mkabnml->reset();
+    waiting->reset();
+    stwait->reset();
+    pna->reset();
+    psa->reset();
+    itemeffect->reset();
+    transform->reset();
+    title->reset();
     // Story commands left over from the run before must not run in the next.
     TalkEvent::texts.clear();
+    before_state = 0;
     game_state = TITLE;
     game_story = 0;
 }

@@ -48,7 +48,8 @@ public:
     void title_handler(const SDL_Event& event);
     void pause_handler(const SDL_Event& event);
     void trigger_handler(const SDL_Event& event);
-    // The return to the title: on a key-down of "z", or at once when `clear`.
+    // The return to the title, with every object of the run reset to what it
+    // was when made: on a key-down of "z", or at once when `clear`.
     void game_over_handler(const SDL_Event* event, bool clear = false);
 
     // The keys of the field, the dungeon, the menus and the shops.
@@ -64,7 +65,10 @@ public:
     void dungeon_field_handler(const SDL_Event& event, media::Modifiers mods);
     void blind_state_handler(const SDL_Event& event);
     void dungeon_cmd_handler(const SDL_Event& event);
-    void item_cmd_handler(const SDL_Event& event);
+    // Who opened the bag: what choosing an item does (the equip question,
+    // the item's actions, the sale) and where "もどる" goes back to.
+    enum class BagOpener { FIELD_MENU, DUNGEON_MENU, SHOP };
+    void item_cmd_handler(const SDL_Event& event, BagOpener opener);
     void item_select_handler(const SDL_Event& event);
     void field_equip_handler(const SDL_Event& event);
     void foot_cmd_handler(const SDL_Event& event);
@@ -161,5 +165,8 @@ private:
 
 // Ends the process on the player's request, with exit status 0.
 [[noreturn]] void end_program();
+
+// Whether the event is a press of the key `k`.
+inline bool key_down(const SDL_Event& e, SDL_Keycode k) { return e.type == SDL_KEYDOWN && e.key.keysym.sym == k; }
 
 }  // namespace osk

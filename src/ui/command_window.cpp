@@ -22,7 +22,14 @@ CommandWindow::CommandWindow(const Rectangle& r, std::vector<std::string> cmd_li
       text_rect(inner_rect.inflated(-32, -32)),
       COMMAND(std::move(cmd_list)),
       msg_engine(engine),
-      cursor(load_cursor()) {}
+      cursor(load_cursor()) {
+    reset();
+}
+
+void CommandWindow::reset() {
+    hide();
+    command = 0;
+}
 
 void CommandWindow::draw(SDL_Surface* screen, const Player& player) {
     Window::draw(screen, player);
@@ -41,7 +48,16 @@ void CommandWindow::show(int ini) {
 }
 
 ItemCommandWindow::ItemCommandWindow(const Rectangle& r, const MessageEngine* engine, bool is_mine)
-    : Window(r), text_rect(inner_rect.inflated(-32, -32)), mine(is_mine), msg_engine(engine), cursor(load_cursor()) {}
+    : Window(r), text_rect(inner_rect.inflated(-32, -32)), mine(is_mine), msg_engine(engine), cursor(load_cursor()) {
+    reset();
+}
+
+void ItemCommandWindow::reset() {
+    hide();
+    item_stock = {};
+    command = 0;
+    max_command = 0;
+}
 
 void ItemCommandWindow::draw(SDL_Surface* screen, const Player& player) {
     Window::draw(screen, player);

@@ -18,6 +18,8 @@ public:
     static constexpr int LINE_HEIGHT = 8;   // added to the font's row height
 
     CommandWindow(const Rectangle& rect, std::vector<std::string> cmd_list, const MessageEngine* msg_engine);
+    // Hidden, the cursor on the first entry, as when made.
+    void reset();
     void draw(SDL_Surface* screen, const Player& player) override;
     // ini 1 puts the cursor on the first entry; a cursor left on the last
     // entry (the closing one) comes back to the first.
@@ -36,11 +38,18 @@ public:
     static constexpr int LINE_HEIGHT = 8;
     static constexpr Color EQUIPPED{255, 150, 100};
     static inline const std::string BACK = "もどる";
+    // The bag holds at most this many items.
+    static constexpr std::size_t BAG_LIMIT = 10;
 
     ItemCommandWindow(const Rectangle& rect, const MessageEngine* msg_engine, bool mine = true);
+    // Hidden, a new empty list of its own, the cursor on the first row, as
+    // when made.
+    void reset();
     void draw(SDL_Surface* screen, const Player& player) override;
     // Recounts the items; a cursor on "もどる" or below comes back to the first row.
     void show();
+    // Whether the bag takes one more item.
+    bool has_room() const { return item_stock.size() < BAG_LIMIT; }
 
     // Each window holds its own list: the shop's goods are never in the bag.
     std::vector<std::shared_ptr<Item>> item_stock;

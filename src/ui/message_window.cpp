@@ -21,7 +21,18 @@ std::vector<std::string> characters_of(const std::string& text) {
 }
 
 MessageWindow::MessageWindow(const Rectangle& r, const MessageEngine* engine)
-    : Window(r), text_rect(inner_rect.inflated(-32, -32)), msg_engine(engine) {}
+    : Window(r), text_rect(inner_rect.inflated(-32, -32)), msg_engine(engine) {
+    reset();
+}
+
+void MessageWindow::reset() {
+    hide();
+    text.clear();
+    charas = cur_page = max_page = 0;
+    next_state = FIELD;
+    event = nullptr;
+    max_flame = 0;
+}
 
 void MessageWindow::layout(const std::string& message) {
     int p = charas;

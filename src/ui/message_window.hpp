@@ -27,6 +27,9 @@ public:
     static inline const std::string BLANK = "\u3000";
 
     MessageWindow(const Rectangle& rect, const MessageEngine* msg_engine);
+    // Hidden and empty, as when made: no text, no page, no event, and the
+    // next state FIELD.
+    void reset();
 
     // Shows a message from its first page and records what follows it.
     void set(const std::string& message, int next_state = FIELD, std::shared_ptr<Event> event = nullptr);

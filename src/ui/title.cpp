@@ -9,7 +9,9 @@ Title::Title(const MessageEngine* engine)
     : msg_engine(engine),
       title_img(load_image("data", "title.png")),
       title_name_img(load_image("data", "oskelvane.png", ColorKey::top_left())),
-      cursor_img(load_image("data", "cursor2.png", ColorKey::top_left())) {}
+      cursor_img(load_image("data", "cursor2.png", ColorKey::top_left())) {
+    reset();
+}
 
 void Title::draw(SDL_Surface* screen) const {
     fill(screen, Color{0, 0, 0});

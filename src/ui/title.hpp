@@ -17,6 +17,8 @@ public:
     static inline const std::string EXIT_TEXT = "やめる";
 
     explicit Title(const MessageEngine* msg_engine);
+    // The cursor on the start entry, as when made.
+    void reset() { menu = START; }
     void update() {}
     void draw(SDL_Surface* screen) const;
 

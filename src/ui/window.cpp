@@ -15,7 +15,12 @@ void Window::draw(SDL_Surface* screen, const Player& player) {
     fill_rect(screen, Color{0, 0, 0}, inner_rect);
 }
 
-CharacterWindow::CharacterWindow(const Rectangle& r) : Window(r), image(lookup(images, std::string("player1"), "portrait")) {}
+CharacterWindow::CharacterWindow(const Rectangle& r) : Window(r) { reset(); }
+
+void CharacterWindow::reset() {
+    hide();
+    image = lookup(images, std::string("player1"), "portrait");
+}
 
 void CharacterWindow::draw(SDL_Surface* screen, const Player&) {
     if (!is_visible) return;

@@ -43,6 +43,8 @@ public:
 
     // Starts on the portrait "player1".
     explicit CharacterWindow(const Rectangle& rect);
+    // Hidden, on the portrait "player1", as when made.
+    void reset();
     // Its frame never turns red; the portrait is not clipped to the window.
     void draw(SDL_Surface* screen, const Player& player) override;
 

@@ -1,7 +1,5 @@
 // An enemy's fall: restored and off the floor, its drop left on its cell,
 // the enemy-near overlay gone, and a dragon's meal.
-#include <SDL_mixer.h>
-
 #include "combat/trans_effect.hpp"
 #include "core/sprite.hpp"
 #include "enemy_fixture.hpp"
@@ -126,7 +124,7 @@ TEST_F(EnemyDefeat, ADragonEatsTheFallenEnemyUpToFullAndGetsTheDropToo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Mix_HaltChannel(-1);
+        hush();
         msgwnd().text.clear();
         dungeon().events.clear();
         player().status[FORM] = c.form;

@@ -108,7 +108,7 @@ protected:
 TEST_F(PlayerHunger, AStepOnPlainGroundChargesByStrengthAndRegainsHitPoints) {
     // With POWER 120: 0.1 * 120.01 / 120 of the gauge and 0.2 hit points.
     player->status[HP] = 50;
-    player->stomach(*dungeon, *msgwnd, *damage, 0.01);
+    player->stomach(*dungeon, *msgwnd, 0.01);
     EXPECT_NEAR(player->status.at(STOMACH), 100 - 0.1 * 120.01 / 120, 1e-9);
     EXPECT_NEAR(player->status.at(HP), 50.2, 1e-9);
     EXPECT_NEAR(player->status.at(POWER), 120.01, 1e-9);
@@ -121,7 +121,7 @@ TEST_F(PlayerHunger, HungryGroundAndConditionsRaiseTheChargeAndAStomachDollHalve
     player->condition[HOST] = 1;
     player->condition[CURSE] = 1;
     player->status.equipment = std::make_shared<Doll>(std::pair{0, 0}, 0, "腹もち人形", std::pair{STOMACH, 0.5});
-    player->stomach(*dungeon, *msgwnd, *damage, 0);
+    player->stomach(*dungeon, *msgwnd, 0);
     EXPECT_NEAR(player->status.at(STOMACH), 100 - 15 * 2 * 0.5, 1e-9);
     EXPECT_NEAR(player->status.at(HP), 100, 1e-9);  // no regain while possessed
 }
@@ -129,14 +129,14 @@ TEST_F(PlayerHunger, HungryGroundAndConditionsRaiseTheChargeAndAStomachDollHalve
 TEST_F(PlayerHunger, BlindnessChargesThreeWhateverTheGround) {
     player->condition[BLIND] = 2;
     player->status[STOMACH] = 50;
-    player->stomach(*dungeon, *msgwnd, *damage, 0);
+    player->stomach(*dungeon, *msgwnd, 0);
     EXPECT_NEAR(player->status.at(STOMACH), 47, 1e-9);
 }
 
 TEST_F(PlayerHunger, EmptyingLeavesExactlyZeroWithAMessage) {
     player->status[STOMACH] = 0.05;
     msgwnd->hide();
-    player->stomach(*dungeon, *msgwnd, *damage, 0.01);
+    player->stomach(*dungeon, *msgwnd, 0.01);
     EXPECT_EQ(player->status.at(STOMACH), 0);
     EXPECT_EQ(msgwnd->text[0], "腹");
 }
@@ -144,13 +144,13 @@ TEST_F(PlayerHunger, EmptyingLeavesExactlyZeroWithAMessage) {
 TEST_F(PlayerHunger, StarvingTakesStrengthThenHitPointsThenHandsTheTurnOn) {
     // Strength to 120 (with the warning), then hit points, then the turn is handed on.
     player->status[POWER] = 120.5;
-    player->hunger(*msgwnd, *damage);
+    player->hunger(*msgwnd);
     EXPECT_EQ(player->status.at(POWER), 120);
     player->status[HP] = 0.5;
-    player->hunger(*msgwnd, *damage);
+    player->hunger(*msgwnd);
     EXPECT_NEAR(player->status.at(HP), -0.5, 1e-9);
     game_state = DUNGEON_FIELD;
-    player->hunger(*msgwnd, *damage);
+    player->hunger(*msgwnd);
     EXPECT_EQ(game_state, WAITING);
 }
 
@@ -163,7 +163,7 @@ TEST_F(PlayerHunger, RecoveryCapsAtAHundred) {
 TEST_F(PlayerHunger, AnActionsChargeScalesByStrengthBeforeItsGain) {
     player->status[STOMACH] = 50;
     player->status[POWER] = 240;
-    player->setstmch(*msgwnd, *damage, 1, 10);
+    player->setstmch(*msgwnd, 1, 10);
     EXPECT_NEAR(player->status.at(STOMACH), 48, 1e-9);
     EXPECT_EQ(player->status.at(POWER), 250);
 }
@@ -174,7 +174,7 @@ TEST_F(PlayerTest, TurnCounterAndItsUpkeep) {
     player->buff[SPEED] = 2;
     std::vector<int> terns;
     for (int i = 0; i < 4; ++i) {
-        player->count_tern(*dungeon, *msgwnd, *damage);
+        player->count_tern(*dungeon, *msgwnd);
         terns.push_back(dungeon->tern);
     }
     EXPECT_EQ(terns, (std::vector<int>{0, 1, 1, 2}));
@@ -182,16 +182,16 @@ TEST_F(PlayerTest, TurnCounterAndItsUpkeep) {
     player->buff[SPEED] = 0;
     player->s_tern = 0;
     game_state = DUNGEON_FIELD;
-    for (int i = 0; i < 5; ++i) player->count_tern(*dungeon, *msgwnd, *damage);
+    for (int i = 0; i < 5; ++i) player->count_tern(*dungeon, *msgwnd);
     EXPECT_EQ(player->buff.at(SPEED), 0);
     EXPECT_EQ(game_state, DUNGEON_FIELD);
-    player->count_tern(*dungeon, *msgwnd, *damage);
+    player->count_tern(*dungeon, *msgwnd);
     EXPECT_EQ(player->buff.at(SPEED), 1);
     EXPECT_EQ(game_state, DUNGEON_MESSAGE);
     // Blindness and binding count down.
     player->condition[BLIND] = 1;
     player->condition[BIND] = 2;
-    player->count_tern(*dungeon, *msgwnd, *damage);
+    player->count_tern(*dungeon, *msgwnd);
     EXPECT_EQ(player->condition.at(BLIND), 0);
     EXPECT_EQ(player->condition.at(BIND), 1);
     // Poison and curse every 20th turn: 6 hit points, strength floored at 120.
@@ -199,17 +199,17 @@ TEST_F(PlayerTest, TurnCounterAndItsUpkeep) {
     player->status[HP] = 50;
     player->status[POWER] = 121;
     dungeon->tern = 19;
-    player->count_tern(*dungeon, *msgwnd, *damage);
+    player->count_tern(*dungeon, *msgwnd);
     EXPECT_EQ(dungeon->tern, 20);
     EXPECT_EQ(player->status.at(HP), 44);
     EXPECT_EQ(player->status.at(POWER), 120);
-    player->count_tern(*dungeon, *msgwnd, *damage);  // turn 21: nothing
+    player->count_tern(*dungeon, *msgwnd);  // turn 21: nothing
     EXPECT_EQ(player->status.at(HP), 44);
     // Falling below 0 hands the game to the enemies, where the faint comes.
     player->status[HP] = 5;
     dungeon->tern = 39;
     game_state = DUNGEON_FIELD;
-    player->count_tern(*dungeon, *msgwnd, *damage);
+    player->count_tern(*dungeon, *msgwnd);
     EXPECT_EQ(player->status.at(HP), 0);
     EXPECT_EQ(game_state, ENEMY_TECHNIQUE);
 }

@@ -222,12 +222,30 @@ TEST_F(SampleWorld, TheCaveLeadsDownToTheSealedHallAndOut) {
     ASSERT_EQ(ways.size(), 1u);
     EXPECT_EQ(ways[0].text(4), "field1");
     EXPECT_EQ(ways[0].integer(7), 0);
+    // The altar on two cells; before them on the same cells, its words for
+    // each earlier step, which say their piece and leave the story as it is.
     std::vector<Row> events = ways;
+    std::vector<std::pair<int, int>> altar, sealed;
     for (const Row& r : moves("cave_altar", "TALK")) {
-        EXPECT_EQ(r.text(4), "altar");
+        SCOPED_TRACE(r.where());
+        const std::pair cell{r.integer(1), r.integer(2)};
+        if (r.text(4) == "altar") {
+            EXPECT_EQ(r.integer(6), 5);
+            altar.push_back(cell);
+        } else {
+            EXPECT_EQ(r.text(4), "altar_sealed");
+            EXPECT_TRUE(altar.empty());  // a cell answers with its first event
+            EXPECT_LT(r.integer(6), 5);
+            EXPECT_EQ(r.integer(8), 0);
+            EXPECT_EQ(r.integer(9), 0);
+            sealed.push_back(cell);
+        }
         events.push_back(r);
     }
-    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(altar.size(), 2u);
+    EXPECT_EQ(sealed.size(), 6u);
+    for (const auto& cell : sealed) EXPECT_NE(std::find(altar.begin(), altar.end(), cell), altar.end());
+    EXPECT_EQ(events.size(), 9u);
     for (const Row& r : events) {
         SCOPED_TRACE(r.where());
         const int x = r.integer(1), y = r.integer(2);

@@ -1,6 +1,5 @@
 // The avoid window after an enemy attack and the counters that play its
 // outcome out, on a floor laid by hand.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -222,7 +221,7 @@ TEST_F(AvoidWindow, TheFirstFrameDarkensTheViewByTheShareOfHitPoints) {
         window().update(offset());
         EXPECT_EQ(window().rect.topleft(), player().rect.topleft());
         EXPECT_EQ(played("receive"), 1);
-        Mix_HaltChannel(-1);
+        hush();
         if (hp == 0) {
             EXPECT_EQ(game->effects.size(), 0u);
             continue;

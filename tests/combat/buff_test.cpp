@@ -1,7 +1,6 @@
 // The enemies' buffs: the player's multipliers lowered to their floor, the
 // caster's raised to their ceiling, speed to whoever is nearer, and every
 // caster of a turn casting in its queue order.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,7 +26,7 @@ class Buffs : public test::FightTest {
 protected:
     // One cast by `caster`, on a quiet log and with no sound playing.
     static std::shared_ptr<AddBuff> cast(const std::shared_ptr<Enemy>& caster, int status) {
-        Mix_HaltChannel(-1);
+        hush();
         game->msgwnd->hide();
         return spawn<AddBuff>(*game->fight, game->player, caster, OFFSET, status);
     }

@@ -1,6 +1,5 @@
 // The enemies' attacks on the player: the lunge, the magic wind-up and the
 // bullets, and the one-shot animations, on a floor laid by hand.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -353,11 +352,11 @@ TEST_F(EnemyAttacks, AMissSoundsUnlessItPlaysOnFourChannelsAlready) {
     struct Case {
         const char* what;
         const char* playing;   // the sound already on four channels
-        int misses;            // channels playing "miss" after the first frame
+        int misses;            // plays of "miss" after the first frame, the test's own four included
     };
     for (const Case c : {Case{"other sounds", "damage", 1}, Case{"the miss itself", "miss", 4}}) {
         SCOPED_TRACE(c.what);
-        Mix_HaltChannel(-1);
+        hush();
         for (int i = 0; i < 4; ++i) sound(c.playing).play();
         spawn<EnemyAvoid>(*game->fight, foe({12, 10}), offset());
         game_state = MISS;
@@ -365,7 +364,7 @@ TEST_F(EnemyAttacks, AMissSoundsUnlessItPlaysOnFourChannelsAlready) {
         EXPECT_EQ(played("miss"), c.misses);
         game->all.empty();
     }
-    Mix_HaltChannel(-1);
+    hush();
 }
 
 }  // namespace

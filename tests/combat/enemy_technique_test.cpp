@@ -109,7 +109,7 @@ TEST_F(EnemyPhase, AQuickAttackShowsItsTellThenLungesWithWhoeverIsQueuedThen) {
     EXPECT_EQ(dungeon().quick_attack, Dungeon::EnemyQueue{first});
     EXPECT_FALSE(first->atk_flag);   // the tell frees nobody
     EXPECT_FALSE(first->move_flag);
-    EXPECT_GT(played("quick_attack"), 0);
+    EXPECT_EQ(played("quick_attack"), 1);
     EXPECT_EQ(shown(), "攻撃の予感");
 
     // While the tell plays, a second enemy joins, and another technique's
@@ -197,7 +197,7 @@ TEST_F(EnemyPhase, TwoCastersShareOneWindUpAndDarkenTheViewByTheirTotal) {
         EXPECT_TRUE(window().effect->alive());
         EXPECT_EQ(window().effect->trans, 0);
         EXPECT_EQ(ReceiveAvoid::receive, game->player);
-        EXPECT_GT(played("attack"), 0);
+        EXPECT_EQ(played("attack"), 1);
         EXPECT_FALSE(phase().attack_flag);
         EXPECT_TRUE(dungeon().attack.empty());
         EXPECT_TRUE(one->atk_flag && two->atk_flag);

@@ -1,7 +1,6 @@
 // Using and eating an item on a dungeon floor: the two timelines, what each
 // food's key changes with its line, and a used item's key handed to the
 // special attack.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -70,7 +69,7 @@ TEST_F(ItemUse, EatingAndUsingRunTheirTimelines) {
         game->msgwnd->hide();
         fx.item = c.food ? food(STOMACH, 10, "草だんご") : doll(BLIND, "草だんご");
         game_state = ITEM_EFFECT;
-        Mix_HaltChannel(-1);
+        hush();
         game->update();
         EXPECT_EQ(played(c.food ? "eating" : "using"), 1);
         EXPECT_EQ(fx.rect.topleft(), player().rect.topleft());
@@ -179,7 +178,7 @@ TEST_F(ItemUse, AFoodOfAKeyWithoutAnEffectIsEatenSilently) {
         const auto buff = p.buff;
         const auto condition = p.condition;
         game->msgwnd->hide();
-        Mix_HaltChannel(-1);
+        hush();
         EXPECT_EQ(use(food(key, 3)), 33);
         EXPECT_EQ(game_state, WAITING);
         EXPECT_EQ(shown(), "草を食べた");

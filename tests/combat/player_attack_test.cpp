@@ -81,7 +81,7 @@ TEST_F(PlayerAttack, ASwingAtNothingIsShorterThanOneAtAnEnemyAndShowsTheImpactOn
         EXPECT_EQ(dungeon().tern, enemy ? 2 : 3);   // a hit passes the turn when its display ends
         EXPECT_NEAR(player().status[POWER], power + (enemy ? 0.09 : 0.01), 1e-9);
         EXPECT_EQ(logged("プレイヤーの攻撃"), enemy);
-        EXPECT_GT(played("defense"), 0);
+        EXPECT_EQ(played("defense"), 1);
         EXPECT_EQ(played("receive") > 0, enemy);
         EXPECT_EQ((std::pair{player().rect.left, player().rect.top}), home);
         EXPECT_EQ((std::pair{player().x, player().y}), HOME);
@@ -136,7 +136,7 @@ TEST_F(PlayerAttack, TheHitOddsGoByFormAndByColdOrCurse) {
                       (std::pair{e->rect.left - Main::calc_offset(player()).first,
                                  e->rect.top - Main::calc_offset(player()).second}));
         }
-        EXPECT_GT(played(c.form == HUMAN ? "receive" : "bite"), 0);
+        EXPECT_EQ(played(c.form == HUMAN ? "receive" : "bite"), 1);
     }
 }
 
@@ -408,7 +408,7 @@ TEST_F(PlayerAttack, ACursingItemCursesTheEnemiesItStrikesAndDealsNoBlow) {
     EXPECT_EQ(game_state, COUNTER);
     EXPECT_EQ(player().status[STOMACH], stomach);   // an item costs no hunger
     EXPECT_TRUE(logged("道具から何かが発動した"));
-    EXPECT_GT(played("attack"), 0);
+    EXPECT_EQ(played("attack"), 1);
     run_until([] { return game_state == WAITING; }, 100);
     EXPECT_EQ(game_state, WAITING);
     for (const auto& e : {one, two}) {
@@ -443,7 +443,7 @@ TEST_F(PlayerAttack, ItemsOfTheKeysZeroAndOneAttackAsTheHumanAndTheDragon) {
         frame();
         EXPECT_EQ(special().atcptn, c.key);
         EXPECT_TRUE(logged(c.line));
-        EXPECT_GT(played("special_attack"), 0);
+        EXPECT_EQ(played("special_attack"), 1);
         EXPECT_NEAR(player().status[STOMACH], stomach - 10 * power / 120, 1e-9);
         EXPECT_NEAR(player().status[POWER], power + 0.09, 1e-9);
         EXPECT_EQ(special().image.get(), PlayerSpecialAttack::images[c.key][0].get()) << c.sheet_of;

@@ -1,7 +1,6 @@
 // The enemies' status attacks: the wind-up, the dodge window and what lands;
 // the conditions taking hold on the player or an enemy; the full-view
 // overlays they and the other fights show.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -151,8 +150,8 @@ TEST_F(StatusAttack, TheKeysAndTheirFrameDecideTheOutcome) {
         if (c.dodged) {
             EXPECT_EQ(game_state, WAITING);
             EXPECT_EQ(shown(), "体に悪そうな匂いがする回避成功！");
-            EXPECT_GT(played("defense"), 0);
-            EXPECT_GT(played("receive"), 0);
+            EXPECT_EQ(played("defense"), 1);
+            EXPECT_EQ(played("receive"), 1);
             EXPECT_EQ(game->all.size(), 0u);
         } else {
             EXPECT_EQ(game_state, ADD_ABNORMAL);
@@ -239,8 +238,8 @@ TEST_F(StatusAttack, AnEquippedItemOfTheConditionCancelsIt) {
         }
         EXPECT_EQ(game_state, ATTACK_ANIMATION);
         EXPECT_EQ(shown(), std::string("敵が咳を沢山している") + c.line);
-        EXPECT_GT(played(c.se), 0);
-        EXPECT_GT(played("receive"), 0);
+        EXPECT_EQ(played(c.se), 1);
+        EXPECT_EQ(played("receive"), 1);
         const auto sprites = game->all.sprites();
         ASSERT_EQ(sprites.size(), 1u);
         const auto over = std::dynamic_pointer_cast<AttackAnimation>(sprites[0]);
@@ -330,7 +329,7 @@ TEST_F(StatusAttack, AConditionTakesHoldOnceWithItsLineAndSound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Mix_HaltChannel(-1);
+        hush();
         game->msgwnd->hide();
         player().clear_buffs_and_conditions();
         const auto enemy = foe({12, 12});

@@ -1,6 +1,5 @@
 // The form change and the paid revival: 33 frames under a flickering
 // overlay, the result, and the world the sequence runs over.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstring>

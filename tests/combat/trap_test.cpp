@@ -100,7 +100,7 @@ TEST_F(Traps, TheDodgeKeyAnyTimeInTheSpringSavesTheHitPointsAtAPinchOfHunger) {
         EXPECT_EQ(game_state, TRIGGER);
         const int spring = run_until([] { return game_state != TRIGGER; });
         EXPECT_EQ(spring + std::max(c.key_after, 0), 17) << "16 frames shown, the outcome on the next";
-        EXPECT_GT(played("trigger"), 0);
+        EXPECT_EQ(played("trigger"), 1);
         run_to_the_player();
         std::vector<int> after;
         for (const Step& s : trace)
@@ -224,7 +224,7 @@ TEST_F(Traps, ATrapGoesOnADrawnNeighbourThatIsOpenAndNoWayElsewhere) {
         const std::size_t before = dungeon().events.size();
         run_until([] { return game_state == SET_TRAP; });
         EXPECT_EQ(shown(), "敵が罠を設置");
-        EXPECT_GT(played("set_trap"), 0);
+        EXPECT_EQ(played("set_trap"), 1);
         const auto sprites = game->all.sprites();
         ASSERT_EQ(sprites.size(), 1u);
         const auto sprite = std::dynamic_pointer_cast<SetTrap>(sprites[0]);

@@ -1,7 +1,6 @@
 // The objects a dungeon turn passes through: the wait between turns, the
 // damage display, the player's two attacks and the enemies' phase, on a
 // floor laid by hand (item use and the form change have files of their own).
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -124,7 +123,7 @@ TEST_F(TurnObjects, TheDamageIsTakenOnceAndAHitOnAnEnemyCountsThePlayersTurn) {
         d.dmg += 5;
         d.dmg += 7;
         game_state = DUNGEON_DAMAGE;
-        Mix_HaltChannel(-1);
+        hush();
         d.update();
         EXPECT_EQ(played(on_player ? "damage3" : "damage"), 1);  // 12 of 40 is 0.3
         const double hp_after = on_player ? player().status.at(HP) : foe->status.at(HP);

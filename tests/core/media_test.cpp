@@ -1,5 +1,6 @@
 #include "core/media.hpp"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -44,6 +45,25 @@ TEST(Input, HeldKeysFollowEventsAndRepeatsAreDropped) {
     media::release_all_keys();
 }
 
+// A close asked for is seen behind the keys before it, and left on the
+// queue, in its place, for the event loop that ends the game.
+TEST(Input, AClosePendingIsSeenAndStaysQueued) {
+    drain();
+    media::push_key(SDLK_z, true);
+    EXPECT_FALSE(media::quit_pending());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    media::push_event(quit);
+    EXPECT_TRUE(media::quit_pending());
+    EXPECT_TRUE(media::quit_pending());
+    std::vector<Uint32> types;
+    SDL_Event e;
+    while (media::poll_event(e)) types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<Uint32>{SDL_KEYDOWN, SDL_QUIT}));
+    EXPECT_FALSE(media::quit_pending());
+    media::release_all_keys();
+}
+
 TEST(Surfaces, AlphaIsClampedAndBlitsHonourKeyAndAlphaTogether) {
     Surface dst = blank_surface(4, 1);
     Surface src = blank_surface(4, 1);
@@ -70,15 +90,26 @@ TEST(Surfaces, AlphaIsClampedAndBlitsHonourKeyAndAlphaTogether) {
     EXPECT_THROW(get_at(dst.get(), 4, 0), RangeError);
 }
 
-TEST(Sound, PlaysOnTheDummyDeviceAndCountsItsChannels) {
+TEST(Sound, PlaysOnTheDummyDeviceAndCountsItsPlaysAndItsChannels) {
     ASSERT_TRUE(media::audio_open());
+    Mix_HaltChannel(-1);
     Sound s(test::wav(8192));  // long enough to still play when counted
     s.set_volume(0.2);
     EXPECT_DOUBLE_EQ(s.volume(), 0.2);
     EXPECT_EQ(s.playing_channels(), 0);
+    EXPECT_EQ(s.plays(), 0);
     s.play();
     s.play();
     EXPECT_EQ(s.playing_channels(), 2);
+    EXPECT_EQ(s.plays(), 2);
+    // With every channel taken a play is not heard, yet counted.
+    const int channels = Mix_AllocateChannels(-1);
+    for (int i = 0; i < channels; ++i) s.play();
+    EXPECT_EQ(s.playing_channels(), channels);
+    EXPECT_EQ(s.plays(), channels + 2);
+    Mix_HaltChannel(-1);
+    EXPECT_EQ(s.playing_channels(), 0);
+    EXPECT_EQ(s.plays(), channels + 2);
     EXPECT_THROW(Sound(std::vector<uint8_t>{1, 2, 3}), MediaError);
 }
 
@@ -114,10 +145,6 @@ TEST(Random, DecidedDrawsKeepTheirKindAndOrder) {
     EXPECT_THROW(r.random(), RangeError);
     r.queue({Random::Draw{Random::Kind::REAL, 0.5}});
     EXPECT_THROW(r.randint(0, 9), RangeError);
-    // A range whose lower bound passed its upper is held at the upper.
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(r.randint_held(12, 9), 9);
-    r.queue({7});
-    EXPECT_EQ(r.randint_held(5, 9), 7);
 }
 
 TEST(FrameClock, HoldsTheLoopToTheRateAndSleepsBetweenFrames) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/random.hpp"
+#include "field/script_check.hpp"
 #include "field/event.hpp"
 #include "floor_fixture.hpp"
 
@@ -109,6 +111,7 @@ TEST_F(Creation, TheArrivalCellIsWalkableAndItsFirstObjectATalkEventOrNone) {
 
 TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
     open(room(30),
+         "MOVE,1,1,4,field,1,1,0,出口\n"
          "ENEMY2,elder,17,12,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 across, 2 down: 53
          "ENEMY2,elder,17,13,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 across, 3 down: 58
          "ENEMY2,elder,10,17,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 down: 49
@@ -124,7 +127,7 @@ TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
 }
 
 TEST_F(Creation, OnAGeneratedFloorEachEnemyStartsPresentAtEvenOdds) {
-    std::string lines;
+    std::string lines = "MOVE,1,1,4,field,1,1,0,出口\n";
     for (int i = 0; i < 40; ++i) lines += "ENEMY2,elder," + std::to_string(5 + i) + ",30,0,1,10,5,5,5,1,0,0,0,0,0\n";
     open(room(8), lines);
     rng().seed(3);
@@ -142,6 +145,43 @@ TEST_F(Creation, OnAGeneratedFloorEachEnemyStartsPresentAtEvenOdds) {
     EXPECT_LT(dungeon->exist_charas.size(), 31u);
 }
 
+TEST_F(Creation, NoEnemyIsDrawnOntoTheArrivalCell) {
+    // A room of 3 by 3 open cells: the stairs on one, the player on another,
+    // and seven enemies drawn onto the seven left.
+    std::string lines = "MOVE,1,1,4,field,1,1,0,出口\n";
+    for (int i = 0; i < 7; ++i) lines += "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n";
+    open(room(5), lines);
+    const auto expect_apart = [this] {
+        std::set<std::pair<int, int>> cells{{player->x, player->y}};
+        for (std::size_t i = 1; i < dungeon->charas.size(); ++i)
+            EXPECT_TRUE(cells.insert({dungeon->charas[i]->x, dungeon->charas[i]->y}).second)
+                << "enemy " << i << " on (" << dungeon->charas[i]->x << "," << dungeon->charas[i]->y << ")";
+    };
+    for (const auto& cell : {std::pair{2, 2}, std::pair{3, 3}, std::pair{1, 3}, std::pair{3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "arriving on (" << cell.first << "," << cell.second << ")");
+        rng().seed(cell.first * 10 + cell.second);
+        play_fixed(cell);
+        ASSERT_EQ(game_state, DUNGEON_FIELD);
+        EXPECT_EQ((std::pair{player->x, player->y}), cell);
+        EXPECT_EQ(dungeon->charas.size(), 8u);
+        expect_apart();
+    }
+    // On generated floors, where the arrival cell is drawn as well: two
+    // hundred enemies take about one cell in ten.
+    std::string crowd = "MOVE,1,1,4,field,1,1,0,出口\n";
+    for (int i = 0; i < MOST_DRAWN_ENEMIES; ++i) crowd += "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n";
+    add_town("cave", cells(room(5)), crowd);
+    build_world("field", {1, 1});
+    rng().seed(5);
+    for (int floor = 0; floor < 40; ++floor) {
+        SCOPED_TRACE(floor);
+        dungeon->begin("cave", 3, {0, 0}, *player);
+        build();
+        ASSERT_EQ(game_state, DUNGEON_FIELD);
+        expect_apart();
+    }
+}
+
 TEST_F(Creation, MoveLinesOnAGeneratedFloorLandOnWalkableCellsWhateverTheyList) {
     open(room(12), "MOVE,a,b,4,field,1,1,0,出口\nMOVE,-5,900,4,field,1,1,0,出口\n");
     dungeon->begin("cave", 3, {0, 0}, *player);
@@ -157,17 +197,19 @@ TEST_F(Creation, MoveLinesOnAGeneratedFloorLandOnWalkableCellsWhateverTheyList) 
     }
 }
 
-TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainOrEndsTheGame) {
+TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainAFewTimesThenEndsTheGame) {
     struct Case {
         const char* name;   // of the dungeon, and of what finds no cell
         const char* events;
-        int failing_call;   // the call that finds no cell on generated rock
+        const char* why;    // the last build's fault, as the game names it
     };
     const std::vector<Case> cases = {
-        {"player", "", 25},
-        {"stairs", "MOVE,1,1,4,field,1,1,0,出口\n", 24},
-        {"enemy", "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n", 24},
+        {"stairs", "MOVE,1,1,4,field,1,1,0,出口\n", "stairs.evt line 1: no walkable cell for the move event"},
+        {"enemy", "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\nMOVE,1,1,4,field,1,1,0,出口\n",
+         "enemy.evt line 1: no free cell for the enemy"},
     };
+    // Each build of a generated floor of rock fails on the call that reads its event file.
+    constexpr int FAILING_CALL = 24, BUILDS = 10;
     // Weight 0 makes rock of the whole generated floor; the fixed maps are rock too.
     std::string table = "roguelike,0.45,0,1,10,30\n";
     for (const Case& c : cases) {
@@ -179,16 +221,34 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainOrEndsTheGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dungeon->begin(c.name, 3, {0, 0}, *player);
-        EXPECT_EQ(build(c.failing_call), c.failing_call);
+        EXPECT_EQ(build(FAILING_CALL), FAILING_CALL);
         EXPECT_EQ(game_state, DUNGEON_CREATE);
         EXPECT_EQ(dungeon->num, 0) << "built again from the first stage";
         EXPECT_EQ(dungeon->charas, (std::vector<std::shared_ptr<Character>>{player}));
         EXPECT_TRUE(dungeon->events.empty());
         EXPECT_TRUE(dungeon->exist_charas.empty());
-        dungeon->teisuu.turing = 0.45;  // a cave after all
+        // The last build allowed still finds a floor that has room after all.
+        EXPECT_EQ(build(FAILING_CALL * (BUILDS - 2)), FAILING_CALL * (BUILDS - 2));
+        dungeon->teisuu.turing = 0.45;
         build();
         EXPECT_EQ(game_state, DUNGEON_FIELD);
-        // The same rock as a fixed floor is a fault of the content.
+        // The next floor counts its builds afresh, and its last failure ends the game.
+        dungeon->next_floor(*player);
+        dungeon->teisuu.turing = 0;
+        EXPECT_EQ(build(FAILING_CALL * BUILDS - 1), FAILING_CALL * BUILDS - 1);
+        try {
+            build(1);
+            ADD_FAILURE() << "a floor of rock was built a " << BUILDS + 1 << "th time";
+        } catch (const DataError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(std::string("dungeon.dat row \"") + c.name + "\": no floor could be placed in 10 "
+                                                                               "builds (" + c.why,
+                                    0),
+                      0u)
+                << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos);
+        }
+        // The same rock as a fixed floor is a fault of the content at once.
         dungeon->begin(c.name, -1, {5, 5}, *player);
         try {
             build();
@@ -197,6 +257,7 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainOrEndsTheGame) {
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
         }
         dungeon->num = 0;  // the creation given up
+        game_state = DUNGEON_FIELD;
     }
 }
 
@@ -205,7 +266,7 @@ TEST_F(Creation, RandomCellsFallBackOnTheWholeGrid) {
     std::vector<std::string> rows(10, "##########");
     rows[1] = "##.#######";
     rows[8] = "########.#";
-    open(rows, "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n");
+    open(rows, "MOVE,1,1,4,field,1,1,0,出口\nENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n");
     dungeon->begin("cave", -1, {8, 8}, *player);
     build();
     ASSERT_EQ(dungeon->charas.size(), 2u);
@@ -225,7 +286,7 @@ TEST_F(Creation, AFixedMapsMoveLineOutsideItsGridIsAContentError) {
 }
 
 TEST_F(Creation, WhileBuildingOnlyTheCreationStepRuns) {
-    open(room(12), "ENEMY2,elder,5,5,1,1,10,5,5,5,1,0,0,0,0,0\n");
+    open(room(12), "MOVE,1,1,4,field,1,1,0,出口\nENEMY2,elder,5,5,1,1,10,5,5,5,1,0,0,0,0,0\n");
     play_fixed({3, 3});
     const auto waiting = std::dynamic_pointer_cast<Enemy>(dungeon->charas.at(1));
     dungeon->begin("cave", -1, {3, 3}, *player);

@@ -68,16 +68,39 @@ protected:
     void TearDown() override { TalkEvent::texts.clear(); }
 };
 
-TEST_F(Bounds, BadCoordinatesAreRefusedWhereTheyAreRead) {
-    // "@" stands for the coordinate in `field`. A cell on this map (its x in
-    // field `cell`) must lie inside the grid too; an arrival cell (`cell` 0)
-    // lies on a map the line does not know.
-    struct Case {
-        const char* line;
-        bool in_script;
-        int field, cell;
-    };
-    const std::vector<Case> cases = {
+// A line whose coordinate in field `field` is "@". A cell on the line's own
+// map (its x in field `cell`) must lie inside the grid too; an arrival cell
+// (`cell` 0) lies on a map the line does not know.
+struct Crossing {
+    const char* line;
+    bool in_script;  // a command of the story "s", else a line of the town's event file
+    int field, cell;
+};
+
+// Past what the pixel arithmetic holds, far below 0, the largest int, the
+// first cell past the 8 x 8 grid, and a cell on it.
+const std::vector<std::string> VALUES = {"67108864", "-99999999", "2147483647", "8", "3"};
+
+std::string with_value(const Crossing& c, const std::string& value) {
+    std::string line = c.line;
+    line.replace(line.find('@'), 1, value);
+    return line;
+}
+
+// The refusal of `value` in the crossing's field: the file, the line and the
+// field first, then the value past the limit or the grid it lies outside,
+// on one line.
+void expect_refusal(const std::string& error, const Crossing& c, const std::string& value) {
+    const std::string where = c.in_script ? "s.dat line 1" : "t.evt line 3";
+    const bool past_limit = value != "8" && value != "3";
+    const int field = past_limit ? c.field : c.cell;
+    EXPECT_EQ(error.rfind(where + " field " + std::to_string(field) + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(past_limit ? value : "lies outside the 8 x 8 grid of t.map"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST_F(Bounds, TheLineChecksHoldEveryCoordinateToTheLimitAndItsCellToTheGrid) {
+    const std::vector<Crossing> crossings = {
         {"CHARA,elder,@,1,0,0,やあ", false, 2, 2},
         {"CHARA,elder,1,@,0,0,やあ", false, 3, 2},
         {"OBJECT,@,1,0", false, 1, 1},
@@ -91,7 +114,6 @@ TEST_F(Bounds, BadCoordinatesAreRefusedWhereTheyAreRead) {
         {"SIGNBOARD,1,@,0,看板", false, 2, 1},
         {"SHOP,@,1,店", false, 1, 1},
         {"SHOP,1,@,店", false, 2, 1},
-        {"$,0,OBJECT,1,@,0", false, 2, 1},
         {"SPAWN,elder,@,1,0,0,やあ", true, 2, 2},
         {"SPAWN,elder,1,@,0,0,やあ", true, 3, 2},
         {"ADD,@,1,0,s2,-1,-1,1,0,0", true, 1, 1},
@@ -102,42 +124,80 @@ TEST_F(Bounds, BadCoordinatesAreRefusedWhereTheyAreRead) {
         {"MOVE,t,@,1,0,0,0", true, 2, 0},
         {"MOVE,t,1,@,0,0,0", true, 3, 0},
     };
-    // Past what the pixel arithmetic holds, far below 0, the largest int,
-    // the first cell past the grid, and a cell on it.
-    const std::vector<std::string> values = {"67108864", "-99999999", "2147483647", "8", "3"};
-    for (const auto& c : cases)
-        for (const std::string& value : values) {
-            std::string line = c.line;
-            line.replace(line.find('@'), 1, value);
+    // One game, for the map chips the lines show.
+    world_of("", "WAIT,1\n");
+    build_world("t", {1, 1});
+    const Ground town{false, false, 8, 8, "t.map"};
+    for (const Crossing& c : crossings)
+        for (const std::string& value : VALUES) {
+            const std::string line = with_value(c, value);
             SCOPED_TRACE(line);
-            TalkEvent::texts.clear();
-            world_of(c.in_script ? "" : line + "\n", c.in_script ? line + "\n" : "WAIT,1\n");
-            const std::string game = game_error();
-            const std::string where = c.in_script ? "s.dat line 1" : "t.evt line 3";
-            const bool past_limit = value != "8" && value != "3";
-            if (value == "3") {
-                EXPECT_EQ(game, "");
-                EXPECT_EQ(builder_error(), "");
-                continue;
-            }
-            if (!past_limit && c.cell == 0) {
-                // Past the grid of the town it leads to: the builder names
-                // the line, the game refuses the arrival.
-                const std::string builder = builder_error();
-                EXPECT_EQ(builder.rfind(where + ": arrival (", 0), 0u) << builder;
-                EXPECT_NE(builder.find(") lies outside the 8 x 8 grid of t.map"), std::string::npos) << builder;
-                const std::string arrival = game_error(true);
-                EXPECT_NE(arrival.find("t.map: the player arrives on ("), std::string::npos) << arrival;
-                EXPECT_NE(arrival.find("), outside its 8 x 8 grid"), std::string::npos) << arrival;
-                continue;
-            }
-            EXPECT_EQ(builder_error(), game);
-            const int field = past_limit ? c.field : c.cell;
-            EXPECT_EQ(game.rfind(where + " field " + std::to_string(field) + ": ", 0), 0u) << game;
-            EXPECT_NE(game.find(past_limit ? value : "lies outside the 8 x 8 grid of t.map"), std::string::npos)
-                << game;
-            EXPECT_EQ(game.find('\n'), std::string::npos) << game;
+            const std::string error = error_of([&] {
+                if (c.in_script)
+                    check_story_command(Row{"s.dat", 1, split_fields(line)}, &town);
+                else
+                    check_event_line(Row{"t.evt", 3, split_fields(line)}, town);
+            });
+            // An arrival past the grid is left to the map the line leads to.
+            if (value == "3" || (value == "8" && c.cell == 0))
+                EXPECT_EQ(error, "");
+            else
+                expect_refusal(error, c, value);
         }
+}
+
+TEST_F(Bounds, BadCoordinatesAreRefusedWhereTheyAreRead) {
+    // The game reading the town and starting its story, and the builder
+    // checking the same world, say the same; an arrival past the grid of
+    // the town a way leads to is refused by the builder at the line and by
+    // the game on arrival.
+    struct Read {
+        Crossing crossing;
+        const char* value;
+    };
+    const std::vector<Read> reads = {
+        {{"CHARA,elder,@,1,0,0,やあ", false, 2, 2}, "67108864"},
+        {{"SIGNBOARD,1,@,0,看板", false, 2, 1}, "8"},
+        {{"SHOP,1,@,店", false, 2, 1}, "3"},
+        {{"TALK,@,1,0,s2,-1,-1,1,0,0", false, 1, 1}, "-99999999"},  // checked where the story event is made
+        {{"TALK,1,@,0,s2,-1,-1,1,0,0", false, 2, 1}, "8"},
+        {{"$,0,OBJECT,1,@,0", false, 2, 1}, "2147483647"},  // the inner line as itself
+        {{"$,0,OBJECT,1,@,0", false, 2, 1}, "8"},
+        {{"MOVE,1,1,0,t,1,@,0,行く？", false, 6, 0}, "-99999999"},
+        {{"MOVE,1,1,0,t,@,1,0,行く？", false, 5, 0}, "8"},
+        {{"SPAWN,elder,1,@,0,0,やあ", true, 3, 2}, "2147483647"},
+        {{"ADD,@,1,0,s2,-1,-1,1,0,0", true, 1, 1}, "8"},
+        {{"WAY,1,1,0,t,1,@,0,行く？", true, 6, 0}, "3"},
+        {{"WAY,1,1,0,t,@,1,0,行く？", true, 5, 0}, "8"},
+        {{"MOVE,t,@,1,0,0,0", true, 2, 0}, "67108864"},
+        {{"MOVE,t,1,@,0,0,0", true, 3, 0}, "8"},
+    };
+    for (const Read& read : reads) {
+        const Crossing& c = read.crossing;
+        const std::string value = read.value;
+        const std::string line = with_value(c, value);
+        SCOPED_TRACE(line);
+        TalkEvent::texts.clear();
+        world_of(c.in_script ? "" : line + "\n", c.in_script ? line + "\n" : "WAIT,1\n");
+        const std::string game = game_error();
+        if (value == "3") {
+            EXPECT_EQ(game, "");
+            EXPECT_EQ(builder_error(), "");
+            continue;
+        }
+        if (value == "8" && c.cell == 0) {
+            const std::string where = c.in_script ? "s.dat line 1" : "t.evt line 3";
+            const std::string builder = builder_error();
+            EXPECT_EQ(builder.rfind(where + ": arrival (", 0), 0u) << builder;
+            EXPECT_NE(builder.find(") lies outside the 8 x 8 grid of t.map"), std::string::npos) << builder;
+            const std::string arrival = game_error(true);
+            EXPECT_NE(arrival.find("t.map: the player arrives on ("), std::string::npos) << arrival;
+            EXPECT_NE(arrival.find("), outside its 8 x 8 grid"), std::string::npos) << arrival;
+            continue;
+        }
+        EXPECT_EQ(builder_error(), game);
+        expect_refusal(game, c, value);
+    }
 }
 
 TEST_F(Bounds, StoriesAlwaysEnd) {

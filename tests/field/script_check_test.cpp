@@ -253,6 +253,9 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
          "town.evt line 1: \"hall\" is not a dungeon of generated floors"},
         {"a fixed floor that is generated", "hall.evt", "MOVE,1,3,0,deep,1,1,-1,?\n",
          "hall.evt line 1: \"deep\" is not a fixed floor"},
+        {"a generated floor without stairs", "deep.evt", "BGM,tune\n",
+         "deep.evt: no MOVE line, so the floor has no way on (stairs down or a way out)"},
+        {"a fixed floor without a way out", "hall.evt", "TALK,3,1,0,rite,-1,1,2,1,1\n", "hall.evt: no MOVE line"},
         {"a row no move leads to", "dungeon.dat",
          "roguelike,0.45,0,1,20,40\ndeep,0.45,0,1,20,40\nhall,0.45,0,1,20,40\nlost,0.45,0,1,20,40\n",
          "dungeon.dat line 4: no move leads to \"lost\""},
@@ -316,6 +319,8 @@ TEST_F(Places, EnemyLinesOutsideTheBoundsAreRejected) {
         {"two ENEMY2 on one cell", "hall.evt",
          "ENEMY2,imp,2,2,1,1,1,0,0,60,1,1,0,0,0,0\nENEMY2,imp,2,2,0,1,1,0,0,60,1,1,0,0,0,0\n",
          "hall.evt line 2 field 2: (2,2) holds the ENEMY2 of hall.evt line 3"},
+        {"ENEMY2 on the stairs' arrival", "hall.evt", "ENEMY2,imp,2,2,1,1,1,0,0,60,1,1,0,0,0,0\n",
+         "hall.evt line 2: the ENEMY2 stands on (2,2), where the player arrives"},
         {"ENEMY2 on a generated floor", "deep.evt", "ENEMY2,imp,3,3,1,1,1,0,0,60,1,1,0,0,0,0\n",
          "deep.evt line 2: an enemy placed on a cell of a generated floor"},
     };

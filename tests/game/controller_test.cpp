@@ -123,7 +123,7 @@ TEST_F(Controller, EscapePausesOnlyAStandingPlayerAndResumes) {
     game->check_event();
     EXPECT_EQ(game_state, FIELD);
     EXPECT_EQ(before_state, FIELD);
-    EXPECT_EQ(sound("pi").playing_channels(), 2);
+    EXPECT_EQ(played("pi"), 2);
     // While the player steps, Escape does nothing.
     game->player->moving = true;
     key(SDLK_ESCAPE);
@@ -150,7 +150,7 @@ TEST_F(Controller, EscapePausesOnlyAStandingPlayerAndResumes) {
     EXPECT_EQ(game_state, GAME_CLEAR);
     game->frame(clock);
     EXPECT_EQ(game_state, TITLE);
-    EXPECT_EQ(before_state, BLIND_STATE);  // kept after the return
+    EXPECT_EQ(before_state, 0);  // forgotten with the rest of the game
 }
 
 TEST_F(Controller, TrapKeyAndGameOverKey) {
@@ -174,32 +174,19 @@ TEST_F(Controller, TrapKeyAndGameOverKey) {
     EXPECT_EQ(game_state, TITLE);
 }
 
-TEST_F(Controller, ReturnToTheTitleResetsTheRunInPlace) {
-    const Player* same_player = game->player.get();
-    const Map* same_map = game->map.get();
-    game->player->status[HP] = 3;
-    game->player->condition[POISON] = 1;
-    game->player->frame = 17;
-    game->itemcmdwnd->item_stock.push_back(std::make_shared<Food>(std::pair{0, 0}, 21, "姫りんご", std::pair{0, 15.0}));
-    game->msgwnd->set("さようなら");
+// What no play of the sample world leaves at a return, but a world may: a
+// story's commands still queued behind a map change, and the enemy-near
+// overlay. Everything else a game leaves is held to a new process's game by
+// the traces of ReturnToTitle.
+TEST_F(Controller, TheReturnToTheTitleDropsLeftOverStoryCommandsAndTheOverlay) {
     TalkEvent::texts.push_back(TalkEvent::Command{"x.dat", 1, {"TALK", "x"}});
     spawn<TransEffect>(0, 100.0);
     game->dungeon->effect = std::dynamic_pointer_cast<TransEffect>(game->effects.sprites().back());
-    game_story = 4;
     game->game_over_handler(nullptr, true);
-    EXPECT_EQ(game->player.get(), same_player);
-    EXPECT_EQ(game->map.get(), same_map);
-    EXPECT_EQ(game->player->status.at(HP), 100);
-    EXPECT_EQ(game->player->condition.at(POISON), 0);
-    EXPECT_EQ(game->player->frame, 17);  // kept
-    EXPECT_TRUE(game->itemcmdwnd->item_stock.empty());
-    EXPECT_FALSE(game->msgwnd->is_visible);
-    EXPECT_EQ(game->msgwnd->text[0], "さ");  // hidden, not cleared
     EXPECT_TRUE(TalkEvent::texts.empty());
     EXPECT_EQ(game->effects.size(), 0u);
     EXPECT_EQ(game->dungeon->effect, nullptr);
     EXPECT_EQ(game_state, TITLE);
-    EXPECT_EQ(game_story, 0);
 }
 
 TEST_F(Controller, PauseScreenAndStatusPanel) {

@@ -2,6 +2,8 @@
 // wrong, and the builder's check refuses the same world with the same words.
 #include <gtest/gtest.h>
 
+#include "core/globals.hpp"
+#include "field/event.hpp"
 #include "small_world.hpp"
 
 namespace osk {
@@ -20,9 +22,29 @@ protected:
         return test::run({"/usr/bin/timeout", "60", OSK_GAME_BINARY}, world.dir().path(),
                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     }
-    test::RunResult check() {
+    test::RunResult check(const std::vector<std::string>& places = {}) {
         world.open();
-        return test::run({OSK_CHECK_WORLD_BINARY, world.zip_path().string(), "field", "field1"}, world.dir().path());
+        std::vector<std::string> argv{OSK_CHECK_WORLD_BINARY, world.zip_path().string(), "field", "field1"};
+        argv.insert(argv.end(), places.begin(), places.end());
+        return test::run(argv, world.dir().path());
+    }
+    // The game on the packed world, the player taking the town's way at
+    // (2,1) down into the dungeon, frame by frame until the floor is in play
+    // or the game ends: the line the program prints as it ends, else none.
+    std::string go_down() {
+        try {
+            build_world("field1", {1, 1});
+            const auto way = std::dynamic_pointer_cast<MoveEvent>(town->get_event(2, 1));
+            if (!way) return "no way down";
+            msgwnd->set(way->message, MOVE_SELECT, way);
+            game_state = MOVE_SELECT;
+            press(SDLK_z);
+            for (int frame = 0; frame <= Dungeon::MOST_CREATION_FRAMES && game_state != DUNGEON_FIELD; ++frame)
+                game->frame(clock);
+        } catch (const GameError& e) {
+            return e.kind() + ": " + e.what();
+        }
+        return "";
     }
 };
 
@@ -87,6 +109,63 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
     const test::RunResult builder = check();
     EXPECT_EQ(builder.status, 1);
     EXPECT_EQ(builder.err, "check_world: field1.map: the player arrives on (14,10), outside its 4 x 4 grid\n");
+}
+
+TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefusesIt) {
+    // Chip 0 is open ground, chip 1 rock. The generated dungeon "cave" and
+    // the fixed floor "hall" (a room of 5 by 5 cells, nine of them open, one
+    // the way out's, one the player's), each
+    // with its way out to the town, and the town's way down into one of them.
+    const std::string enemy = "ENEMY,elder,0,10,5,5,60,1,5,0,0,0,0\n";
+    const auto times = [](const std::string& line, int n) {
+        std::string lines;
+        for (int i = 0; i < n; ++i) lines += line;
+        return lines;
+    };
+    const std::string stairs = "MOVE,0,0,0,field1,3,3,1,出口\n", hall_exit = "MOVE,1,1,0,field1,3,3,0,出口\n";
+    struct Case {
+        const char* name;
+        const char* table;   // the rows of dungeon.dat
+        std::string place;   // "cave" or "hall"
+        std::string events;  // its event file
+        const char* words;   // what the message says
+    };
+    const std::vector<Case> cases = {
+        {"a generated floor whose floor chip is rock", "cave,0.45,1,1,10,30\n", "cave", stairs, "dungeon.dat"},
+        {"more ENEMY lines than a generated floor holds", "cave,0.45,0,1,10,30\n", "cave", stairs + times(enemy, 201),
+         "cave.evt line 202: enemy 201 of a generated floor, which holds 200 at most"},
+        {"more enemies than a fixed floor has free cells", "hall,0.45,0,1,10,30\n", "hall",
+         hall_exit + times(enemy, 6) + "ENEMY2,elder,3,3,0,1,10,5,5,60,1,5,0,0,0,0\n" + enemy,
+         "hall.evt line 9: enemy 8 of a floor with free cells for 7 besides the player"},
+        {"a generated floor without stairs", "cave,0.45,0,1,10,30\n", "cave", enemy,
+         "cave.evt: no MOVE line, so the floor has no way on"},
+        {"a fixed floor without a way out", "hall,0.45,0,1,10,30\n", "hall", enemy,
+         "hall.evt: no MOVE line, so the floor has no way on"},
+        {"an enemy on the cell a fixed floor's arrivals stand on", "hall,0.45,0,1,10,30\n", "hall",
+         hall_exit + "ENEMY2,elder,2,2,0,1,10,5,5,60,1,5,0,0,0,0\n",
+         "hall.evt line 2: the ENEMY2 stands on (2,2), where the player arrives"},
+    };
+    MapFile hall = grid(5);
+    for (int i = 0; i < 5; ++i) hall.cells[0][i] = hall.cells[4][i] = hall.cells[i][0] = hall.cells[i][4] = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const bool fixed = c.place == "hall";
+        world.add("data", "dungeon.dat", std::string("roguelike,0.45,0,1,10,30\n") + c.table);
+        add_town("field1", grid(16), "MOVE,2,1,0," + c.place + (fixed ? ",2,2,-1" : ",0,0,1") + ",降りますか？\n");
+        if (fixed) add_town("hall", hall, c.events);
+        else world.add("data", "cave.evt", c.events);
+        const std::string game_line = go_down();
+        const test::RunResult builder = check(fixed ? std::vector<std::string>{"--", "--", "hall"}
+                                                    : std::vector<std::string>{"--", "cave"});
+        EXPECT_EQ(builder.status, 1);
+        const auto builder_lines = test::lines_of(builder.err);
+        ASSERT_EQ(builder_lines.size(), 1u) << builder.err;
+        EXPECT_NE(game_line.find(c.words), std::string::npos) << game_line;
+        EXPECT_EQ(game_line.rfind("DataError: ", 0), 0u) << game_line;
+        const std::string message = builder_lines[0].substr(builder_lines[0].find(": ") + 2);
+        EXPECT_EQ(game_line.substr(game_line.find(": ") + 2), message);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The dungeon's keys and menus, driven through the event queue on a floor
 // laid by hand: the field keys, the blind state, the dungeon menu, the item
 // actions, the underfoot menu and the exchange.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,7 +107,7 @@ TEST_F(DungeonKeys, FieldKeysInTheirRowOrder) {
         player().condition[BIND] = c.bind;
         player().status[FORM] = c.form;
         if (c.shift) down(SDLK_LSHIFT);
-        Mix_HaltChannel(-1);
+        hush();
         down(c.key);
         EXPECT_EQ(game_state, c.to);
         EXPECT_EQ(game->psa->atcptn, c.pattern);
@@ -200,7 +199,7 @@ TEST_F(DungeonKeys, DungeonMenuOpensTheBagOrCloses) {
         else
             game->msgwnd->hide();
         cursor_to(*game->dgncmdwnd, c.row);
-        Mix_HaltChannel(-1);
+        hush();
         press(c.key);
         EXPECT_EQ(game_state, c.to);
         EXPECT_EQ(played("pi"), 1);
@@ -275,7 +274,7 @@ TEST_F(DungeonKeys, PickingUpFillsTheBagToTenThenOffersTheExchange) {
         const ItemPtr herb = food("薬草");
         open_underfoot(herb);
         game->itemcmdwnd->command = 3;
-        Mix_HaltChannel(-1);
+        hush();
         cursor_to(*game->footcmdwnd, 1);
         press(SDLK_z);
         EXPECT_EQ(dungeon().tern, 4);  // no turn passes
@@ -375,7 +374,7 @@ TEST_F(DungeonKeys, AnExchangeKeepsTenItemsWithTheTakenItemLast) {
         press(SDLK_z);
         ASSERT_EQ(game_state, EXCHANGE_ITEM);
         while (game->itemcmdwnd->command != c.given) press(SDLK_DOWN);
-        Mix_HaltChannel(-1);
+        hush();
         press(SDLK_SPACE);
         const ItemPtr given = before[c.given];
         EXPECT_EQ(game_state, WAITING);
@@ -472,7 +471,7 @@ TEST_F(DungeonKeys, ItemActionsSpendATurnAndGoByNameOrByIdentity) {
         game->itemeffect->item = c.chosen;
         game_state = ITEM_SELECT;
         cursor_to(*game->itemslctwnd, c.row);
-        Mix_HaltChannel(-1);
+        hush();
         press(c.key);
         EXPECT_EQ(game_state, c.to);
         EXPECT_EQ(player().status.equipment, c.slot);
@@ -514,7 +513,7 @@ TEST_F(DungeonKeys, ClosingTheItemActionsCostsNothing) {
         game_state = ITEM_SELECT;
         if (k == SDLK_SPACE) press(SDLK_UP);  // up from "使う" wraps to "とじる"
         EXPECT_EQ(game->itemslctwnd->command, k == SDLK_SPACE ? 3 : 0);
-        Mix_HaltChannel(-1);
+        hush();
         press(k);
         EXPECT_EQ(game_state, ITEM_COMMAND);
         EXPECT_EQ(played("pi"), 1);

@@ -1,6 +1,5 @@
 // The key handlers of the town, the menus, the messages, travel, the bag,
 // the equipment question and the shop, driven through the event queue.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,17 +47,14 @@ protected:
     static void answer_travel(int question, const std::shared_ptr<MoveEvent>& way, SDL_Keycode k) {
         game->msgwnd->set(way->message, question, way);
         game_state = question;
-        Mix_HaltChannel(-1);
+        hush();
         press(k);
     }
     // A yes to a travel question: the state it entered, the step sound, the
     // question closed and forgotten.
     static void expect_travelled(int state) {
         EXPECT_EQ(game_state, state);
-        // Reading a town's map file outlasts the short step sound.
-        if (state != FIELD_CREATE) {
-            EXPECT_EQ(played("step"), 1);
-        }
+        EXPECT_EQ(played("step"), 1);
         EXPECT_EQ(game->msgwnd->event, nullptr);
         EXPECT_FALSE(game->msgwnd->is_visible);
         EXPECT_FALSE(game->slctcmdwnd->is_visible);
@@ -95,7 +91,7 @@ TEST_F(Handlers, TalkKeyActsOnWhatThePlayerFaces) {
         game_state = FIELD;
         game->msgwnd->hide();
         game->msgwnd->event = nullptr;
-        Mix_HaltChannel(-1);
+        hush();
         game->player->set_pos(c.x, c.y, c.dir);
         press(SDLK_z);
         if (c.next_state < 0) {
@@ -217,7 +213,7 @@ TEST_F(Handlers, PagingTakesOnePressPerPageAndHidesOnlyForTheWalkingStates) {
             game->msgwnd->set(t.text, c.next_state);
             game->chrwnd->show();
             game->chrwnd2->show();
-            Mix_HaltChannel(-1);
+            hush();
             // Releases and other keys do nothing.
             up(SDLK_z);
             down(SDLK_a);
@@ -261,7 +257,7 @@ TEST_F(Handlers, AStoryRunsItsNextCommandOnTheLastPageAndEndsWithItsEvent) {
         game_state = c.talk_state;
         game->msgwnd->set("はじめ", c.talk_state, told);
         TalkEvent::texts.push_back(TalkEvent::Command{"s.dat", 1, {"TALK", "x", "0", "つづき%おしまい"}});
-        Mix_HaltChannel(-1);
+        hush();
         // The next command shows its own text: the talk goes on.
         press(SDLK_z);
         EXPECT_EQ(game_state, c.talk_state);
@@ -370,7 +366,7 @@ TEST_F(Handlers, GeneratedArrivalCellsStayFourCellsFromTheEdges) {
         game->msgwnd->set("?", MOVE_SELECT, way);
         game_state = MOVE_SELECT;
         game->player->set_pos(1, 1, DOWN);
-        Mix_HaltChannel(-1);
+        hush();
         press(SDLK_z);
         ASSERT_EQ(game_state, DUNGEON_CREATE);
         low = std::min({low, game->dungeon->dest_x, game->dungeon->dest_y});
@@ -407,7 +403,7 @@ TEST_F(Handlers, TheQuestionOpensOnYesAndNoStaysPut) {
         EXPECT_TRUE(game->slctcmdwnd->is_visible);
         EXPECT_EQ(game->slctcmdwnd->command, 0);
         EXPECT_EQ(game_state, MOVE_SELECT);
-        Mix_HaltChannel(-1);
+        hush();
         for (SDL_Keycode k : c.keys) press(k);
         EXPECT_EQ(game_state, FIELD);
         EXPECT_EQ(game->map->name, "field1");
@@ -448,7 +444,7 @@ TEST_F(Handlers, EveryYesNoQuestionDeclinesAYesWithNothingInQuestion) {
         EXPECT_EQ(game->slctcmdwnd->is_visible, c.opens);
         EXPECT_EQ(game_state, c.state);
         game->slctcmdwnd->show();
-        Mix_HaltChannel(-1);
+        hush();
         press(SDLK_z);  // on はい
         EXPECT_EQ(game_state, c.declined);
         EXPECT_FALSE(game->slctcmdwnd->is_visible);
@@ -632,7 +628,7 @@ TEST_F(Handlers, BagGoesBackToItsOpener) {
         game->itemcmdwnd->command = 0;
         game->itemcmdwnd->show();
         game->msgwnd->set("前の知らせ");
-        Mix_HaltChannel(-1);
+        hush();
         if (c.empty) {
             // The back row is the only row; every event hides the message.
             up(SDLK_DOWN);
@@ -689,7 +685,7 @@ TEST_F(Handlers, ChoosingAnItemAsksByStateAndByTheEquippedName) {
         game->slctcmdwnd->command = 1;  // left on "いいえ"
         game->slctcmdwnd->hide();
         while (game->itemcmdwnd->item_stock[game->itemcmdwnd->command] != c.chosen) press(SDLK_DOWN);
-        Mix_HaltChannel(-1);
+        hush();
         press(SDLK_z);
         EXPECT_EQ(game_state, TALK);
         EXPECT_EQ(shown(), c.question);
@@ -746,7 +742,7 @@ TEST_F(Handlers, EquipmentAnswerChangesTheSlotByName) {
         game->itemcmdwnd->command = 1;
         game->msgwnd->set("問い", FIELD_EQUIP);
         game_state = FIELD_EQUIP;
-        Mix_HaltChannel(-1);
+        hush();
         press(SDLK_z);
         EXPECT_EQ(game_state, TALK);
         EXPECT_EQ(game->player->status.equipment, c.after);
@@ -976,7 +972,7 @@ TEST_F(Handlers, BuyingByMoneyAndRoomInTheBag) {
         game->slctcmdwnd->show();
         game->msgwnd->set("問い", SHOP_SECOND);
         game_state = SHOP_SECOND;
-        Mix_HaltChannel(-1);
+        hush();
         press(SDLK_z);
         EXPECT_EQ(game_state, TALK);
         EXPECT_EQ(game->msgwnd->next_state, c.next);
@@ -1054,7 +1050,7 @@ TEST_F(Handlers, SellingUnequipsOnlyThatVeryItem) {
         game->itemeffect->item = c.sold;
         game->slctcmdwnd->show();
         game_state = SHOP_THIRD;
-        Mix_HaltChannel(-1);
+        hush();
         press(SDLK_SPACE);
         EXPECT_EQ(game_state, TALK);
         EXPECT_EQ(played("pickup"), 1);

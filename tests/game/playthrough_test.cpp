@@ -492,6 +492,38 @@ TEST_F(Playthrough, TheAltarWakesTheDragonAndSendsTheHeroHome) {
     EXPECT_TRUE(play_until([] { return in(TITLE); }));  // the ending
 }
 
+// Before its time the altar only sends the hero back to the priestess of
+// Milea, on either cell and at every step the hero can reach the hall in,
+// as often as the hero steps on it; the story does not move on.
+TEST_F(Playthrough, TheAltarBeforeItsTimeSendsTheHeroBackToMilea) {
+    Player& p = *game->player;
+    play_key(SDLK_z);
+    ASSERT_TRUE(play_until([] { return in(FIELD); }));
+    // The last page the message window showed, its blank cells left out.
+    auto last_page = [&] {
+        std::string shown;
+        for (const std::string& c : game->msgwnd->text)
+            if (c != MessageWindow::BLANK) shown += c;
+        return shown;
+    };
+    for (int step : {1, 2, 4}) {
+        SCOPED_TRACE("story step " + std::to_string(step));
+        game_story = step;
+        game->dungeon->begin("cave_altar", -3, {9, 13}, p);
+        ASSERT_TRUE(play_until([] { return in(DUNGEON_FIELD); }, 100));
+        for (const auto& cell : {std::pair{9, 2}, std::pair{10, 2}, std::pair{9, 2}}) {
+            ASSERT_TRUE(walk_to(cell));  // on the altar as its words begin
+            ASSERT_TRUE(in(DUNGEON_TALK));
+            const int before = pages;
+            ASSERT_TRUE(play_until([] { return in(DUNGEON_FIELD); }, 200));
+            EXPECT_EQ(pages - before, 3);
+            EXPECT_NE(last_page().find("巫女さまに話を聞いてみよう"), std::string::npos) << last_page();
+            EXPECT_EQ(game_story, step);
+            EXPECT_EQ(game->dungeon->name, "cave_altar");
+        }
+    }
+}
+
 
 // The whole story as one player plays it, on a seeded game: the opening, the
 // shop, the road to Milea and the stone by its spring, the old path into the

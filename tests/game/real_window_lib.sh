@@ -1,6 +1,9 @@
-# What the real-window tests share: a private X server, the clean-up of what
-# they started, pixels of a screenshot, and the wait for the game's window.
-# Sourced by a test, which sets program and build first.
+# What the real-window tests and the README's screenshots share: a private X
+# server, the clean-up of what they started, pixels of a screenshot, the
+# wait for the game's window, for its title screen and for the town of a new
+# game, and the shots of the real-window fight's program. Sourced by a
+# script, which sets build first.
+lib_dir=$(dirname "${BASH_SOURCE[0]}")
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=
@@ -33,14 +36,87 @@ wait_window() {
   done
   fail "no window appeared"
 }
+# Waits until the window shows the title picture, into $work/shot.png.
+wait_title() {
+  local title="$build/generated/art/data/title.png"
+  for _ in $(seq 240); do
+    import -window "$wid" "$work/shot.png" 2>/dev/null
+    if [ -f "$work/shot.png" ] && [ "$(pixel "$work/shot.png" 5 590)" = "$(pixel "$title" 5 590)" ] &&
+       [ "$(pixel "$work/shot.png" 700 300)" = "$(pixel "$title" 700 300)" ]; then
+      return 0
+    fi
+    sleep 0.25
+  done
+  return 1
+}
+# From the title: "z" starts a new game, whose opening scene is paged
+# through with "z" until the play view shows the town (its centre and a
+# corner are not black and the title is gone), into $work/town.png.
+enter_town() {
+  local title="$build/generated/art/data/title.png"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --clearmodifiers z
+  for _ in $(seq 240); do
+    sleep 0.4
+    import -window "$wid" "$work/town.png" 2>/dev/null
+    if [ "$(pixel "$work/town.png" 240 300)" != "0,0,0" ] && [ "$(pixel "$work/town.png" 40 40)" != "0,0,0" ] &&
+       [ "$(pixel "$work/town.png" 5 590)" != "$(pixel "$title" 5 590)" ]; then
+      return 0
+    fi
+    xdotool key --clearmodifiers z
+  done
+  return 1
+}
+
+# What a shot of the real-window fight's program shows (fight_shot.py).
+check() { python3 "$lib_dir/fight_shot.py" "$@"; }
+# Waits until a shot shows the floor with the slimes, into $work/rest.png.
+wait_rest() {
+  for _ in $(seq 120); do
+    sleep 0.25
+    import -window "$wid" "$work/rest.png" 2>/dev/null || continue
+    check floor "$work/rest.png" >/dev/null && return 0
+  done
+  fail "the floor with the slimes does not show: $(check floor "$work/rest.png")"
+}
+# Shots as fast as they come until one shows what `check $1` looks for, at
+# most $2 seconds, into $work/shot.png; the last reason in $reason otherwise.
+catch() {
+  local until=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$until" ]; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended"
+    import -window "$wid" "$work/shot.png" 2>/dev/null || continue
+    reason=$(check "$1" "$work/rest.png" "$work/shot.png") && return 0
+  done
+  return 1
+}
+# A swing at the empty cell in front passes the turn: the slime beside the
+# player lunges and the avoid window opens, caught into $work/shot.png. No
+# key is pressed in it, so the blow lands; a missed shot waits for the next
+# turn.
+catch_avoid() {
+  for _ in 1 2 3; do
+    xdotool key --clearmodifiers z
+    catch avoid 6 && return 0
+  done
+  fail "no shot shows the avoid window: $reason"
+}
+
 # Closes the window (SDL turns SIGTERM into the same quit event) and expects
-# the program to end with status 0.
+# the program to end with status 0 within half a second, whatever it was
+# doing; prints how long it took.
 close_game() {
+  local start end
+  start=$(date +%s%N)
   kill -TERM "$game_pid"
-  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 1000); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.01; done
+  end=$(date +%s%N)
   kill -0 "$game_pid" 2>/dev/null && fail "closing did not end the program"
   wait "$game_pid"
   local status=$?
   game_pid=
   [ "$status" -eq 0 ] || fail "closing ended the program with status $status"
+  local ms=$(((end - start) / 1000000))
+  echo "closing ended the program in $ms ms"
+  [ "$ms" -le 500 ] || fail "closing took $ms ms"
 }

@@ -8,19 +8,7 @@ program=$1
 build=$2
 source "$(dirname "${BASH_SOURCE[0]}")/real_window_lib.sh"
 
-title="$build/generated/data/title.png"
-# Waits until the window shows the title picture, into $work/shot.png.
-wait_title() {
-  for _ in $(seq 240); do
-    import -window "$wid" "$work/shot.png" 2>/dev/null
-    if [ -f "$work/shot.png" ] && [ "$(pixel "$work/shot.png" 5 590)" = "$(pixel "$title" 5 590)" ] &&
-       [ "$(pixel "$work/shot.png" 700 300)" = "$(pixel "$title" 700 300)" ]; then
-      return 0
-    fi
-    sleep 0.25
-  done
-  return 1
-}
+title="$build/generated/art/data/title.png"
 
 # Without source.zip: status 1 at once, one line on standard error, no window.
 mkdir "$work/empty"
@@ -61,22 +49,7 @@ game_pid=
 game_pid=$!
 wait_window
 wait_title || fail "the window does not show the title screen"
-xdotool windowfocus --sync "$wid" 2>/dev/null
-xdotool key --clearmodifiers z
-town=
-for _ in $(seq 240); do
-  sleep 0.4
-  import -window "$wid" "$work/town.png" 2>/dev/null
-  # The play view shows the town: its centre and a corner are not black
-  # and the title is gone.
-  if [ "$(pixel "$work/town.png" 240 300)" != "0,0,0" ] && [ "$(pixel "$work/town.png" 40 40)" != "0,0,0" ] &&
-     [ "$(pixel "$work/town.png" 5 590)" != "$(pixel "$title" 5 590)" ]; then
-    town=yes
-    break
-  fi
-  xdotool key --clearmodifiers z
-done
-[ -n "$town" ] || fail "the new game does not show the town"
+enter_town || fail "the new game does not show the town"
 cp "$work/town.png" "$build/real_window_town.png"
 close_game
 echo "1 passed, 0 failed"

@@ -41,9 +41,11 @@ namespace {
 
 constexpr int SEGMENT = 5000;   // frames of one fresh game
 
-enum class Start { TOWN, SHOP, FLOOR_1, FLOOR_2, FLOOR_3, HALL, ALTAR, FIGHT, DRAGON, LOW_HP, CONDITION, COUNT };
-const char* const START_NAMES[] = {"town",  "shop",  "floor 1",     "floor 2",        "floor 3",  "hall",
-                                   "altar", "fight", "dragon form", "low hit points", "condition"};
+enum class Start {
+    TOWN, SHOP, FLOOR_1, FLOOR_2, FLOOR_3, HALL, ALTAR, FIGHT, DRAGON, LOW_HP, CONDITION, UNDERFOOT, COUNT
+};
+const char* const START_NAMES[] = {"town",  "shop",  "floor 1",     "floor 2",        "floor 3",   "hall",
+                                   "altar", "fight", "dragon form", "low hit points", "condition", "underfoot"};
 constexpr int CONDITIONS[] = {POISON, BLIND, BIND, HOST, COLD, CURSE};
 
 bool walking(int s) { return s == FIELD || s == DUNGEON_FIELD || s == DUNGEON_MESSAGE || s == BLIND_STATE; }
@@ -216,8 +218,9 @@ private:
         }
     }
     // Items of the catalogue in the bag, one of them worn: the dungeon's
-    // menus, item uses and wards have something to act on. Every other game
-    // the bag is full, so that what lies underfoot is exchanged.
+    // menus, item uses and wards have something to act on. Every other game,
+    // and always from the underfoot start, the bag is full, so that what lies
+    // underfoot is exchanged.
     void fill_bag() {
         struct Pick {
             std::string kind, name;
@@ -228,7 +231,7 @@ private:
             for (const auto& [name, e] : entries) all.push_back({kind, name, e});
         if (all.empty()) return;
         auto& bag = game_->itemcmdwnd->item_stock;
-        const int n = number_ % 2 ? 10 : 8;
+        const int n = number_ % 2 || start_ == Start::UNDERFOOT ? 10 : 8;
         for (int i = 0; i < n; ++i) {
             const Pick& p = all[static_cast<std::size_t>(rng().randint(0, static_cast<int>(all.size()) - 1))];
             bag.push_back(make_item(p.kind, p.name, p.entry, 50));
@@ -314,6 +317,27 @@ private:
                 for (int i = 0; i < 6; ++i)
                     if (which == 6 || which == i)
                         p.condition[CONDITIONS[i]] = CONDITIONS[i] == BLIND || CONDITIONS[i] == BIND ? 5 : 1;
+                break;
+            }
+            case Start::UNDERFOOT: {
+                // A full bag, an item of the catalogue under the player's
+                // feet and the underfoot menu open on its pick-up: the next
+                // "z" asks which item to exchange it for.
+                into_the_cave("cave", 3, {0, 0}, 1);
+                const auto& bag = game_->itemcmdwnd->item_stock;
+                if (bag.empty()) break;
+                const auto& [kind, entries] = *Map::items.rbegin();
+                if (entries.empty()) break;
+                const auto item = make_item(kind, entries.begin()->first, entries.begin()->second, 50);
+                item->x = p.x;
+                item->y = p.y;
+                item->rect.set_topleft(p.rect.topleft());
+                game_->dungeon->events.push_back(item);
+                for (SDL_Keycode k : {SDLK_SPACE, SDLK_DOWN, SDLK_z, SDLK_DOWN}) {
+                    media::push_key(k, true);
+                    media::push_key(k, false);
+                    tick();
+                }
                 break;
             }
             case Start::COUNT: break;
