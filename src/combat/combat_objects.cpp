@@ -40,6 +40,21 @@ Fight::Fight(Dungeon& d, Player& p, MessageWindow& w, SpriteGroup& a, SpriteGrou
     AddAbnormal::containers = &all;
     LinearAttack::containers = &bullets;
     TransEffect::containers = &effects;
+    ReceiveAvoid::receive = shared_player();   // the one the window protects, until an attack names it again
+}
+
+void Fight::reset() {
+    damage.reset();
+    rcvavoid.reset();
+    ReceiveAvoid::receive = shared_player();
+    trgrtrp.reset();
+    mkabnml.reset();
+    enemytcnq.reset();
+    waiting.reset();
+    pna.reset();
+    psa.reset();
+    itemeffect.reset();
+    transform.reset();
 }
 
 std::shared_ptr<Player> Fight::shared_player() const {

@@ -35,6 +35,10 @@ public:
     Fight(const Fight&) = delete;
     Fight& operator=(const Fight&) = delete;
 
+    // Every combat object at rest, as when the fight was built, and the
+    // avoid window protecting the fight's player.
+    void reset();
+
     // The player as the sprites hold it.
     std::shared_ptr<Player> shared_player() const;
 

@@ -47,7 +47,6 @@ void Main::construct() {
     dungeon = std::make_unique<Dungeon>("roguelike");
     player = std::make_shared<Player>("human", START_CELL, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
     fight = std::make_unique<Fight>(*dungeon, *player, *msgwnd, all, bullets, effects);
-    ReceiveAvoid::receive = player;   // the one the window protects, until an attack names it again
     damage = &fight->damage;
     rcvavoid = &fight->rcvavoid;
     trgrtrp = &fight->trgrtrp;
