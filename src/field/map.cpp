@@ -211,7 +211,7 @@ void Map::load_event() { load_event(read_member("data", name + ".evt")); }
 
 void Map::load_event(const Bytes& bytes) {
     const std::string file = name + ".evt";
-    const auto lines = text_lines(bytes, file);
+    const auto lines = event_file_lines(bytes, file);
     int number = 0;
     for (const std::string& line : lines) {
         ++number;

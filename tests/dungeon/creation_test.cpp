@@ -109,10 +109,10 @@ TEST_F(Creation, TheArrivalCellIsWalkableAndItsFirstObjectATalkEventOrNone) {
 
 TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
     open(room(30),
-         "ENEMY2,elder,17,12,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 across, 2 down: 53
-         "ENEMY2,elder,17,13,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 across, 3 down: 58
-         "ENEMY2,elder,10,17,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 down: 49
-         "ENEMY2,elder,2,2,0,1,10,5,5,5,1,0,0,0,0,0\n");    // far off
+         "ENEMY2,elder,17,12,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 across, 2 down: 53
+         "ENEMY2,elder,17,13,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 across, 3 down: 58
+         "ENEMY2,elder,10,17,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 down: 49
+         "ENEMY2,elder,2,2,0,1,10,5,5,60,1,1,0,0,0,0\n");    // far off
     play_fixed({10, 10});
     ASSERT_EQ(dungeon->charas.size(), 5u);
     ASSERT_EQ(dungeon->exist_charas, dungeon->charas) << "on a fixed floor everyone is present";
@@ -125,7 +125,7 @@ TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
 
 TEST_F(Creation, OnAGeneratedFloorEachEnemyStartsPresentAtEvenOdds) {
     std::string lines;
-    for (int i = 0; i < 40; ++i) lines += "ENEMY2,elder," + std::to_string(5 + i) + ",30,0,1,10,5,5,5,1,0,0,0,0,0\n";
+    for (int i = 0; i < 40; ++i) lines += "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n";
     open(room(8), lines);
     rng().seed(3);
     dungeon->begin("cave", 3, {0, 0}, *player);
@@ -166,12 +166,13 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainOrEndsTheGame) {
     const std::vector<Case> cases = {
         {"player", "", 25},
         {"stairs", "MOVE,1,1,4,field,1,1,0,出口\n", 24},
-        {"enemy", "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n", 24},
+        {"enemy", "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n", 24},
     };
-    // Weight 0 makes rock of the whole generated floor; the fixed maps are rock too.
+    // Weight 0, which no row may hold, makes rock of the whole generated
+    // floor; the fixed maps are rock too.
     std::string table = "roguelike,0.45,0,1,10,30\n";
     for (const Case& c : cases) {
-        table += std::string(c.name) + ",0,0,1,10,30\n";
+        table += std::string(c.name) + ",0.45,0,1,10,30\n";
         add_town(c.name, cells(std::vector<std::string>(10, "##########")), c.events);
     }
     world.add("data", "dungeon.dat", table);
@@ -179,6 +180,7 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainOrEndsTheGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dungeon->begin(c.name, 3, {0, 0}, *player);
+        dungeon->teisuu.turing = 0;
         EXPECT_EQ(build(c.failing_call), c.failing_call);
         EXPECT_EQ(game_state, DUNGEON_CREATE);
         EXPECT_EQ(dungeon->num, 0) << "built again from the first stage";
@@ -205,7 +207,7 @@ TEST_F(Creation, RandomCellsFallBackOnTheWholeGrid) {
     std::vector<std::string> rows(10, "##########");
     rows[1] = "##.#######";
     rows[8] = "########.#";
-    open(rows, "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n");
+    open(rows, "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n");
     dungeon->begin("cave", -1, {8, 8}, *player);
     build();
     ASSERT_EQ(dungeon->charas.size(), 2u);
@@ -225,7 +227,7 @@ TEST_F(Creation, AFixedMapsMoveLineOutsideItsGridIsAContentError) {
 }
 
 TEST_F(Creation, WhileBuildingOnlyTheCreationStepRuns) {
-    open(room(12), "ENEMY2,elder,5,5,1,1,10,5,5,5,1,0,0,0,0,0\n");
+    open(room(12), "ENEMY2,elder,5,5,1,1,10,5,5,60,1,1,0,0,0,0\n");
     play_fixed({3, 3});
     const auto waiting = std::dynamic_pointer_cast<Enemy>(dungeon->charas.at(1));
     dungeon->begin("cave", -1, {3, 3}, *player);
