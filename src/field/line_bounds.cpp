@@ -247,6 +247,30 @@ std::vector<std::string> event_file_lines(const Bytes& bytes, const std::string&
     return text_lines(bytes, file);
 }
 
+bool is_event_line(const std::string& type) {
+    return type == "MOVE" || type == "TALK" || type == "SIGNBOARD" || type == "SHOP" || type == "OBJECT";
+}
+
+void check_enemy_cells(const std::vector<Row>& rows, const std::function<int(int, int)>& chip_at,
+                       const std::string& map_file) {
+    for (const Row& r : rows) {
+        if (r.fields[0] != "ENEMY2") continue;
+        const int x = r.integer(2), y = r.integer(3);
+        const std::string cell = r.where() + " field 2: (" + r.text(2) + "," + r.text(3) + ")";
+        const int chip = chip_at(x, y);
+        if (chip < 0 || static_cast<std::size_t>(chip) >= Map::movable_type.size() || Map::movable_type[chip] == 0)
+            throw DataError(cell + " of " + map_file + " is not walkable (chip " + std::to_string(chip) + ")");
+        for (const Row& other : rows) {
+            const std::string& type = other.fields[0];
+            const bool enemy = type == "ENEMY2" && &other != &r;
+            if (!is_event_line(type) && !enemy) continue;
+            const std::size_t at = enemy ? 2 : 1;
+            if (other.integer(at) == x && other.integer(at + 1) == y)
+                throw DataError(cell + " holds the " + type + " of " + other.where());
+        }
+    }
+}
+
 void check_tune(const Row& r) {
     const std::string member = r.text(1) + ".mp3";
     try {

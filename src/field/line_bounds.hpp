@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,18 @@ void check_event_line(const Row& r, const Ground& ground);
 // The lines of an event file `file` (comments included), refused when it
 // starts with a byte-order mark, which would hide its first line's type.
 std::vector<std::string> event_file_lines(const Bytes& bytes, const std::string& file);
+
+// Whether an event-file line of this type stands on a cell of its own:
+// MOVE, TALK, SIGNBOARD, SHOP, OBJECT.
+bool is_event_line(const std::string& type);
+
+// The ENEMY2 lines of a fixed floor's event file (`rows`, a "$" line as its
+// inner line, whatever its step) each stand on a walkable cell, by `chip_at`
+// the map chip of a cell of the floor `map_file`, that no event line and no
+// other ENEMY2 line holds. Their cells are inside the grid already
+// (`check_event_line`).
+void check_enemy_cells(const std::vector<Row>& rows, const std::function<int(int, int)>& chip_at,
+                       const std::string& map_file);
 
 // The tune the BGM line or command `r` names: in the music archive, and one
 // the mixer decodes.

@@ -213,10 +213,14 @@ void Map::load_event(const Bytes& bytes) {
     const std::string file = name + ".evt";
     const auto lines = event_file_lines(bytes, file);
     int number = 0;
+    std::vector<Row> rows;  // every line, a "$" line as its inner line, whatever its step
     for (const std::string& line : lines) {
         ++number;
         if (!line.empty() && line[0] == '#') continue;
         Row data{file, number, split_fields(line)};
+        rows.push_back(data);
+        if (rows.back().fields.size() > 2 && rows.back().fields[0] == "$")
+            rows.back().fields.erase(rows.back().fields.begin(), rows.back().fields.begin() + 2);
         try {
             event_line(data, false);
         } catch (const ArchiveError& e) {
@@ -229,6 +233,9 @@ void Map::load_event(const Bytes& bytes) {
             throw DataError(where + ": " + e.what());
         }
     }
+    // Enemies placed on a fixed floor stand on open ground of their own.
+    if (const Ground g = ground(); g.dungeon && !g.generated)
+        check_enemy_cells(rows, [this](int x, int y) { return chip_at(x, y); }, g.file);
 }
 
 void Map::event_line(const Row& data, bool special) {

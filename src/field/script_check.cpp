@@ -36,10 +36,6 @@ std::vector<Row> event_rows(const std::string& name) {
     return rows;
 }
 
-bool is_event_line(const std::string& type) {
-    return type == "MOVE" || type == "TALK" || type == "SIGNBOARD" || type == "SHOP" || type == "OBJECT";
-}
-
 // The destination of a MOVE line.
 Travel travel_of(const Row& r, bool from_dungeon) {
     return {r.where(), r.text(4), r.integer(5), r.integer(6), r.integer(7), from_dungeon};
@@ -91,22 +87,6 @@ void check_script(const std::string& name, StoryPlace place, CheckedScripts& che
 
 namespace {
 
-// An ENEMY2 line's cell on a fixed floor: inside the grid, walkable, and
-// neither an event's nor another placed enemy's.
-void check_enemy_cell(const Row& r, const MapFile& grid, const std::vector<Row>& rows, const std::string& name) {
-    const int x = r.integer(2), y = r.integer(3);
-    const std::string cell = r.where() + " field 2: (" + r.text(2) + "," + r.text(3) + ")";
-    check_walkable(cell, grid, x, y, name);
-    for (const Row& other : rows) {
-        const std::string& type = other.fields[0];
-        const bool enemy = type == "ENEMY2" && &other != &r;
-        if (!is_event_line(type) && !enemy) continue;
-        const std::size_t at = enemy ? 2 : 1;
-        if (other.integer(at) == x && other.integer(at + 1) == y)
-            throw DataError(cell + " holds the " + type + " of " + other.where());
-    }
-}
-
 // The ground of a dungeon floor's lines: a fixed floor's grid, or none.
 Ground floor_ground(const std::string& name, const MapFile* grid) {
     return grid ? Ground{true, false, grid->col, grid->row, name + ".map"} : Ground{true, true, 0, 0, name + ".map"};
@@ -128,9 +108,7 @@ void check_floor_events(const std::string& name, const MapFile* grid, CheckedScr
         // The line's own fields, as the game reads them (enemy lines, and
         // no ENEMY2 or TALK line on a generated floor, included).
         check_event_line(r, ground);
-        if (type == "ENEMY2") {
-            check_enemy_cell(r, *grid, rows, name);
-        } else if (type == "TALK") {
+        if (type == "TALK") {
             check_script(r.text(4), StoryPlace::dungeon, checked, &travels, &ground);
         } else if (type == "MOVE") {
             travels.push_back(travel_of(r, true));
@@ -138,6 +116,7 @@ void check_floor_events(const std::string& name, const MapFile* grid, CheckedScr
             check_tune(r);
         }
     }
+    if (grid) check_enemy_cells(rows, [&](int x, int y) { return grid->cells[y][x]; }, name + ".map");
 }
 
 void check_fixed_arrival(const Travel& travel, const MapFile& grid) {

@@ -242,5 +242,32 @@ TEST_F(Creation, WhileBuildingOnlyTheCreationStepRuns) {
     EXPECT_EQ(dungeon->leave_list_tern, 0);
 }
 
+TEST_F(Creation, APlacedEnemyOffOpenGroundOfItsOwnIsAContentError) {
+    // As the builder refuses them: in the rock, on an event, on another placed enemy.
+    const std::string enemy = ",1,1,10,5,5,60,1,1,0,0,0,0\n";
+    struct Case {
+        const char* name;
+        std::string events, error;
+    };
+    const std::vector<Case> cases = {
+        {"in the rock", "ENEMY2,elder,0,3" + enemy, "cave.evt line 1 field 2: (0,3) of cave.map is not walkable (chip 1)"},
+        {"on the stairs", "ENEMY2,elder,2,2" + enemy + "MOVE,2,2,4,field,1,1,0,出口\n",
+         "cave.evt line 1 field 2: (2,2) holds the MOVE of cave.evt line 2"},
+        {"on another enemy of a later step", "ENEMY2,elder,3,3" + enemy + "$,9,ENEMY2,elder,3,3" + enemy,
+         "cave.evt line 1 field 2: (3,3) holds the ENEMY2 of cave.evt line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(room(8), c.events);
+        dungeon->begin("cave", -1, {5, 5}, *player);
+        try {
+            build();
+            ADD_FAILURE() << "the floor was built";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.what(), c.error);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace osk
