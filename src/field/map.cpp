@@ -240,8 +240,9 @@ void Map::load_event(const Bytes& bytes) {
 
 void Map::event_line(const Row& data, bool special) {
     const std::string& type = data.fields[0];
-    // A story event of a passed step is not read beyond its step.
-    if (type != "TALK") check_event_line(data, ground());
+    // Every line is held to its bounds, a story event of a passed step too
+    // (it creates nothing, and its script is read only when a story starts).
+    check_event_line(data, ground());
     if (type == "BGM") play_bgm(&data.fields);
     else if (type == "CHARA") create_chara(data);
     else if (type == "ENEMY") create_enemy(data);
@@ -320,7 +321,6 @@ void Map::create_move(const Row& d) {
 void Map::create_talk(const Row& d) {
     const int story = d.integer(6);
     if (story >= 0 && story < game_story) return;  // a passed step
-    check_event_line(d, ground());
     const int x = d.integer(1), y = d.integer(2), chip = d.integer(3);
     const std::string& script = d.text(4);
     const int dir = d.direction(5, true);
