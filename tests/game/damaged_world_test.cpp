@@ -50,6 +50,8 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
          "title.png"},
         {"a truncated font", "data", "ipag.ttf", text("\x00\x01\x00\x00\x00\x10"), "ipag.ttf"},
         {"an empty picture", "data", "bullet.png", {}, "data.zip: bullet.png: "},
+        {"no hero's portrait", "data", "charaimages.dat", text("elder\n"),
+         "charaimages.dat: no portrait named \"player1\""},
         // Rows of the tables, each out of its bounds or named twice.
         {"a defence doll near 2^31", "data", "item.dat", text("DOLL,0,見切り人形,3,2147483000,x\n"),
          "item.dat line 1 field 4: amount 2147483000 is not from 0 to 60"},
