@@ -167,6 +167,36 @@ TEST_F(Bounds, MoveKindsPastTheFloorsADungeonCanHaveAreRefused) {
     EXPECT_EQ(error_of([&] { check_story_command(move2, nullptr); }).rfind("rite.dat line 2 field 4: move kind", 0), 0u);
 }
 
+TEST_F(Bounds, AStoryIsReadWholeByTheGameAsByTheBuilder) {
+    // Each once cut a story short in the game without a word.
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"a byte-order mark", "\xEF\xBB\xBFWAIT,1\n", "s.dat line 1: a byte-order mark"},
+        {"a blank line", "WAIT,1\n\nWAIT,2\n", "s.dat line 2: a blank line"},
+        {"a misspelt keyword", "WAIT,1\nwait,2\n", "s.dat line 2: unknown command \"wait\""},
+        {"a comma inside a text", "TALK,elder,1,はい,いいえ\n", "s.dat line 1: TALK takes 3 field(s), found 4"},
+        {"a command after MOVE", "MOVE,t,1,1,0,0,0\nWAIT,1\n", "s.dat line 2: a command after MOVE"},
+        {"MOVE2 in a town", "MOVE2,t,1,1,0,0,0\n", "s.dat line 1: MOVE2 in a story on a town map"},
+        {"a portrait that is not there", "TALK,nobody,1,a\n", "s.dat line 1: no portrait \"nobody\""},
+        {"a sound that is not there", "SE,nothing\n", "s.dat line 1: no sound \"nothing\""},
+        {"an overlay that is not there", "VE,2,100,10\n", "s.dat line 1: no overlay 2"},
+        {"a sheet that is not there", "SPAWN,nobody,1,1,0,0,a\n", "s.dat line 1: no character sheet \"nobody\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalkEvent::texts.clear();
+        world_of("", c.script);
+        const std::string game = game_error();
+        EXPECT_EQ(game.rfind(c.error, 0), 0u) << game;
+        EXPECT_EQ(builder_error(), game);
+        EXPECT_TRUE(TalkEvent::texts.empty()) << "nothing of a refused story is queued";
+    }
+}
+
 TEST_F(Bounds, StoriesAlwaysEnd) {
     // Pauses past a minute of frames, and next states that leave the game
     // where no key changes anything, are refused when the story or the event
