@@ -12,6 +12,7 @@
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "field/map.hpp"
+#include "field/map_file.hpp"
 #include "field/story_commands.hpp"
 #include "ui/window.hpp"
 
@@ -245,6 +246,15 @@ void check_story_command(const Row& r, const Ground* ground) {
 std::vector<std::string> event_file_lines(const Bytes& bytes, const std::string& file) {
     if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark");
     return text_lines(bytes, file);
+}
+
+void check_walled_round(const MapFile& grid, const std::string& file) {
+    for (int y = 0; y < grid.row; ++y)
+        for (int x = 0; x < grid.col; ++x)
+            if ((x == 0 || y == 0 || x == grid.col - 1 || y == grid.row - 1) &&
+                Map::movable_type.at(grid.cells[y][x]) != 0)
+                throw DataError(file + ": (" + std::to_string(x) + "," + std::to_string(y) +
+                                ") on the border is walkable (chip " + std::to_string(grid.cells[y][x]) + ")");
 }
 
 bool is_event_line(const std::string& type) {

@@ -15,6 +15,7 @@
 
 namespace osk {
 
+struct MapFile;
 struct Row;
 
 // A cell coordinate lies within CELL_LIMIT of 0 on either side: far beyond
@@ -75,6 +76,10 @@ void check_event_line(const Row& r, const Ground& ground);
 // The lines of an event file `file` (comments included), refused when it
 // starts with a byte-order mark, which would hide its first line's type.
 std::vector<std::string> event_file_lines(const Bytes& bytes, const std::string& file);
+
+// A fixed dungeon floor's grid (its chips with pictures) is walled all
+// round: no walkable chip on its border, where a step would leave the grid.
+void check_walled_round(const MapFile& grid, const std::string& file);
 
 // Whether an event-file line of this type stands on a cell of its own:
 // MOVE, TALK, SIGNBOARD, SHOP, OBJECT.

@@ -201,6 +201,7 @@ void Map::load() {
     const std::string file = name + ".map";
     MapFile m = decode_map_file(read_member("data", file), file);
     check_map_chips(m, images.size(), file);
+    if (const auto* floor = dynamic_cast<const Dungeon*>(this); floor && !floor->rogue) check_walled_round(m, file);
     row = m.row;
     col = m.col;
     default_chip = m.default_chip;

@@ -165,12 +165,7 @@ void check_places(const std::vector<std::string>& towns, const std::vector<std::
         const std::string file = name + ".map";
         MapFile grid = decode_map_file(read_member("data", file), file);
         check_map_chips(grid, Map::images.size(), file);
-        for (int y = 0; y < grid.row; ++y)
-            for (int x = 0; x < grid.col; ++x)
-                if ((x == 0 || y == 0 || x == grid.col - 1 || y == grid.row - 1) &&
-                    Map::movable_type.at(grid.cells[y][x]) != 0)
-                    throw DataError(file + ": (" + std::to_string(x) + "," + std::to_string(y) +
-                                    ") on the border is walkable (chip " + std::to_string(grid.cells[y][x]) + ")");
+        check_walled_round(grid, file);
         check_floor_events(name, &grid, scripts, travels);
         fixed[name] = std::move(grid);
     }

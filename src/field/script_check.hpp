@@ -48,12 +48,12 @@ void check_script(const std::string& name, StoryPlace place, CheckedScripts& che
 // between them. `towns` names town maps, `floors` dungeons of generated
 // floors, `fixed_floors` fixed dungeon floors (a map file each); each has an
 // event file. Every event line and story is first read as the game reads it
-// (`check_event_line`, `story_rows`: cells, chips, pauses, next states, move
-// kinds, enemy lines, the names a story uses, no byte-order mark),
-// then checked for what needs the whole world:
+// (`event_file_lines`, `check_event_line`, `check_enemy_cells`,
+// `story_rows`: cells, chips, pauses, next states, move kinds, enemy lines
+// and their cells, the names a story uses, no byte-order mark), then checked
+// for what the game leaves to its play or what needs the whole world:
 // - the tune an event file names is one the mixer decodes;
-// - a fixed floor is walled all round, and an ENEMY2 line stands on a
-//   walkable cell of its grid that no event and no other ENEMY2 line holds;
+// - a fixed floor is walled all round;
 // - an arrival in a town lies inside its grid;
 // - a move or story that sends the player to a town names a town; one into a
 //   dungeon names a dungeon of its kind with a row in the dungeon table; one

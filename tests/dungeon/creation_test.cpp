@@ -269,5 +269,18 @@ TEST_F(Creation, APlacedEnemyOffOpenGroundOfItsOwnIsAContentError) {
     }
 }
 
+TEST_F(Creation, AFixedFloorOpenOnItsBorderIsAContentError) {
+    std::vector<std::string> rows = room(8);
+    rows[3][7] = '.';
+    open(rows, "");
+    dungeon->begin("cave", -1, {3, 3}, *player);
+    try {
+        build();
+        ADD_FAILURE() << "the floor was built";
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()), "cave.map: (7,3) on the border is walkable (chip 0)");
+    }
+}
+
 }  // namespace
 }  // namespace osk
