@@ -80,6 +80,7 @@ int next_state_field(const Row& r, std::size_t i, const Ground* ground) {
 
 int pause_field(const Row& r, std::size_t i) {
     const int frames = r.integer(i);
+    if (frames < 0) throw DataError(field_of(r, i) + std::to_string(frames) + " frames is below 0");
     if (frames > STORY_PAUSE_LIMIT)
         throw DataError(field_of(r, i) + std::to_string(frames) + " frames is longer than the " +
                          std::to_string(STORY_PAUSE_LIMIT) + " (one minute) a story may pause");

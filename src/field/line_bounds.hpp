@@ -55,7 +55,7 @@ int next_state_field(const Row& r, std::size_t i, const Ground* ground);
 // Whether a story may end in `state` on a town map (`dungeon` false) or a
 // dungeon floor; the message says why not, empty when it may.
 std::string wrong_next_state(int state, bool dungeon);
-// Field i as the frames of a story pause, at most STORY_PAUSE_LIMIT.
+// Field i as the frames of a story pause, from 0 to STORY_PAUSE_LIMIT.
 int pause_field(const Row& r, std::size_t i);
 // Field i as a move's destination kind (`roglike`): from -MOST_FLOORS to
 // MOST_FLOORS.

@@ -210,6 +210,7 @@ TEST_F(Bounds, StoriesAlwaysEnd) {
         {"the longest pause", "", "WAIT,3600\nVE,0,100,3600\n", ""},
         {"a wait a frame longer", "", "WAIT,1\nWAIT,3601\n", "s.dat line 2 field 1: 3601 frames is longer"},
         {"an overlay held ten minutes", "", "VE,0,100,36000\n", "s.dat line 1 field 3: 36000 frames is longer"},
+        {"a wait of the least int", "", "WAIT,-2147483648\n", "s.dat line 1 field 1: -2147483648 frames is below 0"},
         {"the longest wait an int holds", "", "WAIT,2147483647\n", "s.dat line 1 field 1: 2147483647 frames"},
         {"an overlay held for ever", "", "VE,0,100,2147483647\n", "s.dat line 1 field 3: 2147483647 frames"},
         {"a story ending in the field", "", "ADD,3,3,0,s2,-1,-1,1,0,0\n", ""},
