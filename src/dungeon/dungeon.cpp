@@ -106,7 +106,11 @@ void Dungeon::empty_floor() {
     exist_charas.clear();
     chara_nextpos.clear();
     events.clear();
-    teisuu = lookup(consts, name, "dungeon");
+    try {
+        teisuu = lookup(consts, name, "dungeon");
+    } catch (const DataError& e) {
+        throw DataError(std::string("dungeon.dat: ") + e.what());  // the table that lacks the row
+    }
     attack.clear();
     nomal_attack.clear();
     quick_attack.clear();

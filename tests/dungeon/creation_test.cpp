@@ -112,10 +112,10 @@ TEST_F(Creation, TheArrivalCellIsWalkableAndItsFirstObjectATalkEventOrNone) {
 TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
     open(room(30),
          "MOVE,1,1,4,field,1,1,0,出口\n"
-         "ENEMY2,elder,17,12,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 across, 2 down: 53
-         "ENEMY2,elder,17,13,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 across, 3 down: 58
-         "ENEMY2,elder,10,17,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 down: 49
-         "ENEMY2,elder,2,2,0,1,10,5,5,5,1,0,0,0,0,0\n");    // far off
+         "ENEMY2,elder,17,12,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 across, 2 down: 53
+         "ENEMY2,elder,17,13,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 across, 3 down: 58
+         "ENEMY2,elder,10,17,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 down: 49
+         "ENEMY2,elder,2,2,0,1,10,5,5,60,1,1,0,0,0,0\n");    // far off
     play_fixed({10, 10});
     ASSERT_EQ(dungeon->charas.size(), 5u);
     ASSERT_EQ(dungeon->exist_charas, dungeon->charas) << "on a fixed floor everyone is present";
@@ -128,7 +128,7 @@ TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
 
 TEST_F(Creation, OnAGeneratedFloorEachEnemyStartsPresentAtEvenOdds) {
     std::string lines = "MOVE,1,1,4,field,1,1,0,出口\n";
-    for (int i = 0; i < 40; ++i) lines += "ENEMY2,elder," + std::to_string(5 + i) + ",30,0,1,10,5,5,5,1,0,0,0,0,0\n";
+    for (int i = 0; i < 40; ++i) lines += "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n";
     open(room(8), lines);
     rng().seed(3);
     dungeon->begin("cave", 3, {0, 0}, *player);
@@ -149,7 +149,7 @@ TEST_F(Creation, NoEnemyIsDrawnOntoTheArrivalCell) {
     // A room of 3 by 3 open cells: the stairs on one, the player on another,
     // and seven enemies drawn onto the seven left.
     std::string lines = "MOVE,1,1,4,field,1,1,0,出口\n";
-    for (int i = 0; i < 7; ++i) lines += "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n";
+    for (int i = 0; i < 7; ++i) lines += "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n";
     open(room(5), lines);
     const auto expect_apart = [this] {
         std::set<std::pair<int, int>> cells{{player->x, player->y}};
@@ -169,7 +169,7 @@ TEST_F(Creation, NoEnemyIsDrawnOntoTheArrivalCell) {
     // On generated floors, where the arrival cell is drawn as well: two
     // hundred enemies take about one cell in ten.
     std::string crowd = "MOVE,1,1,4,field,1,1,0,出口\n";
-    for (int i = 0; i < MOST_DRAWN_ENEMIES; ++i) crowd += "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n";
+    for (int i = 0; i < MOST_DRAWN_ENEMIES; ++i) crowd += "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n";
     add_town("cave", cells(room(5)), crowd);
     build_world("field", {1, 1});
     rng().seed(5);
@@ -205,15 +205,16 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainAFewTimesThenEndsTheGame) {
     };
     const std::vector<Case> cases = {
         {"stairs", "MOVE,1,1,4,field,1,1,0,出口\n", "stairs.evt line 1: no walkable cell for the move event"},
-        {"enemy", "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\nMOVE,1,1,4,field,1,1,0,出口\n",
+        {"enemy", "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\nMOVE,1,1,4,field,1,1,0,出口\n",
          "enemy.evt line 1: no free cell for the enemy"},
     };
     // Each build of a generated floor of rock fails on the call that reads its event file.
     constexpr int FAILING_CALL = 24, BUILDS = 10;
-    // Weight 0 makes rock of the whole generated floor; the fixed maps are rock too.
+    // Weight 0, which no row may hold, makes rock of the whole generated
+    // floor; the fixed maps are rock too.
     std::string table = "roguelike,0.45,0,1,10,30\n";
     for (const Case& c : cases) {
-        table += std::string(c.name) + ",0,0,1,10,30\n";
+        table += std::string(c.name) + ",0.45,0,1,10,30\n";
         add_town(c.name, cells(std::vector<std::string>(10, "##########")), c.events);
     }
     world.add("data", "dungeon.dat", table);
@@ -221,6 +222,7 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainAFewTimesThenEndsTheGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dungeon->begin(c.name, 3, {0, 0}, *player);
+        dungeon->teisuu.turing = 0;
         EXPECT_EQ(build(FAILING_CALL), FAILING_CALL);
         EXPECT_EQ(game_state, DUNGEON_CREATE);
         EXPECT_EQ(dungeon->num, 0) << "built again from the first stage";
@@ -266,7 +268,7 @@ TEST_F(Creation, RandomCellsFallBackOnTheWholeGrid) {
     std::vector<std::string> rows(10, "##########");
     rows[1] = "##.#######";
     rows[8] = "########.#";
-    open(rows, "MOVE,1,1,4,field,1,1,0,出口\nENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n");
+    open(rows, "MOVE,1,1,4,field,1,1,0,出口\nENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n");
     dungeon->begin("cave", -1, {8, 8}, *player);
     build();
     ASSERT_EQ(dungeon->charas.size(), 2u);
@@ -286,7 +288,7 @@ TEST_F(Creation, AFixedMapsMoveLineOutsideItsGridIsAContentError) {
 }
 
 TEST_F(Creation, WhileBuildingOnlyTheCreationStepRuns) {
-    open(room(12), "MOVE,1,1,4,field,1,1,0,出口\nENEMY2,elder,5,5,1,1,10,5,5,5,1,0,0,0,0,0\n");
+    open(room(12), "MOVE,1,1,4,field,1,1,0,出口\nENEMY2,elder,5,5,1,1,10,5,5,60,1,1,0,0,0,0\n");
     play_fixed({3, 3});
     const auto waiting = std::dynamic_pointer_cast<Enemy>(dungeon->charas.at(1));
     dungeon->begin("cave", -1, {3, 3}, *player);
@@ -299,6 +301,47 @@ TEST_F(Creation, WhileBuildingOnlyTheCreationStepRuns) {
     EXPECT_FALSE(enemytcnq->nmlatck_flag);
     EXPECT_EQ(dungeon->effect, nullptr);
     EXPECT_EQ(dungeon->leave_list_tern, 0);
+}
+
+TEST_F(Creation, APlacedEnemyOffOpenGroundOfItsOwnIsAContentError) {
+    // As the builder refuses them: in the rock, on an event, on another placed enemy.
+    const std::string enemy = ",1,1,10,5,5,60,1,1,0,0,0,0\n";
+    const std::string way = "MOVE,1,1,4,field,1,1,0,出口\n";  // a floor has a way on
+    struct Case {
+        const char* name;
+        std::string events, error;
+    };
+    const std::vector<Case> cases = {
+        {"in the rock", "ENEMY2,elder,0,3" + enemy + way, "cave.evt line 1 field 2: (0,3) of cave.map is not walkable (chip 1)"},
+        {"on the stairs", "ENEMY2,elder,2,2" + enemy + "MOVE,2,2,4,field,1,1,0,出口\n",
+         "cave.evt line 1 field 2: (2,2) holds the MOVE of cave.evt line 2"},
+        {"on another enemy of a later step", "ENEMY2,elder,3,3" + enemy + "$,9,ENEMY2,elder,3,3" + enemy + way,
+         "cave.evt line 1 field 2: (3,3) holds the ENEMY2 of cave.evt line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(room(8), c.events);
+        dungeon->begin("cave", -1, {5, 5}, *player);
+        try {
+            build();
+            ADD_FAILURE() << "the floor was built";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.what(), c.error);
+        }
+    }
+}
+
+TEST_F(Creation, AFixedFloorOpenOnItsBorderIsAContentError) {
+    std::vector<std::string> rows = room(8);
+    rows[3][7] = '.';
+    open(rows, "");
+    dungeon->begin("cave", -1, {3, 3}, *player);
+    try {
+        build();
+        ADD_FAILURE() << "the floor was built";
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()), "cave.map: (7,3) on the border is walkable (chip 0)");
+    }
 }
 
 }  // namespace
