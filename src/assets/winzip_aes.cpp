@@ -23,6 +23,8 @@ constexpr std::size_t kBlock = 16;
 // Counter blocks encrypted per call: large enough that the cipher runs in bulk.
 constexpr std::size_t kBlocksPerBatch = 4096;
 
+Tally g_tally;
+
 std::size_t key_size(int strength) { return 8 + 8 * static_cast<std::size_t>(strength); }
 std::size_t salt_size(int strength) { return key_size(strength) / 2; }
 
@@ -70,6 +72,8 @@ void ctr_decrypt(uint8_t* data, std::size_t n, const uint8_t* key, int strength,
 
 std::size_t head_size(int strength) { return salt_size(strength) + kCheckSize; }
 
+Tally tally() { return g_tally; }
+
 Bytes open(const Bytes& head, Bytes body, int strength, const std::string& password, const std::string& where) {
     const std::size_t klen = key_size(strength), slen = salt_size(strength);
     if (head.size() != head_size(strength) || body.size() < kCodeSize)
@@ -91,6 +95,7 @@ Bytes open(const Bytes& head, Bytes body, int strength, const std::string& passw
     // at the speed of the hash; the derivation is most of opening a small member.
     pbkdf2_hmac_sha1(password.size(), reinterpret_cast<const uint8_t*>(password.data()), kRounds, slen, salt,
                      keys.size(), keys.data());
+    g_tally.keys += 1;
     if (keys[2 * klen] != check[0] || keys[2 * klen + 1] != check[1])
         throw ArchiveError(where + ": wrong password");
 
@@ -99,6 +104,7 @@ Bytes open(const Bytes& head, Bytes body, int strength, const std::string& passw
     if (!HMAC(EVP_sha1(), keys.data() + klen, static_cast<int>(klen), cipher, cipher_size, mac, &mac_size) ||
         mac_size < kCodeSize)
         throw ArchiveError(where + ": cannot compute its authentication code");
+    g_tally.bytes += cipher_size;
     if (CRYPTO_memcmp(mac, code, kCodeSize) != 0)
         throw ArchiveError(where + ": damaged: wrong authentication code");
 

@@ -22,4 +22,13 @@ std::size_t head_size(int strength);
 // cut member each throw an ArchiveError naming `where`.
 Bytes open(const Bytes& head, Bytes body, int strength, const std::string& password, const std::string& where);
 
+// What the openings of this process have cost so far: the keys derived, and
+// the bytes whose code was checked and that were decrypted. The benchmark
+// weighs start-up against it.
+struct Tally {
+    std::size_t keys = 0;
+    std::size_t bytes = 0;
+};
+Tally tally();
+
 }  // namespace osk::winzip_aes
