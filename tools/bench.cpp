@@ -13,7 +13,8 @@
 // and the figures printed are medians over the runs. Nothing here asserts a
 // time: the program always ends with status 0 when the game could be run.
 //
-//   oskelvane_bench [runs]        from the build folder (it reads source.zip)
+//   oskelvane_bench [runs] [scenario...]   from the build folder (it reads
+//                                          source.zip); all scenarios unless named
 //
 // A scenario is one function returning its measures; add one to `kScenarios`
 // and its figures to `kFigures`.
@@ -702,14 +703,14 @@ Measures run_child(const Scenario& s, bool x_display) {
     return ms;
 }
 
-int bench(int runs) {
+int bench(int runs, const std::set<std::string>& only) {
     const bool x_display = std::getenv("DISPLAY") != nullptr;
     std::printf("%d runs of each scenario; real window: %s\n", runs,
                 x_display ? (std::string("X display ") + std::getenv("DISPLAY")).c_str() : "none (dummy driver)");
     std::fflush(stdout);
     std::map<std::string, std::vector<Measure>> by_figure;
     for (const Scenario& s : kScenarios) {
-        if (s.pair_only) continue;
+        if (s.pair_only || (!only.empty() && !only.contains(s.name))) continue;
         const Scenario* pair = nullptr;
         for (const Scenario& p : kScenarios)
             if (s.paired && std::strcmp(p.name, s.paired) == 0) pair = &p;
@@ -732,6 +733,7 @@ int bench(int runs) {
     std::printf("%-14s %12s %12s %8s %8s  %s\n", "figure", "median", "floor", "ratio", "target", "unit");
     for (const Figure& f : kFigures) {
         const auto& ms = by_figure[f.name];
+        if (ms.empty() && !only.empty()) continue;
         std::vector<double> values, floors, ratios;
         for (const Measure& m : ms) {
             values.push_back(m.value);
@@ -763,5 +765,5 @@ int bench(int runs) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return osk::bench::child(argv[2]);
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
-    return osk::bench::bench(runs);
+    return osk::bench::bench(runs, std::set<std::string>(argv + std::min(argc, 2), argv + argc));
 }
