@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "assets/passwords.hpp"
@@ -168,7 +169,12 @@ void ArchiveReader::derive_ahead(const std::vector<std::string>& members) const 
     };
     std::vector<std::thread> threads;
     const std::size_t helpers = std::min<std::size_t>(jobs.size(), kDerivingThreads) - (jobs.empty() ? 0 : 1);
-    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    threads.reserve(helpers);
+    try {
+        for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one derives what the others would have.
+    }
     work();
     for (std::thread& t : threads) t.join();
     for (Job& j : jobs) ahead_.emplace(j.member, std::move(j.keys));
