@@ -50,7 +50,7 @@ const Offsets& far_ring() {
 
 // The creation steps of a floor: the grid takes the first GRID_STEPS, the
 // event file is read at EVENT_STEP (its bytes and tunes fetched in the last
-// three grid steps), the contents are placed at PLACE_STEP, and a fixed floor
+// four grid steps), the contents are placed at PLACE_STEP, and a fixed floor
 // waits until LAST_STEP.
 constexpr int GRID_STEPS = 23;
 constexpr int EVENT_STEP = 23;
@@ -337,9 +337,11 @@ void Dungeon::read_ahead() {
         return names;
     };
     try {
-        if (num == GRID_STEPS - 3) {
+        if (num == GRID_STEPS - 4) {
             forget_read_ahead();
             event_file_ahead_ = read_member("data", file);
+        } else if (num == GRID_STEPS - 3 && event_file_ahead_ && !tunes().empty()) {
+            all_sources().derive_ahead({"bgm.zip"});  // the keys of the opening below
         } else if (num == GRID_STEPS - 2 && event_file_ahead_ && !tunes().empty()) {
             tunes_archive_ahead_ = open_inner("bgm");
         } else if (num == GRID_STEPS - 1 && tunes_archive_ahead_) {

@@ -127,8 +127,8 @@ private:
     void fill_pockets();
 
     // The reads of the event step, made ahead in the last grid steps, which
-    // do little: the event file, then the archive of tunes opened, then the
-    // tunes its BGM lines name, one part in each frame. A read that fails
+    // do little: the event file, then the keys of the archive of tunes, that
+    // archive opened, then the tunes its BGM lines name, one part in each frame. A read that fails
     // here is left to the event step, which reports it as it always does.
     void read_ahead();
     void forget_read_ahead();
