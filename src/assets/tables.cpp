@@ -25,11 +25,25 @@
 
 namespace osk {
 
+namespace {
+
+// The members a table's rows name in a field, each with `suffix`. Rows too
+// short to name one are left to their loader, which reports them.
+std::vector<std::string> members_of(const std::vector<Row>& rows, std::size_t field, const char* suffix) {
+    std::vector<std::string> out;
+    for (const Row& r : rows)
+        if (r.fields.size() > field) out.push_back(r.fields[field] + suffix);
+    return out;
+}
+
+}  // namespace
+
 void load_sounds(const ArchiveReader& dir_rd) { load_sounds_from(dir_rd.read("sound.dat")); }
 
 void load_sounds_from(const Bytes& table) {
     const auto rows = table_rows(table, "sound.dat");
     const auto se = open_inner("se");
+    se->derive_ahead(members_of(rows, 1, ""));
     for (const Row& row : rows) {
         const std::string& name = row.text(0);
         const std::string& member = row.text(1);
@@ -49,6 +63,9 @@ void load_charachips(const ArchiveReader& dir_rd) { load_charachips_from(dir_rd.
 void load_charachips_from(const Bytes& table) {
     const auto rows = table_rows(table, "charachip.dat");
     const auto chips = open_inner("charachip");
+    auto sheets = members_of(rows, 1, ".png");
+    sheets.insert(sheets.end(), {"human.png", "dragon.png"});
+    chips->derive_ahead(sheets);
     for (const Row& row : rows) {
         row.integer(0);  // must be a number; its value is not used
         const std::string& name = row.text(1);
@@ -65,6 +82,7 @@ void load_mapchips(const ArchiveReader& dir_rd) { load_mapchips_from(dir_rd.read
 void load_mapchips_from(const Bytes& table) {
     const auto rows = table_rows(table, "mapchip.dat");
     const auto chips = open_inner("mapchip");
+    chips->derive_ahead(members_of(rows, 1, ".png"));
     for (const Row& row : rows) {
         row.integer(0);  // the chip number is the line's position
         const std::string& name = row.text(1);
@@ -211,6 +229,9 @@ void load_charaimages_from(const Bytes& table) {
     // The whole line is the portrait's name, commas included.
     const auto lines = text_lines(table, "charaimages.dat");
     const auto portraits = open_inner("charaimage");
+    std::vector<std::string> pictures;
+    for (const std::string& name : lines) pictures.push_back(name + ".png");
+    portraits->derive_ahead(pictures);
     for (const std::string& name : lines)
         CharacterWindow::images[name] =
             load_image("charaimage", name + ".png", ColorKey::top_left(), portraits.get());
@@ -221,6 +242,7 @@ void load_effects(const ArchiveReader& dir_rd) { load_effects_from(dir_rd.read("
 void load_effects_from(const Bytes& table) {
     const auto rows = table_rows(table, "effect.dat");
     const auto effects = open_inner("effect");
+    effects->derive_ahead(members_of(rows, 1, ".png"));
     for (const Row& row : rows) {
         row.integer(0);  // the overlay's number is the line's position
         TransEffect::images.push_back(load_image("effect", row.text(1) + ".png", ColorKey::none(), effects.get()));
@@ -238,6 +260,11 @@ void load_abnormal(const ArchiveReader* anime_rd) {
         {BIND, "bind.png", "magic_receive.png"}, {HOST, "host.png", "hosted.png"},
         {COLD, "cold.png", "colded.png"},        {CURSE, "curse.png", "cursed.png"},
     };
+    if (anime_rd) {
+        std::vector<std::string> members;
+        for (const auto& s : sheets) members.insert(members.end(), {s.make, s.add});
+        anime_rd->derive_ahead(members);
+    }
     for (const auto& s : sheets) {
         MakeAbnormal::images[s.key] = load_split_image("animation", s.make, ColorKey::none(), 128, 128, GS, anime_rd);
         AddAbnormal::images[s.key] = load_split_image("animation", s.add, ColorKey::none(), 128, 128, GS, anime_rd);
@@ -270,6 +297,8 @@ void load_world() {
     empty_registries();
     {
         const auto data = open_inner("data");
+        data->derive_ahead({"sound.dat", "charachip.dat", "mapchip.dat", "dungeon.dat", "item.dat", "charaimages.dat",
+                            "effect.dat", "bullet.png"});
         load_sounds(*data);
         load_charachips(*data);
         load_mapchips(*data);
@@ -280,6 +309,8 @@ void load_world() {
         LinearAttack::images.push_back(load_image("data", "bullet.png", ColorKey::none(), data.get()));
     }
     const auto anime = open_inner("animation");
+    anime->derive_ahead({"magic_attack.png", "magic_attack.png", "magic_attack.png", "damage.png", "miss.png",
+                         "magic_receive.png"});
     load_abnormal(anime.get());
     auto cells = [&](const char* file) {
         return load_split_image("animation", file, ColorKey::none(), 128, 128, GS, anime.get());

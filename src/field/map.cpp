@@ -264,7 +264,13 @@ void Map::play_bgm(const std::vector<std::string>* data) {
     if (data) {
         if (data->size() < 2) throw DataError("BGM line without a tune name");
         const std::string file = (*data)[1] + ".mp3";
-        auto bytes = std::make_shared<const Bytes>(read_member("bgm", file));
+        std::shared_ptr<const Bytes> bytes;
+        if (!tunes_read_ahead.empty() && tunes_read_ahead.front().name == file) {
+            bytes = tunes_read_ahead.front().bytes;
+            tunes_read_ahead.erase(tunes_read_ahead.begin());
+        } else {
+            bytes = std::make_shared<const Bytes>(read_member("bgm", file));
+        }
         if (file == bgm_file.name) {
             bgm_play = false;
         } else {

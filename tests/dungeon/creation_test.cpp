@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <set>
 
+#include "assets/archive.hpp"
+#include "assets/winzip_aes.hpp"
 #include "core/random.hpp"
 #include "field/script_check.hpp"
 #include "field/event.hpp"
@@ -64,6 +66,83 @@ TEST_F(Creation, AGeneratedFloorIsReadyOnThe25thCallAFixedOneOnThe61st) {
         if (c.roglike < 0) {
             EXPECT_EQ((std::pair{stairs.x, stairs.y}), (std::pair{3, 3}));
         }
+    }
+}
+
+// The event step's reads (the event file, and the tune of each BGM line) are
+// by far the dearest work of a floor's creation. They are made in the grid
+// steps before it, one archive or member in each where there is one tune,
+// and each once: the floor gets the same tune from the same reads, and the
+// event step reads nothing.
+TEST_F(Creation, TheEventFilesReadsAreMadeOverTheLastGridStepsEachOnce) {
+    open_all_sources(OSK_SOURCE_ZIP);
+    const Bytes first = read_member("bgm", "dungeon.mp3"), last = read_member("bgm", "town.mp3");
+    world.add("bgm", "deep.mp3", first);
+    world.add("bgm", "deeper.mp3", last);
+    add_town("two", cells(room(12)), "BGM,deep\nMOVE,3,3,4,field,1,1,0,出口\n# the last tune is the floor's\nBGM,deeper\n");
+    world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\ncave,0.45,0,1,10,30\ntwo,0.45,0,1,10,30\n");
+    open(room(12), "MOVE,3,3,4,field,1,1,0,出口\nBGM,deeper\n");
+    const auto keys = [] { return winzip_aes::tally().keys; };
+    // The reads as the event file's lines make them, by hand.
+    const auto reads = [&](const char* name, const std::vector<const char*>& tunes) {
+        const std::size_t before = keys();
+        read_member("data", std::string(name) + ".evt");
+        for (const char* t : tunes) read_member("bgm", t);
+        return keys() - before;
+    };
+    struct Case {
+        const char* name;
+        int roglike;
+        std::size_t most_in_a_call, reads;
+    };
+    const std::vector<Case> cases = {
+        {"cave", 3, 2, reads("cave", {"deeper.mp3"})},
+        {"cave", -1, 2, reads("cave", {"deeper.mp3"})},
+        {"two", 3, 4, reads("two", {"deep.mp3", "deeper.mp3"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.roglike));
+        dungeon->bgm_file = HeldTune{};
+        dungeon->begin(c.name, c.roglike, {5, 5}, *player);
+        std::vector<std::size_t> per_call;
+        while (game_state == DUNGEON_CREATE) {
+            const std::size_t before = keys();
+            dungeon->create_things(*town, game->wnd, *msgwnd);
+            per_call.push_back(keys() - before);
+        }
+        ASSERT_EQ(per_call.size(), c.roglike > 0 ? 25u : 61u);
+        // The first step of a fixed floor reads its map file.
+        std::size_t made = 0;
+        for (std::size_t i = 1; i < per_call.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_LE(per_call[i], c.most_in_a_call);
+            made += per_call[i];
+        }
+        EXPECT_EQ(per_call[23], 0u) << "the event step reads nothing itself";
+        EXPECT_EQ(made, c.reads);
+        EXPECT_EQ(dungeon->bgm_file.name, "deeper.mp3");
+        ASSERT_NE(dungeon->bgm_file.bytes, nullptr);
+        EXPECT_EQ(*dungeon->bgm_file.bytes, last);
+        EXPECT_EQ(dungeon->events.size(), 1u);
+    }
+}
+
+// A read that fails ahead of the event step is made again there and fails
+// as it always did: on the event step, naming the line.
+TEST_F(Creation, ATuneTheArchiveLacksStillEndsTheGameOnTheEventStepNamingItsLine) {
+    open(room(12), "MOVE,3,3,4,field,1,1,0,出口\nBGM,gone\n");
+    for (const int roglike : {3, -1}) {
+        SCOPED_TRACE(roglike);
+        dungeon->begin("cave", roglike, {5, 5}, *player);
+        EXPECT_EQ(build(23), 23);
+        try {
+            build(1);
+            ADD_FAILURE() << "the floor was built";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("cave.evt line 2: ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("gone.mp3"), std::string::npos) << e.what();
+        }
+        dungeon->num = 0;  // the creation given up
     }
 }
 
