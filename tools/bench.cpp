@@ -1,18 +1,24 @@
 // The game's benchmark. Each figure is measured beside its floor in the same
-// process: start-up against decoding what start-up decodes, archive reading
+// run: start-up, from the exec of a fresh process to the first title frame
+// shown, against decoding what start-up decodes and against everything it
+// cannot avoid (that decoding, a fresh process opening the window, and the
+// keys and bytes its reads derive and decrypt), archive reading
 // against the raw cipher and MAC, a frame of the town and frames of a cave
 // floor (enemies chasing, every overlay at once, the special attack) each
 // against a bare loop blitting the same pictures, each stage of a floor's
-// generation against the length of a frame, and the peak memory at the title
+// generation and each frame of a floor's creation against the length of a
+// frame, and the peak memory at the title
 // and in the town. Every run of a scenario is
 // a fresh child process (start-up and peak memory are only honest in one),
 // and the figures printed are medians over the runs. Nothing here asserts a
 // time: the program always ends with status 0 when the game could be run.
 //
-//   oskelvane_bench [runs]        from the build folder (it reads source.zip)
+//   oskelvane_bench [runs] [scenario...]   from the build folder (it reads
+//                                          source.zip); all scenarios unless named
 //
 // A scenario is one function returning its measures; add one to `kScenarios`
 // and its figures to `kFigures`.
+#include <nettle/pbkdf2.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -37,6 +43,8 @@
 #include "actors/enemy.hpp"
 #include "assets/archive.hpp"
 #include "assets/lines.hpp"
+#include "assets/passwords.hpp"
+#include "assets/winzip_aes.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
@@ -64,6 +72,15 @@ double seconds(clockid_t id) {
 }
 double wall_now() { return seconds(CLOCK_MONOTONIC); }
 double cpu_now() { return seconds(CLOCK_PROCESS_CPUTIME_ID); }
+
+// When the parent was about to exec this child, on the same clock as
+// `wall_now` (which every process of the machine shares).
+constexpr const char* kExecAt = "OSKELVANE_BENCH_EXEC_AT";
+double exec_at() {
+    const char* at = std::getenv(kExecAt);
+    if (!at) throw GameError("BenchError", std::string(kExecAt) + " is not set: run the benchmark without --child");
+    return std::strtod(at, nullptr);
+}
 
 // The process's peak resident memory so far, in MB.
 double peak_mb() {
@@ -95,8 +112,11 @@ void enter_town(Main& game, FrameClock& clock) {
     if (game_state != FIELD) throw GameError("BenchError", "the new game did not reach the town (state " + std::to_string(game_state) + ")");
 }
 
-// ---- Start-up: launch to the first drawn title frame, against decoding the
-// same pictures, sounds and font once from memory.
+// ---- Start-up: from the exec of a fresh process to the first title frame
+// shown, against decoding the same pictures, sounds and font once from
+// memory, and against all that start-up cannot avoid: that decoding, a
+// fresh process showing the window (the `window` run, paired with this one),
+// and the keys and bytes the game's own reads derived and decrypted.
 
 struct Member {
     std::string key, file;
@@ -132,13 +152,38 @@ std::vector<std::string> startup_sounds() {
     return out;
 }
 
-Measures startup() {
+// A fresh process opening the game's window and showing it once.
+Measures window() {
+    media::start();
+    media::open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
+    media::present();
+    return {{"window", wall_now() - exec_at()}};
+}
+
+// `keys` derivations as an opening makes them (an AES-256 member: two keys
+// of 32 bytes and the check, from a salt of 16), with the archives' password.
+double derive_seconds(std::size_t keys) {
+    const std::string password = member_password("data");
+    uint8_t salt[16], out[66];
+    RAND_bytes(salt, sizeof salt);
     const double t0 = wall_now();
+    for (std::size_t i = 0; i < keys; ++i) {
+        salt[0] = static_cast<uint8_t>(i);
+        pbkdf2_hmac_sha1(password.size(), reinterpret_cast<const uint8_t*>(password.data()), 1000, sizeof salt, salt,
+                         sizeof out, out);
+    }
+    return wall_now() - t0;
+}
+
+double raw_cipher_seconds(std::size_t bytes);
+
+Measures startup() {
     open_all_sources("source.zip");
     Main game;
     FrameClock clock;
     game.frame(clock);
-    const double launch = wall_now() - t0;
+    const double launch = wall_now() - exec_at();
+    const winzip_aes::Tally reads = winzip_aes::tally();
 
     // The floor: the same bytes read beforehand, only the decoding timed.
     std::vector<Bytes> pictures;
@@ -156,7 +201,15 @@ Measures startup() {
     }
     Font f(font, MessageEngine::FONT_WIDTH);
     const double decode = wall_now() - f0;
-    return {{"start-up", launch, decode}};
+    const double keys = derive_seconds(reads.keys), cipher = raw_cipher_seconds(reads.bytes);
+    // The window joins the second floor in the parent, from the paired run.
+    return {{"start-up", launch, decode},
+            {"start-up, all", launch, decode + keys + cipher},
+            {"decode", decode},
+            {"keys", keys},
+            {"cipher", cipher},
+            {"keys derived", static_cast<double>(reads.keys)},
+            {"MB decrypted", static_cast<double>(reads.bytes) / 1e6}};
 }
 
 // ---- Archive reading: big members through the game's path (each read opens
@@ -473,6 +526,46 @@ Measures generation() {
     return {{"gen, worst", worst, frame_ms}, {"gen, mean", all / (kFloors * kStages) * 1e3, frame_ms}};
 }
 
+// ---- Floor creation: every frame in the creating state, whole (the step,
+// the drawing and the present), over generated floors of the cave one after
+// another and then its fixed hall, against the 16.7 ms of a frame. The worst
+// single frame is what a player would see stutter.
+
+Measures creation() {
+    open_all_sources("source.zip");
+    Main game;
+    FrameClock clock;
+    rng().seed(29);
+    game.frame(clock);
+    enter_town(game, clock);
+    Dungeon& d = *game.dungeon;
+    Player& p = *game.player;
+    double worst = 0, all = 0;
+    int frames = 0;
+    const auto build = [&](const char* floor) {
+        for (int i = 0; game_state == DUNGEON_CREATE; ++i) {
+            if (i == 400) throw GameError("BenchError", std::string(floor) + " was still being created after 400 frames");
+            clock.wait_frame(60);
+            const double c0 = cpu_now();
+            game.frame(clock);
+            const double t = cpu_now() - c0;
+            worst = std::max(worst, t);
+            all += t;
+            frames += 1;
+        }
+    };
+    d.begin("cave", 3, {0, 0}, p);
+    build("the cave's first floor");
+    for (int f = 0; f < 8; ++f) {
+        d.next_floor(p);
+        build("a further floor of the cave");
+    }
+    d.begin("cave_altar", -3, {9, 13}, p);
+    build("the sealed hall");
+    const double frame_ms = 1e3 / 60;
+    return {{"create, worst", worst * 1e3, frame_ms}, {"create, mean", all / frames * 1e3, frame_ms}};
+}
+
 // ---- Peak memory: at the first title frame, and after a while in the town.
 
 Measures memory() {
@@ -492,21 +585,29 @@ struct Scenario {
     const char* name;
     bool real_window;  // under the X display when there is one, else the dummy driver
     Measures (*run)();
+    // A scenario run just before each run of this one, whose figure joins
+    // this run's floor of all it cannot avoid; none where null.
+    const char* paired = nullptr;
+    // Run only as another's pair.
+    bool pair_only = false;
 };
 
 const Scenario kScenarios[] = {
-    {"start-up", true, startup},
+    {"window", true, window, nullptr, true},
+    {"start-up", true, startup, "window"},
     {"archive", false, archive},
     {"town-frame", true, town_frame},
     {"chase-frame", true, chase_frame},
     {"overlay-frame", true, overlay_frame},
     {"special-frame", true, special_frame},
     {"generation", false, generation},
+    {"creation", true, creation},
     {"memory", true, memory},
 };
 
 // How a figure reads and what it should reach: on its ratio to the floor, or
-// on its own value where it has no floor.
+// on its own value where it has no floor; a figure with no target (NaN) is
+// shown for what it explains.
 struct Figure {
     const char* name;
     const char* unit;
@@ -517,6 +618,13 @@ struct Figure {
 
 const Figure kFigures[] = {
     {"start-up", "s", true, true, 2.0},
+    {"start-up, all", "s", true, true, 1.25},
+    {"window", "s", false, true, NAN},
+    {"decode", "s", false, true, NAN},
+    {"keys", "s", false, true, NAN},
+    {"cipher", "s", false, true, NAN},
+    {"keys derived", "", false, true, NAN},
+    {"MB decrypted", "MB", false, true, NAN},
     {"archive", "MB/s", true, false, 0.5},
     {"town frame", "ms CPU", true, true, 1.5},
     {"chase frame", "ms CPU", true, true, 1.5},
@@ -524,6 +632,8 @@ const Figure kFigures[] = {
     {"special frame", "ms CPU", true, true, 1.5},
     {"gen, worst", "ms CPU", true, true, 0.1},
     {"gen, mean", "ms CPU", true, true, 0.1},
+    {"create, worst", "ms CPU", true, true, 0.25},
+    {"create, mean", "ms CPU", true, true, 0.1},
     {"memory, title", "MB", false, true, 128},
     {"memory, town", "MB", false, true, 128},
 };
@@ -562,6 +672,9 @@ Measures run_child(const Scenario& s, bool x_display) {
         close(fds[1]);
         setenv("SDL_VIDEODRIVER", s.real_window && x_display ? "x11" : "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        char at[40];
+        std::snprintf(at, sizeof at, "%.9f", wall_now());
+        setenv(kExecAt, at, 1);
         execl("/proc/self/exe", "oskelvane_bench", "--child", s.name, static_cast<char*>(nullptr));
         std::_Exit(127);
     }
@@ -590,20 +703,37 @@ Measures run_child(const Scenario& s, bool x_display) {
     return ms;
 }
 
-int bench(int runs) {
+int bench(int runs, const std::set<std::string>& only) {
     const bool x_display = std::getenv("DISPLAY") != nullptr;
     std::printf("%d runs of each scenario; real window: %s\n", runs,
                 x_display ? (std::string("X display ") + std::getenv("DISPLAY")).c_str() : "none (dummy driver)");
     std::fflush(stdout);
     std::map<std::string, std::vector<Measure>> by_figure;
     for (const Scenario& s : kScenarios) {
-        for (int r = 0; r < runs; ++r)
-            for (const Measure& m : run_child(s, x_display)) by_figure[m.figure].push_back(m);
+        if (s.pair_only || (!only.empty() && !only.contains(s.name))) continue;
+        const Scenario* pair = nullptr;
+        for (const Scenario& p : kScenarios)
+            if (s.paired && std::strcmp(p.name, s.paired) == 0) pair = &p;
+        for (int r = 0; r < runs; ++r) {
+            Measures ms;
+            if (pair) {
+                const Measures before = run_child(*pair, x_display);
+                if (before.empty()) continue;
+                ms = run_child(s, x_display);
+                for (Measure& m : ms)
+                    if (m.figure.ends_with(", all")) m.floor += before.front().value;
+                ms.insert(ms.end(), before.begin(), before.end());
+            } else {
+                ms = run_child(s, x_display);
+            }
+            for (const Measure& m : ms) by_figure[m.figure].push_back(m);
+        }
         std::fprintf(stderr, "  %s: done\n", s.name);
     }
     std::printf("%-14s %12s %12s %8s %8s  %s\n", "figure", "median", "floor", "ratio", "target", "unit");
     for (const Figure& f : kFigures) {
         const auto& ms = by_figure[f.name];
+        if (ms.empty() && !only.empty()) continue;
         std::vector<double> values, floors, ratios;
         for (const Measure& m : ms) {
             values.push_back(m.value);
@@ -614,12 +744,15 @@ int bench(int runs) {
         }
         const double v = median(values);
         const double shown = f.on_ratio ? median(ratios) : v;
-        const bool met = f.at_most ? shown <= f.target : shown >= f.target;
+        const bool met = std::isnan(f.target) || (f.at_most ? shown <= f.target : shown >= f.target);
         char floor_text[32] = "-", ratio_text[32] = "-", target_text[32];
         if (!floors.empty()) std::snprintf(floor_text, sizeof floor_text, "%.3f", median(floors));
         if (!ratios.empty()) std::snprintf(ratio_text, sizeof ratio_text, "%.2fx", median(ratios));
-        std::snprintf(target_text, sizeof target_text, f.on_ratio ? "%s%gx" : "%s%g", f.at_most ? "<=" : ">=",
-                      f.target);
+        if (std::isnan(f.target))
+            std::snprintf(target_text, sizeof target_text, "-");
+        else
+            std::snprintf(target_text, sizeof target_text, f.on_ratio ? "%s%gx" : "%s%g", f.at_most ? "<=" : ">=",
+                          f.target);
         std::printf("%-14s %12.3f %12s %8s %8s  %s%s\n", f.name, v, floor_text, ratio_text, target_text, f.unit,
                     ms.empty() ? "  (no run succeeded)" : met ? "" : "  (not met)");
     }
@@ -632,5 +765,5 @@ int bench(int runs) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return osk::bench::child(argv[2]);
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
-    return osk::bench::bench(runs);
+    return osk::bench::bench(runs, std::set<std::string>(argv + std::min(argc, 2), argv + argc));
 }

@@ -60,8 +60,6 @@ int main(int argc, char** argv) {
         osk::open_all_sources(argv[1]);
         osk::Main game;
         game.map->enter_town(osk::Main::START_TOWN, *game.player);
-        osk::check_dungeon_table();
-        osk::check_item_table();
         int i = 2;
         const auto towns = names(argc, argv, i);
         const auto floors = names(argc, argv, i);

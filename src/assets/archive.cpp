@@ -8,10 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "assets/passwords.hpp"
 #include "assets/winzip_aes.hpp"
@@ -67,6 +72,18 @@ Bytes inflate_raw(const Bytes& in, std::size_t size, const std::string& where) {
     return out;
 }
 
+// How many threads derive keys ahead at most.
+constexpr unsigned kDerivingThreads = 4;
+
+int aes_strength(const zip_stat_t& st) {
+    switch (st.encryption_method) {
+        case ZIP_EM_AES_128: return 1;
+        case ZIP_EM_AES_192: return 2;
+        case ZIP_EM_AES_256: return 3;
+        default: return 0;
+    }
+}
+
 uint32_t le(const uint8_t* p, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
@@ -117,7 +134,50 @@ ArchiveReader::ArchiveReader(zip_t* za, std::shared_ptr<const void> owner, const
 }
 
 ArchiveReader::~ArchiveReader() {
+    for (auto& [member, keys] : ahead_) OPENSSL_cleanse(keys.data(), keys.size());
     if (za_) zip_discard(za_);
+}
+
+void ArchiveReader::derive_ahead(const std::vector<std::string>& members) const {
+    struct Job {
+        std::string member;
+        Bytes head;
+        int strength;
+        std::vector<uint8_t> keys;
+    };
+    std::vector<Job> jobs;
+    for (const std::string& member : members) {
+        const zip_int64_t found = zip_name_locate(za_, member.c_str(), 0);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (found < 0 || zip_stat_index(za_, static_cast<zip_uint64_t>(found), 0, &st) != 0) continue;
+        const int strength = aes_strength(st);
+        if (strength == 0 || !(st.valid & ZIP_STAT_COMP_SIZE)) continue;
+        try {
+            auto [head, body] = read_stored(static_cast<zip_uint64_t>(found), st, member,
+                                            winzip_aes::head_size(strength), member);
+            if (body.size() < 10) continue;  // too short for its seal: its reading says so
+            jobs.push_back({member, std::move(head), strength, std::vector<uint8_t>(winzip_aes::keys_size(strength))});
+        } catch (const ArchiveError&) {
+        }
+    }
+    const std::string password = member_password(key_);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < jobs.size();)
+            winzip_aes::derive(jobs[i].head.data(), jobs[i].strength, password, jobs[i].keys.data());
+    };
+    std::vector<std::thread> threads;
+    const std::size_t helpers = std::min<std::size_t>(jobs.size(), kDerivingThreads) - (jobs.empty() ? 0 : 1);
+    threads.reserve(helpers);
+    try {
+        for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one derives what the others would have.
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    for (Job& j : jobs) ahead_.emplace(j.member, std::move(j.keys));
 }
 
 Bytes ArchiveReader::bytes_at(uint64_t offset, std::size_t n) const {
@@ -175,7 +235,22 @@ std::shared_ptr<ArchiveReader> ArchiveReader::open_memory(Bytes bytes, const std
     return open_bytes(std::move(buffer), data, size, name, key);
 }
 
-Bytes ArchiveReader::read(const std::string& member) const { return read(member, member_password(key_)); }
+Bytes ArchiveReader::read(const std::string& member) const {
+    const auto ahead = ahead_.find(member);
+    if (ahead == ahead_.end()) return read(member, member_password(key_));
+    std::vector<uint8_t> keys = std::move(ahead->second);
+    ahead_.erase(ahead);
+    const std::string where = name_ + ": " + member;
+    const zip_int64_t found = zip_name_locate(za_, member.c_str(), 0);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (found < 0 || zip_stat_index(za_, static_cast<zip_uint64_t>(found), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE) || aes_strength(st) == 0) {
+        OPENSSL_cleanse(keys.data(), keys.size());
+        return read(member, member_password(key_));
+    }
+    return read_aes(static_cast<zip_uint64_t>(found), st, aes_strength(st), member, {}, where, std::move(keys));
+}
 
 Bytes ArchiveReader::read(const std::string& member, const std::string& password) const {
     const std::string where = name_ + ": " + member;
@@ -232,9 +307,11 @@ std::pair<Bytes, Bytes> ArchiveReader::read_stored(zip_uint64_t index, const zip
 // authentication code of deflated members and takes the empty checksum of
 // other archivers' AE-2 members for a damaged one.
 Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int strength, const std::string& member_name,
-                              const std::string& password, const std::string& where) const {
+                              const std::string& password, const std::string& where,
+                              std::vector<uint8_t> keys) const {
     auto [head, body] = read_stored(index, st, member_name, winzip_aes::head_size(strength), where);
-    Bytes plain = winzip_aes::open(head, std::move(body), strength, password, where);
+    Bytes plain = keys.empty() ? winzip_aes::open(head, std::move(body), strength, password, where)
+                               : winzip_aes::open(head, std::move(body), strength, std::move(keys), where);
     // libzip reports the method that lies under the encryption.
     const int method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
     switch (method) {

@@ -32,6 +32,12 @@ public:
     Bytes read(const std::string& member) const;
     // The same with an explicit password (the builder's checks use this).
     Bytes read(const std::string& member, const std::string& password) const;
+    // Derives the keys of the next reading of each of these members (a name
+    // twice: of the next two readings), several at once, joined before it
+    // returns; each reading with the archive's own password then takes its
+    // keys instead of deriving them. Members it cannot find or open are
+    // left to their readings, which report them.
+    void derive_ahead(const std::vector<std::string>& members) const;
 
     const std::string& name() const { return name_; }
 
@@ -45,8 +51,9 @@ public:
     const std::string& key() const { return key_; }
 
 private:
+    // With `keys` derived ahead for this reading, or none: derived here from `password`.
     Bytes read_aes(uint64_t index, const zip_stat_t& st, int strength, const std::string& member_name,
-                   const std::string& password, const std::string& where) const;
+                   const std::string& password, const std::string& where, std::vector<uint8_t> keys = {}) const;
     Bytes read_plain(uint64_t index, const zip_stat_t& st, const std::string& password,
                      const std::string& where) const;
     // A member's bytes as the archive stores them, still sealed: the first
@@ -65,6 +72,8 @@ private:
     std::map<std::string, Sealed> sealed_;
     std::string name_;
     std::string key_;
+    // Keys derived ahead, by member, in the order of their readings.
+    mutable std::multimap<std::string, std::vector<uint8_t>> ahead_;
 };
 
 // The outer archive, opened once at start-up in the working folder.

@@ -20,6 +20,9 @@ Surface decoded_member(const std::string& dir, const std::string& file, const Ar
         std::printf("Cannot load image: %s\n", file.c_str());
         std::fflush(stdout);
         throw ImageDecodeError(dir + ".zip: " + file + ": " + e.what());
+    } catch (const MediaError& e) {
+        // Bytes the decoder is never handed (an empty member).
+        throw MediaError(dir + ".zip: " + file + ": " + e.what());
     }
 }
 

@@ -95,10 +95,14 @@ std::vector<std::string> split_fields(const std::string& line) {
     }
 }
 
+bool starts_with_byte_order_mark(const Bytes& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+}
+
 std::vector<Row> table_rows(const Bytes& bytes, const std::string& file) {
     // A table's first field is a name or a number: a mark before it would
     // make it another one.
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+    if (starts_with_byte_order_mark(bytes))
         throw DataError(file + " line 1: a byte-order mark before the first field");
     std::vector<Row> rows;
     int number = 0;

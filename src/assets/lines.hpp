@@ -35,6 +35,10 @@ struct Row {
     std::string where() const;
 };
 
+// Whether the bytes start with a UTF-8 byte-order mark, which the game's
+// text files never carry: before a first field it would make another name.
+bool starts_with_byte_order_mark(const Bytes& bytes);
+
 // The rows of a definition table; one that starts with a byte-order mark
 // is an error.
 std::vector<Row> table_rows(const Bytes& bytes, const std::string& file);

@@ -1,6 +1,8 @@
 #include "assets/tables.hpp"
 
+#include <map>
 #include <memory>
+#include <sstream>
 
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
@@ -23,11 +25,25 @@
 
 namespace osk {
 
+namespace {
+
+// The members a table's rows name in a field, each with `suffix`. Rows too
+// short to name one are left to their loader, which reports them.
+std::vector<std::string> members_of(const std::vector<Row>& rows, std::size_t field, const char* suffix) {
+    std::vector<std::string> out;
+    for (const Row& r : rows)
+        if (r.fields.size() > field) out.push_back(r.fields[field] + suffix);
+    return out;
+}
+
+}  // namespace
+
 void load_sounds(const ArchiveReader& dir_rd) { load_sounds_from(dir_rd.read("sound.dat")); }
 
 void load_sounds_from(const Bytes& table) {
     const auto rows = table_rows(table, "sound.dat");
     const auto se = open_inner("se");
+    se->derive_ahead(members_of(rows, 1, ""));
     for (const Row& row : rows) {
         const std::string& name = row.text(0);
         const std::string& member = row.text(1);
@@ -47,6 +63,9 @@ void load_charachips(const ArchiveReader& dir_rd) { load_charachips_from(dir_rd.
 void load_charachips_from(const Bytes& table) {
     const auto rows = table_rows(table, "charachip.dat");
     const auto chips = open_inner("charachip");
+    auto sheets = members_of(rows, 1, ".png");
+    sheets.insert(sheets.end(), {"human.png", "dragon.png"});
+    chips->derive_ahead(sheets);
     for (const Row& row : rows) {
         row.integer(0);  // must be a number; its value is not used
         const std::string& name = row.text(1);
@@ -63,6 +82,7 @@ void load_mapchips(const ArchiveReader& dir_rd) { load_mapchips_from(dir_rd.read
 void load_mapchips_from(const Bytes& table) {
     const auto rows = table_rows(table, "mapchip.dat");
     const auto chips = open_inner("mapchip");
+    chips->derive_ahead(members_of(rows, 1, ".png"));
     for (const Row& row : rows) {
         row.integer(0);  // the chip number is the line's position
         const std::string& name = row.text(1);
@@ -76,21 +96,95 @@ void load_mapchips_from(const Bytes& table) {
 
 void load_items(const ArchiveReader& dir_rd) { load_items_from(dir_rd.read("item.dat")); }
 
+namespace {
+
+// A second row of one name would silently replace the first: `seen` keeps
+// the line of each name met so far.
+void refuse_second(const Row& row, std::size_t i, const std::string& what, std::map<std::string, int>& seen) {
+    const auto [first, fresh] = seen.emplace(row.text(i), row.line);
+    if (!fresh)
+        throw DataError(row.where() + " field " + std::to_string(i) + ": a second " + what + " \"" + row.text(i) +
+                        "\" (the first is line " + std::to_string(first->second) + ")");
+}
+
+// A bound as a message shows it: "100", "0.5".
+std::string format_real(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// The map chip of field i: one with a picture in mapchip.dat, read before.
+int mapchip_field(const Row& row, std::size_t i) {
+    const int chip = row.integer(i);
+    if (chip < 0 || static_cast<std::size_t>(chip) >= Map::images.size())
+        throw DataError(row.where() + " field " + std::to_string(i) + ": map chip " + row.text(i) +
+                        " has no picture (there are " + std::to_string(Map::images.size()) + " in mapchip.dat)");
+    return chip;
+}
+
+// The amounts an item's status key may carry, and why.
+struct AmountBounds {
+    double least, most;
+    const char* use;
+};
+
+// A food's amount is added to the stomach or hit points (capped at 100) or
+// to a buff (capped at 2), or set as the speed buff; a doll's multiplies the
+// hunger or lengthens the avoid window by that many frames. Any other key
+// reads no amount: it stays from 0 to 1 as the shipped items have it.
+AmountBounds amount_bounds(bool food, int key) {
+    if (food) {
+        if (key == STOMACH || key == HP) return {0, 100, "what eating adds, capped at 100"};
+        if (key == POWER || key == DEFENSE || key == MAGIC) return {0, 1, "what eating adds to a buff, capped at 2"};
+        if (key == SPEED) return {1, 4, "the steps a turn while the speed buff lasts"};
+    } else {
+        if (key == STOMACH) return {0, 4, "the hunger's factor while the doll is worn"};
+        if (key == DEFENSE) return {0, 60, "the frames the doll adds to the avoid window"};
+    }
+    return {0, 1, "an amount nothing reads"};
+}
+
+// An item row's status key and amount: a food's key is one eating acts on,
+// 0 to 5 or 9 to 14; a doll's any status key, 0 to 14; the amount finite and
+// within the bounds of its key, so that nothing it is added to, multiplied
+// with or turned into frames can run away.
+void check_item_status(const Row& row, bool food) {
+    const int key = row.integer(3);
+    if (food) {
+        const bool acts = (key >= STOMACH && key <= SPEED) || (key >= POISON && key <= CURSE);
+        if (!acts)
+            throw DataError(row.where() + " field 3: a food of status key " + row.text(3) +
+                            ", which eating does nothing with");
+    } else if (key < STOMACH || key > CURSE) {
+        throw DataError(row.where() + " field 3: a doll of status key " + row.text(3) + ", which is not from " +
+                        std::to_string(STOMACH) + " to " + std::to_string(CURSE));
+    }
+    const double amount = row.real(4);
+    const AmountBounds b = amount_bounds(food, key);
+    if (!(amount >= b.least && amount <= b.most))
+        throw DataError(row.where() + " field 4: amount " + row.text(4) + " is not from " + format_real(b.least) +
+                        " to " + format_real(b.most) + " (" + b.use + ")");
+}
+
+}  // namespace
+
 void load_items_from(const Bytes& table) {
+    std::map<std::string, std::map<std::string, int>> seen;  // kind -> name -> line
     for (const Row& row : table_rows(table, "item.dat")) {
         const std::string& kind = row.text(0);
-        ItemEntry entry;
-        entry.mapchip = row.integer(1);
-        // The picture where the item lies: one of mapchip.dat, read before.
-        if (entry.mapchip < 0 || static_cast<std::size_t>(entry.mapchip) >= Map::images.size())
-            throw DataError(row.where() + " field 1: map chip " + row.text(1) + " has no picture (there are " +
-                            std::to_string(Map::images.size()) + " in mapchip.dat)");
-        const std::string& name = row.text(2);
-        entry.status = {row.integer(3), row.real(4)};
-        entry.explain = row.text(5);
         auto catalogue = Map::items.find(kind);
         if (catalogue == Map::items.end())
             throw DataError(row.where() + ": kind \"" + kind + "\" is neither FOOD nor DOLL");
+        ItemEntry entry;
+        // The picture where the item lies.
+        entry.mapchip = mapchip_field(row, 1);
+        const std::string& name = row.text(2);
+        check_item_status(row, kind == "FOOD");
+        entry.status = {row.integer(3), row.real(4)};
+        entry.explain = row.text(5);
+        // A name is looked up by kind: one name may be a food and a doll.
+        refuse_second(row, 2, kind + " named", seen[kind]);
         catalogue->second[name] = entry;
     }
 }
@@ -98,20 +192,33 @@ void load_items_from(const Bytes& table) {
 void load_dungeon(const ArchiveReader& dir_rd) { load_dungeon_from(dir_rd.read("dungeon.dat")); }
 
 void load_dungeon_from(const Bytes& table) {
+    std::map<std::string, int> seen;
     for (const Row& row : table_rows(table, "dungeon.dat")) {
         const std::string& name = row.text(0);
         DungeonConsts c;
         c.turing = row.real(1);
-        c.floor = row.integer(2);
-        c.wall = row.integer(3);
+        // The cave generator grows caves only with a far-ring weight in this band.
+        if (!(c.turing >= 0.42 && c.turing <= 0.48))
+            throw DataError(row.where() + " field 1: weight " + row.text(1) + " is not from 0.42 to 0.48");
+        // Mapchip.dat is read before: the floor's open cells are walkable
+        // and its walls are not.
+        c.floor = mapchip_field(row, 2);
+        if (Map::movable_type[static_cast<std::size_t>(c.floor)] == 0)
+            throw DataError(row.where() + " field 2: floor chip " + row.text(2) + " is not walkable");
+        c.wall = mapchip_field(row, 3);
+        if (Map::movable_type[static_cast<std::size_t>(c.wall)] != 0)
+            throw DataError(row.where() + " field 3: wall chip " + row.text(3) + " is walkable");
+        // The avoid window is drawn between the two, opens by frame 20 and
+        // runs on one sheet of 76 frames at most, at least 10 frames wide.
         c.min_flame = row.integer(4);
         c.max_flame = row.integer(5);
-        // The avoid window is drawn between the two and runs on one sheet
-        // of 76 frames at most.
-        if (c.min_flame > c.max_flame)
-            throw DataError(row.where() + " field 4: min_flame " + row.text(4) + " is above max_flame " +
-                            row.text(5));
+        if (c.min_flame < 0) throw DataError(row.where() + " field 4: min_flame " + row.text(4) + " is below 0");
+        if (c.min_flame > 20) throw DataError(row.where() + " field 4: min_flame " + row.text(4) + " is above 20");
         if (c.max_flame > 76) throw DataError(row.where() + " field 5: max_flame " + row.text(5) + " is above 76");
+        if (c.max_flame - c.min_flame < 10)
+            throw DataError(row.where() + " field 5: a window of " + std::to_string(c.max_flame - c.min_flame) +
+                            " frames, under 10");
+        refuse_second(row, 0, "row of", seen);
         Dungeon::consts[name] = c;
     }
 }
@@ -122,6 +229,9 @@ void load_charaimages_from(const Bytes& table) {
     // The whole line is the portrait's name, commas included.
     const auto lines = text_lines(table, "charaimages.dat");
     const auto portraits = open_inner("charaimage");
+    std::vector<std::string> pictures;
+    for (const std::string& name : lines) pictures.push_back(name + ".png");
+    portraits->derive_ahead(pictures);
     for (const std::string& name : lines)
         CharacterWindow::images[name] =
             load_image("charaimage", name + ".png", ColorKey::top_left(), portraits.get());
@@ -132,6 +242,7 @@ void load_effects(const ArchiveReader& dir_rd) { load_effects_from(dir_rd.read("
 void load_effects_from(const Bytes& table) {
     const auto rows = table_rows(table, "effect.dat");
     const auto effects = open_inner("effect");
+    effects->derive_ahead(members_of(rows, 1, ".png"));
     for (const Row& row : rows) {
         row.integer(0);  // the overlay's number is the line's position
         TransEffect::images.push_back(load_image("effect", row.text(1) + ".png", ColorKey::none(), effects.get()));
@@ -149,6 +260,11 @@ void load_abnormal(const ArchiveReader* anime_rd) {
         {BIND, "bind.png", "magic_receive.png"}, {HOST, "host.png", "hosted.png"},
         {COLD, "cold.png", "colded.png"},        {CURSE, "curse.png", "cursed.png"},
     };
+    if (anime_rd) {
+        std::vector<std::string> members;
+        for (const auto& s : sheets) members.insert(members.end(), {s.make, s.add});
+        anime_rd->derive_ahead(members);
+    }
     for (const auto& s : sheets) {
         MakeAbnormal::images[s.key] = load_split_image("animation", s.make, ColorKey::none(), 128, 128, GS, anime_rd);
         AddAbnormal::images[s.key] = load_split_image("animation", s.add, ColorKey::none(), 128, 128, GS, anime_rd);
@@ -181,6 +297,8 @@ void load_world() {
     empty_registries();
     {
         const auto data = open_inner("data");
+        data->derive_ahead({"sound.dat", "charachip.dat", "mapchip.dat", "dungeon.dat", "item.dat", "charaimages.dat",
+                            "effect.dat", "bullet.png"});
         load_sounds(*data);
         load_charachips(*data);
         load_mapchips(*data);
@@ -191,6 +309,8 @@ void load_world() {
         LinearAttack::images.push_back(load_image("data", "bullet.png", ColorKey::none(), data.get()));
     }
     const auto anime = open_inner("animation");
+    anime->derive_ahead({"magic_attack.png", "magic_attack.png", "magic_attack.png", "damage.png", "miss.png",
+                         "magic_receive.png"});
     load_abnormal(anime.get());
     auto cells = [&](const char* file) {
         return load_split_image("animation", file, ColorKey::none(), 128, 128, GS, anime.get());

@@ -7,6 +7,7 @@
 #include <openssl/hmac.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <memory>
 
@@ -22,6 +23,9 @@ constexpr std::size_t kCodeSize = 10;
 constexpr std::size_t kBlock = 16;
 // Counter blocks encrypted per call: large enough that the cipher runs in bulk.
 constexpr std::size_t kBlocksPerBatch = 4096;
+
+std::atomic<std::size_t> g_keys{0};
+std::size_t g_bytes = 0;
 
 std::size_t key_size(int strength) { return 8 + 8 * static_cast<std::size_t>(strength); }
 std::size_t salt_size(int strength) { return key_size(strength) / 2; }
@@ -70,27 +74,40 @@ void ctr_decrypt(uint8_t* data, std::size_t n, const uint8_t* key, int strength,
 
 std::size_t head_size(int strength) { return salt_size(strength) + kCheckSize; }
 
-Bytes open(const Bytes& head, Bytes body, int strength, const std::string& password, const std::string& where) {
-    const std::size_t klen = key_size(strength), slen = salt_size(strength);
-    if (head.size() != head_size(strength) || body.size() < kCodeSize)
-        throw ArchiveError(where + ": damaged: shorter than its seal");
-    const uint8_t* salt = head.data();
-    const uint8_t* check = salt + slen;
-    uint8_t* cipher = body.data();
-    const std::size_t cipher_size = body.size() - kCodeSize;
-    const uint8_t* code = cipher + cipher_size;
+Tally tally() { return {g_keys.load(), g_bytes}; }
 
+std::size_t keys_size(int strength) { return 2 * key_size(strength) + kCheckSize; }
+
+void derive(const uint8_t* head, int strength, const std::string& password, uint8_t* keys) {
+    // Nettle's derivation keeps the two HMAC states between rounds and so runs
+    // at the speed of the hash; the derivation is most of opening a small member.
+    pbkdf2_hmac_sha1(password.size(), reinterpret_cast<const uint8_t*>(password.data()), kRounds, salt_size(strength),
+                     head, keys_size(strength), keys);
+    g_keys += 1;
+}
+
+Bytes open(const Bytes& head, Bytes body, int strength, const std::string& password, const std::string& where) {
+    std::vector<uint8_t> keys(keys_size(strength));
+    if (head.size() == head_size(strength) && body.size() >= kCodeSize)
+        derive(head.data(), strength, password, keys.data());
+    return open(head, std::move(body), strength, std::move(keys), where);
+}
+
+Bytes open(const Bytes& head, Bytes body, int strength, std::vector<uint8_t> keys, const std::string& where) {
     // AES key, then HMAC key, then the password check; wiped however the
     // opening ends.
-    std::vector<uint8_t> keys(2 * klen + kCheckSize);
     struct Wipe {
         std::vector<uint8_t>& keys;
         ~Wipe() { OPENSSL_cleanse(keys.data(), keys.size()); }
     } wipe{keys};
-    // Nettle's derivation keeps the two HMAC states between rounds and so runs
-    // at the speed of the hash; the derivation is most of opening a small member.
-    pbkdf2_hmac_sha1(password.size(), reinterpret_cast<const uint8_t*>(password.data()), kRounds, slen, salt,
-                     keys.size(), keys.data());
+    const std::size_t klen = key_size(strength), slen = salt_size(strength);
+    if (head.size() != head_size(strength) || body.size() < kCodeSize || keys.size() != keys_size(strength))
+        throw ArchiveError(where + ": damaged: shorter than its seal");
+    const uint8_t* check = head.data() + slen;
+    uint8_t* cipher = body.data();
+    const std::size_t cipher_size = body.size() - kCodeSize;
+    const uint8_t* code = cipher + cipher_size;
+
     if (keys[2 * klen] != check[0] || keys[2 * klen + 1] != check[1])
         throw ArchiveError(where + ": wrong password");
 
@@ -99,6 +116,7 @@ Bytes open(const Bytes& head, Bytes body, int strength, const std::string& passw
     if (!HMAC(EVP_sha1(), keys.data() + klen, static_cast<int>(klen), cipher, cipher_size, mac, &mac_size) ||
         mac_size < kCodeSize)
         throw ArchiveError(where + ": cannot compute its authentication code");
+    g_bytes += cipher_size;
     if (CRYPTO_memcmp(mac, code, kCodeSize) != 0)
         throw ArchiveError(where + ": damaged: wrong authentication code");
 

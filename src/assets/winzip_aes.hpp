@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/media.hpp"
 
@@ -21,5 +22,21 @@ std::size_t head_size(int strength);
 // the ciphertext come before any decryption. A wrong password, a damaged or
 // cut member each throw an ArchiveError naming `where`.
 Bytes open(const Bytes& head, Bytes body, int strength, const std::string& password, const std::string& where);
+// The same with the keys of this opening derived beforehand by `derive`.
+Bytes open(const Bytes& head, Bytes body, int strength, std::vector<uint8_t> keys, const std::string& where);
+// How many bytes of keys an opening derives; `derive` writes that many into
+// `keys` from the salt at the start of `head`. It allocates nothing and
+// throws nothing, so that several may run at once.
+std::size_t keys_size(int strength);
+void derive(const uint8_t* head, int strength, const std::string& password, uint8_t* keys);
+
+// What the openings of this process have cost so far: the keys derived, and
+// the bytes whose code was checked and that were decrypted. The benchmark
+// weighs start-up against it.
+struct Tally {
+    std::size_t keys = 0;
+    std::size_t bytes = 0;
+};
+Tally tally();
 
 }  // namespace osk::winzip_aes

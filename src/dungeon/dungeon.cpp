@@ -50,8 +50,9 @@ const Offsets& far_ring() {
 }
 
 // The creation steps of a floor: the grid takes the first GRID_STEPS, the
-// event file is read at EVENT_STEP, the contents are placed at PLACE_STEP,
-// and a fixed floor waits until LAST_STEP.
+// event file is read at EVENT_STEP (its bytes and tunes fetched in the last
+// four grid steps), the contents are placed at PLACE_STEP, and a fixed floor
+// waits until LAST_STEP.
 constexpr int GRID_STEPS = 23;
 constexpr int EVENT_STEP = 23;
 constexpr int PLACE_STEP = 24;
@@ -106,7 +107,11 @@ void Dungeon::empty_floor() {
     exist_charas.clear();
     chara_nextpos.clear();
     events.clear();
-    teisuu = lookup(consts, name, "dungeon");
+    try {
+        teisuu = lookup(consts, name, "dungeon");
+    } catch (const DataError& e) {
+        throw DataError(std::string("dungeon.dat: ") + e.what());  // the table that lacks the row
+    }
     attack.clear();
     nomal_attack.clear();
     quick_attack.clear();
@@ -308,9 +313,16 @@ void Dungeon::create_things(Map& next_world, Window& wnd, MessageWindow& msgwnd)
         wnd.show();
         if (rogue) make_map();
         else if (num == 0) load();  // the same file gives the same grid on every step: read it once
+        read_ahead();
         num += 1;
     } else if (num == EVENT_STEP) {
-        read_floor_events(read_member("data", name + ".evt"));
+        if (event_file_ahead_) {
+            const Bytes bytes = std::move(*event_file_ahead_);
+            event_file_ahead_.reset();
+            read_floor_events(bytes);
+        } else {
+            read_floor_events(read_member("data", name + ".evt"));
+        }
     } else if (num == PLACE_STEP) {
         place_contents();
     } else if (num < LAST_STEP) {
@@ -318,6 +330,47 @@ void Dungeon::create_things(Map& next_world, Window& wnd, MessageWindow& msgwnd)
     } else {
         finish_fixed_floor(next_world, msgwnd);
     }
+}
+
+// The event step reads the event file and, at each BGM line, that tune: by
+// far the dearest step, where the last grid steps cost next to nothing.
+void Dungeon::read_ahead() {
+    const std::string file = name + ".evt";
+    const auto tunes = [&] {
+        std::vector<std::string> names;
+        for (const std::string& line : text_lines(*event_file_ahead_, file)) {
+            if (line.empty() || line[0] == '#') continue;
+            const auto fields = split_fields(line);
+            if (fields.size() >= 2 && fields[0] == "BGM") names.push_back(fields[1] + ".mp3");
+        }
+        return names;
+    };
+    try {
+        if (num == GRID_STEPS - 4) {
+            forget_read_ahead();
+            event_file_ahead_ = read_member("data", file);
+        } else if (num == GRID_STEPS - 3 && event_file_ahead_ && !tunes().empty()) {
+            all_sources().derive_ahead({"bgm.zip"});  // the keys of the opening below
+        } else if (num == GRID_STEPS - 2 && event_file_ahead_ && !tunes().empty()) {
+            tunes_archive_ahead_ = open_inner("bgm");
+        } else if (num == GRID_STEPS - 1 && tunes_archive_ahead_) {
+            // Each BGM line opens the archive afresh, as it would itself.
+            const auto names = tunes();
+            const auto archive = std::move(tunes_archive_ahead_);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const Bytes tune = i == 0 ? archive->read(names[i]) : read_member("bgm", names[i]);
+                tunes_read_ahead.push_back({names[i], std::make_shared<const Bytes>(tune)});
+            }
+        }
+    } catch (const GameError&) {
+        tunes_archive_ahead_.reset();
+    }
+}
+
+void Dungeon::forget_read_ahead() {
+    event_file_ahead_.reset();
+    tunes_archive_ahead_.reset();
+    tunes_read_ahead.clear();
 }
 
 void Dungeon::read_floor_events(const Bytes& bytes) {
@@ -335,6 +388,7 @@ void Dungeon::read_floor_events(const Bytes& bytes) {
     p.y = dest_y;
     try {
         load_event(bytes);
+        tunes_read_ahead.clear();
     } catch (const NoFreeCell& e) {
         if (!rogue) throw;
         build_again(e.what());
@@ -347,6 +401,7 @@ void Dungeon::build_again(const std::string& why) {
     if (++builds_ >= BUILDS)
         throw DataError("dungeon.dat row \"" + name + "\": no floor could be placed in " + std::to_string(BUILDS) +
                         " builds (" + why + ")");
+    forget_read_ahead();
     charas.resize(std::min<std::size_t>(charas.size(), 1));
     exist_charas.clear();
     events.clear();

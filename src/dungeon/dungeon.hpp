@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 
 namespace osk {
 
+class ArchiveReader;
 class Character;
 class Enemy;
 class Player;
@@ -135,7 +137,16 @@ private:
     // largest open region.
     void fill_pockets();
 
+    // The reads of the event step, made ahead in the last grid steps, which
+    // do little: the event file, then the keys of the archive of tunes, that
+    // archive opened, then the tunes its BGM lines name, one part in each frame. A read that fails
+    // here is left to the event step, which reports it as it always does.
+    void read_ahead();
+    void forget_read_ahead();
+
     HeldTune tune_before_event_file_;   // the tune as it was before this floor's event file
+    std::optional<Bytes> event_file_ahead_;
+    std::shared_ptr<ArchiveReader> tunes_archive_ahead_;
     bool play_before_event_file_ = true;
     int builds_ = 0;   // the builds of this floor that found no room
     // The arrival cell is the one a move or story names, not one drawn.

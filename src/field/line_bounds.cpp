@@ -1,12 +1,20 @@
 #include "field/line_bounds.hpp"
 
+#include <memory>
+
+#include "actors/character.hpp"
+#include "assets/archive.hpp"
 #include "assets/lines.hpp"
+#include "combat/trans_effect.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
+#include "core/globals.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "field/map.hpp"
+#include "field/map_file.hpp"
 #include "field/story_commands.hpp"
+#include "ui/window.hpp"
 
 namespace osk {
 
@@ -72,10 +80,90 @@ int next_state_field(const Row& r, std::size_t i, const Ground* ground) {
 
 int pause_field(const Row& r, std::size_t i) {
     const int frames = r.integer(i);
+    if (frames < 0) throw DataError(field_of(r, i) + std::to_string(frames) + " frames is below 0");
     if (frames > STORY_PAUSE_LIMIT)
         throw DataError(field_of(r, i) + std::to_string(frames) + " frames is longer than the " +
-                         std::to_string(STORY_PAUSE_LIMIT) + " (ten minutes) a story may pause");
+                         std::to_string(STORY_PAUSE_LIMIT) + " (one minute) a story may pause");
     return frames;
+}
+
+int move_kind_field(const Row& r, std::size_t i) {
+    const int kind = r.integer(i);
+    if (kind < -MOST_FLOORS || kind > MOST_FLOORS)
+        throw DataError(field_of(r, i) + "move kind " + std::to_string(kind) + " is not from " +
+                         std::to_string(-MOST_FLOORS) + " to " + std::to_string(MOST_FLOORS) +
+                         " (the floors a dungeon can have)");
+    return kind;
+}
+
+namespace {
+
+// An enemy's HP, power and money stay within a few times the strongest of
+// the shipped enemies (HP 160, POWER 150, MONEY 500), so that a fight ends in
+// reasonable blows and no sum of them grows large; its defence stays below
+// the hero's starting power of 120, so every blow tells; its magic above the
+// hero's 50, so that its techniques hurt by more than the least damage, and
+// at most 90, so that they do not kill at once.
+constexpr int MOST_HP = 9999;
+constexpr int MOST_POWER = 300;
+constexpr int MOST_MONEY = 10000;
+constexpr int HERO_POWER = 120;
+constexpr int LEAST_MAGIC = 55;
+constexpr int MOST_MAGIC = 90;
+constexpr int SPEED_BUFF_CODE = 8;
+constexpr int LAST_CODE = 14;
+
+// The fields of an enemy line: ENEMY draws its cell, ENEMY2 names it and its
+// drop before the same status fields.
+struct EnemyFields {
+    std::size_t count, movetype, hp;
+};
+constexpr EnemyFields ENEMY_FIELDS{13, 2, 3};
+constexpr EnemyFields ENEMY2_FIELDS{16, 4, 6};
+
+}  // namespace
+
+void check_enemy_line(const Row& r) {
+    const EnemyFields& f = r.fields[0] == "ENEMY2" ? ENEMY2_FIELDS : ENEMY_FIELDS;
+    if (r.fields.size() != f.count)
+        throw DataError(r.where() + ": " + r.fields[0] + " takes " + std::to_string(f.count - 1) + " fields, found " +
+                        std::to_string(r.fields.size() - 1));
+    if (!Character::images.count(r.text(1))) throw DataError(field_of(r, 1) + "no character sheet \"" + r.text(1) + "\"");
+    const int movetype = r.integer(f.movetype);
+    if (movetype != STOP && movetype != MOVE)
+        throw DataError(field_of(r, f.movetype) + "movetype " + r.text(f.movetype) + " is not 0 (STOP) or 1 (MOVE)");
+    if (&f == &ENEMY2_FIELDS) {
+        const int drop = r.integer(5);
+        if (drop != 0 && drop != 1) throw DataError(field_of(r, 5) + "drop " + r.text(5) + " is not 0 (none) or 1");
+    }
+    const std::size_t hp = f.hp, power = hp + 1, defense = hp + 2, magic = hp + 3, speed = hp + 4, money = hp + 5,
+                      code = hp + 6;
+    bool speed_buff = false;
+    for (std::size_t i = code; i < code + 4; ++i) {
+        const int c = r.integer(i);
+        if (c < 0 || c > LAST_CODE)
+            throw DataError(field_of(r, i) + "technique " + r.text(i) + " is not from 0 to " + std::to_string(LAST_CODE));
+        speed_buff = speed_buff || c == SPEED_BUFF_CODE;
+    }
+    const auto within = [&](std::size_t i, const char* what, int least, int most, const std::string& why) {
+        const int v = r.integer(i);
+        if (v < least || v > most)
+            throw DataError(field_of(r, i) + what + " " + r.text(i) + " is not from " + std::to_string(least) + " to " +
+                            std::to_string(most) + why);
+    };
+    within(hp, "HP", 1, MOST_HP, "");
+    within(power, "POWER", 0, MOST_POWER, "");
+    if (r.integer(defense) >= HERO_POWER)
+        throw DataError(field_of(r, defense) + "DEFENSE " + r.text(defense) + " is not below the hero's power of " +
+                        std::to_string(HERO_POWER));
+    within(defense, "DEFENSE", 0, HERO_POWER - 1, "");
+    within(magic, "MAGIC", LEAST_MAGIC, MOST_MAGIC, "");
+    const int s = r.integer(speed);
+    if (s != 1 && s != 2 && s != 4 && s != 8)
+        throw DataError(field_of(r, speed) + "SPEED " + r.text(speed) + " is not 1, 2, 4 or 8");
+    if (s == 8 && speed_buff)
+        throw DataError(field_of(r, speed) + "SPEED 8 with the speed buff (technique 8) would slide 64 pixels a frame");
+    within(money, "MONEY", 1, MOST_MONEY, "");
 }
 
 // The destination of fields `dest` (a map name) and `kind` (its `roglike`):
@@ -91,6 +179,13 @@ void dungeon_row_field(const Row& r, std::size_t dest, std::size_t kind, const G
 
 void check_event_line(const Row& r, const Ground& ground) {
     const std::string& type = r.fields[0];
+    if (ground.generated && type == "ENEMY2")
+        throw DataError(r.where() + ": an enemy placed on a cell of a generated floor, where no cell is open "
+                                    "on every floor (ENEMY draws one)");
+    if (ground.generated && type == "TALK")
+        throw DataError(r.where() + ": a story event on a generated floor, where no cell is open on every "
+                                    "floor (it goes on a fixed floor)");
+    if (type == "ENEMY" || type == "ENEMY2") check_enemy_line(r);
     if (type == "CHARA" || type == "ENEMY2") {
         cell_field(r, 2, &ground);
     } else if (type == "MOVE") {
@@ -98,6 +193,7 @@ void check_event_line(const Row& r, const Ground& ground) {
         chip_field(r, 3);
         coordinate_field(r, 5);
         coordinate_field(r, 6);
+        move_kind_field(r, 7);
         dungeon_row_field(r, 4, 7, &ground);
     } else if (type == "TALK") {
         cell_field(r, 1, &ground);
@@ -131,12 +227,14 @@ void check_story_command(const Row& r, const Ground* ground) {
             chip_field(r, 3);
             coordinate_field(r, 5);
             coordinate_field(r, 6);
+            move_kind_field(r, 7);
             dungeon_row_field(r, 4, 7, ground);
             break;
         case StoryKey::MOVE:
         case StoryKey::MOVE2: {
             coordinate_field(r, 2);
             coordinate_field(r, 3);
+            move_kind_field(r, 4);
             // MOVE leaves a town, MOVE2 a floor, wherever the line stands.
             const Ground leaving{command->key == StoryKey::MOVE2, true, 0, 0, ""};
             dungeon_row_field(r, 1, 4, &leaving);
@@ -144,6 +242,129 @@ void check_story_command(const Row& r, const Ground* ground) {
         }
         default: break;
     }
+}
+
+std::vector<std::string> event_file_lines(const Bytes& bytes, const std::string& file) {
+    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark");
+    return text_lines(bytes, file);
+}
+
+void check_walled_round(const MapFile& grid, const std::string& file) {
+    for (int y = 0; y < grid.row; ++y)
+        for (int x = 0; x < grid.col; ++x)
+            if ((x == 0 || y == 0 || x == grid.col - 1 || y == grid.row - 1) &&
+                Map::movable_type.at(grid.cells[y][x]) != 0)
+                throw DataError(file + ": (" + std::to_string(x) + "," + std::to_string(y) +
+                                ") on the border is walkable (chip " + std::to_string(grid.cells[y][x]) + ")");
+}
+
+bool is_event_line(const std::string& type) {
+    return type == "MOVE" || type == "TALK" || type == "SIGNBOARD" || type == "SHOP" || type == "OBJECT";
+}
+
+void check_enemy_cells(const std::vector<Row>& rows, const std::function<int(int, int)>& chip_at,
+                       const std::string& map_file) {
+    for (const Row& r : rows) {
+        if (r.fields[0] != "ENEMY2") continue;
+        const int x = r.integer(2), y = r.integer(3);
+        const std::string cell = r.where() + " field 2: (" + r.text(2) + "," + r.text(3) + ")";
+        const int chip = chip_at(x, y);
+        if (chip < 0 || static_cast<std::size_t>(chip) >= Map::movable_type.size() || Map::movable_type[chip] == 0)
+            throw DataError(cell + " of " + map_file + " is not walkable (chip " + std::to_string(chip) + ")");
+        for (const Row& other : rows) {
+            const std::string& type = other.fields[0];
+            const bool enemy = type == "ENEMY2" && &other != &r;
+            if (!is_event_line(type) && !enemy) continue;
+            const std::size_t at = enemy ? 2 : 1;
+            if (other.integer(at) == x && other.integer(at + 1) == y)
+                throw DataError(cell + " holds the " + type + " of " + other.where());
+        }
+    }
+}
+
+void check_tune(const Row& r) {
+    const std::string member = r.text(1) + ".mp3";
+    try {
+        Music tune(std::make_shared<const Bytes>(read_member("bgm", member)));
+    } catch (const ArchiveError& e) {
+        throw DataError(r.where() + ": " + e.what());
+    } catch (const MediaError& e) {
+        throw DataError(r.where() + ": bgm.zip: " + member + ": " + e.what());
+    }
+}
+
+namespace {
+
+// The names and numbers of one story command beyond its bounds: the
+// portrait, tune, sound, overlay and character sheet it names in the game's
+// tables, and every number and direction it reads.
+void check_story_fields(const Row& r, StoryKey k) {
+    const std::string where = r.where();
+    if (k == StoryKey::TALK) {
+        if (!CharacterWindow::images.count(r.text(1))) throw DataError(where + ": no portrait \"" + r.text(1) + "\"");
+        r.integer(2);
+    } else if (k == StoryKey::BGM) {
+        check_tune(r);
+    } else if (k == StoryKey::SE) {
+        if (!sounds().count(r.text(1))) throw DataError(where + ": no sound \"" + r.text(1) + "\"");
+    } else if (k == StoryKey::VE) {
+        const int id = r.integer(1);
+        if (id < 0 || static_cast<std::size_t>(id) >= TransEffect::images.size())
+            throw DataError(where + ": no overlay " + std::to_string(id));
+        r.integer(2);
+        r.integer(3);
+    } else if (k == StoryKey::SPAWN) {
+        if (!Character::images.count(r.text(1))) throw DataError(where + ": no character sheet \"" + r.text(1) + "\"");
+        r.integer(2);
+        r.integer(3);
+        TalkEvent::spawn_direction(r);
+        r.integer(5);
+    } else if (k == StoryKey::ADD) {
+        for (std::size_t i : {1, 2, 3, 6, 8, 9}) r.integer(i);
+        r.direction(5, true);
+        if (!is_game_state(r.integer(7))) throw DataError(where + " field 7: not a game state");
+    } else if (k == StoryKey::WAY) {
+        for (std::size_t i : {1, 2, 3, 5, 6, 7}) r.integer(i);
+    } else if (k == StoryKey::TURN || k == StoryKey::WALK) {
+        r.direction(1);
+    } else if (k == StoryKey::WAIT) {
+        r.integer(1);
+    } else if (k == StoryKey::MOVE || k == StoryKey::MOVE2) {
+        for (std::size_t i : {2, 3, 4, 6}) r.integer(i);
+        // The facing counts only where MOVE enters a town.
+        if (k == StoryKey::MOVE && r.integer(4) == 0) r.direction(5);
+    }
+}
+
+}  // namespace
+
+std::vector<Row> story_rows(const Bytes& bytes, const std::string& file, bool dungeon, const Ground* ground) {
+    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark");
+    std::vector<Row> rows;
+    int number = 0;
+    bool moved = false;
+    for (const std::string& line : text_lines(bytes, file)) {
+        ++number;
+        const std::string where = file + " line " + std::to_string(number);
+        if (!line.empty() && line[0] == '#') continue;
+        if (line.empty()) throw DataError(where + ": a blank line (it would stop the story)");
+        if (moved) throw DataError(where + ": a command after MOVE or MOVE2 (it would run in the next story)");
+        Row r{file, number, split_fields(line)};
+        const std::string& key = r.fields[0];
+        const StoryCommand* command = find_story_command(key);
+        if (!command) throw DataError(where + ": unknown command \"" + key + "\"");
+        // Before the fields: the wrong map change is wrong whatever they hold.
+        if (const std::string wrong = misplaced_move(command->key, dungeon); !wrong.empty())
+            throw DataError(where + ": " + wrong);
+        if (r.fields.size() != command->fields)
+            throw DataError(where + ": " + key + " takes " + std::to_string(command->fields - 1) + " field(s), found " +
+                            std::to_string(r.fields.size() - 1) + " (a comma inside a text?)");
+        check_story_command(r, ground);
+        check_story_fields(r, command->key);
+        moved = command->key == StoryKey::MOVE || command->key == StoryKey::MOVE2;
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 }  // namespace osk

@@ -6,20 +6,29 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "core/media.hpp"
 
 namespace osk {
 
+struct MapFile;
 struct Row;
 
 // A cell coordinate lies within CELL_LIMIT of 0 on either side: far beyond
 // any map, yet its pixel position (x * GS) and everything the camera and a
 // step add to it still fit an int.
 inline constexpr int CELL_LIMIT = 1 << 20;
-// The longest pause a story may hold (WAIT, VE): ten minutes of frames at
-// 60 a second.
-inline constexpr int STORY_PAUSE_LIMIT = 10 * 60 * 60;
+// The longest pause a story may hold (WAIT, VE): one minute of frames at 60
+// a second. A longer pause ignores every key and looks like a hang.
+inline constexpr int STORY_PAUSE_LIMIT = 60 * 60;
+// The most floors a dungeon may have, and so the largest `roglike` either
+// way of a move: a dungeon is walked floor by floor, and 99 floors is
+// already hours of play; the bound keeps `std::abs` of a kind defined.
+inline constexpr int MOST_FLOORS = 99;
 
 // The map a line is read on. On a town map and on a fixed floor a cell lies
 // inside the grid; a generated floor puts its stairs where it likes (the
@@ -46,19 +55,62 @@ int next_state_field(const Row& r, std::size_t i, const Ground* ground);
 // Whether a story may end in `state` on a town map (`dungeon` false) or a
 // dungeon floor; the message says why not, empty when it may.
 std::string wrong_next_state(int state, bool dungeon);
-// Field i as the frames of a story pause, at most STORY_PAUSE_LIMIT.
+// Field i as the frames of a story pause, from 0 to STORY_PAUSE_LIMIT.
 int pause_field(const Row& r, std::size_t i);
+// Field i as a move's destination kind (`roglike`): from -MOST_FLOORS to
+// MOST_FLOORS.
+int move_kind_field(const Row& r, std::size_t i);
+// An ENEMY or ENEMY2 line's fields: their count, the character sheet, the
+// movetype, the drop and the status and technique fields, each within
+// bounds that keep a fight winnable and its arithmetic small.
+void check_enemy_line(const Row& r);
 
 // The bounds of one event-file line on `ground` (the inner line of a "$"
 // line as itself): the cells of CHARA, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP
-// and OBJECT lines, the chips they show, a MOVE line's arrival cell and the
-// dungeon row of its destination, and a TALK line's next state. Other lines and other fields are left to their
-// creators.
+// and OBJECT lines, the chips they show, a MOVE line's arrival cell, kind
+// and the dungeon row of its destination, a TALK line's next state, and the
+// fields of enemy lines. A generated floor keeps no cell open on every
+// floor: an ENEMY2 or TALK line, which stands on a cell of its own, is
+// refused there. Other lines and other fields are left to their creators.
 void check_event_line(const Row& r, const Ground& ground);
+// The lines of an event file `file` (comments included), refused when it
+// starts with a byte-order mark, which would hide its first line's type.
+std::vector<std::string> event_file_lines(const Bytes& bytes, const std::string& file);
+
+// A fixed dungeon floor's grid (its chips with pictures) is walled all
+// round: no walkable chip on its border, where a step would leave the grid.
+void check_walled_round(const MapFile& grid, const std::string& file);
+
+// Whether an event-file line of this type stands on a cell of its own:
+// MOVE, TALK, SIGNBOARD, SHOP, OBJECT.
+bool is_event_line(const std::string& type);
+
+// The ENEMY2 lines of a fixed floor's event file (`rows`, a "$" line as its
+// inner line, whatever its step) each stand on a walkable cell, by `chip_at`
+// the map chip of a cell of the floor `map_file`, that no event line and no
+// other ENEMY2 line holds. Their cells are inside the grid already
+// (`check_event_line`).
+void check_enemy_cells(const std::vector<Row>& rows, const std::function<int(int, int)>& chip_at,
+                       const std::string& map_file);
+
+// The tune the BGM line or command `r` names: in the music archive, and one
+// the mixer decodes.
+void check_tune(const Row& r);
+
+// The commands of the story script `file` as the game runs them, on a town
+// map or a dungeon floor (`dungeon`) of `ground`: every line not a comment a
+// known command with exactly its fields (a comma inside a text shows as an
+// extra field), no blank line, no byte-order mark, nothing after a map
+// change (it would run in the next story), the map change of the place,
+// every name it uses present in the game's tables and archives, and every
+// command within the bounds of `check_story_command`. The game reads a
+// story so when it starts; the builder's check reads every story so.
+std::vector<Row> story_rows(const Bytes& bytes, const std::string& file, bool dungeon, const Ground* ground);
+
 // The bounds of one story command: the cells of SPAWN, ADD and WAY on
 // `ground`, the chips ADD and WAY show, the arrival cells of WAY, MOVE and
-// MOVE2 and the dungeon rows of their destinations, ADD's next state and the
-// pauses of WAIT and VE. Without a ground (a
+// MOVE2, their kinds and the dungeon rows of their destinations, ADD's next
+// state and the pauses of WAIT and VE. Without a ground (a
 // command behind a map change, run on a map not known yet) cells are only
 // held to CELL_LIMIT. A line that is no command is left alone.
 void check_story_command(const Row& r, const Ground* ground);

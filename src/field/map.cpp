@@ -203,6 +203,7 @@ void Map::load() {
     const std::string file = name + ".map";
     MapFile m = decode_map_file(read_member("data", file), file);
     check_map_chips(m, images.size(), file);
+    if (const auto* floor = dynamic_cast<const Dungeon*>(this); floor && !floor->rogue) check_walled_round(m, file);
     row = m.row;
     col = m.col;
     default_chip = m.default_chip;
@@ -213,12 +214,16 @@ void Map::load_event() { load_event(read_member("data", name + ".evt")); }
 
 void Map::load_event(const Bytes& bytes) {
     const std::string file = name + ".evt";
-    const auto lines = text_lines(bytes, file);
+    const auto lines = event_file_lines(bytes, file);
     int number = 0;
+    std::vector<Row> rows;  // every line, a "$" line as its inner line, whatever its step
     for (const std::string& line : lines) {
         ++number;
         if (!line.empty() && line[0] == '#') continue;
         Row data{file, number, split_fields(line)};
+        rows.push_back(data);
+        if (rows.back().fields.size() > 2 && rows.back().fields[0] == "$")
+            rows.back().fields.erase(rows.back().fields.begin(), rows.back().fields.begin() + 2);
         try {
             event_line(data, false);
         } catch (const ArchiveError& e) {
@@ -231,12 +236,16 @@ void Map::load_event(const Bytes& bytes) {
             throw DataError(where + ": " + e.what());
         }
     }
+    // Enemies placed on a fixed floor stand on open ground of their own.
+    if (const Ground g = ground(); g.dungeon && !g.generated)
+        check_enemy_cells(rows, [this](int x, int y) { return chip_at(x, y); }, g.file);
 }
 
 void Map::event_line(const Row& data, bool special) {
     const std::string& type = data.fields[0];
-    // A story event of a passed step is not read beyond its step.
-    if (type != "TALK") check_event_line(data, ground());
+    // Every line is held to its bounds, a story event of a passed step too
+    // (it creates nothing, and its script is read only when a story starts).
+    check_event_line(data, ground());
     if (type == "BGM") play_bgm(&data.fields);
     else if (type == "CHARA") create_chara(data);
     else if (type == "ENEMY") create_enemy(data);
@@ -255,7 +264,13 @@ void Map::play_bgm(const std::vector<std::string>* data) {
     if (data) {
         if (data->size() < 2) throw DataError("BGM line without a tune name");
         const std::string file = (*data)[1] + ".mp3";
-        auto bytes = std::make_shared<const Bytes>(read_member("bgm", file));
+        std::shared_ptr<const Bytes> bytes;
+        if (!tunes_read_ahead.empty() && tunes_read_ahead.front().name == file) {
+            bytes = tunes_read_ahead.front().bytes;
+            tunes_read_ahead.erase(tunes_read_ahead.begin());
+        } else {
+            bytes = std::make_shared<const Bytes>(read_member("bgm", file));
+        }
         if (file == bgm_file.name) {
             bgm_play = false;
         } else {
@@ -315,7 +330,6 @@ void Map::create_move(const Row& d) {
 void Map::create_talk(const Row& d) {
     const int story = d.integer(6);
     if (story >= 0 && story < game_story) return;  // a passed step
-    check_event_line(d, ground());
     const int x = d.integer(1), y = d.integer(2), chip = d.integer(3);
     const std::string& script = d.text(4);
     const int dir = d.direction(5, true);

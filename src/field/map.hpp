@@ -152,6 +152,10 @@ protected:
     void draw_terrain(SDL_Surface* screen, std::pair<int, int> offset) const;
     // Acts on one event-file line (also the inner line of a "$" line).
     void event_line(const Row& data, bool special);
+    // Tunes already read for the next event file, in the order of its BGM
+    // lines: a BGM line takes the first when it names that tune, and reads
+    // its tune itself otherwise.
+    std::vector<HeldTune> tunes_read_ahead;
 };
 
 }  // namespace osk

@@ -24,7 +24,7 @@ namespace osk {
 std::vector<Row> event_file_rows(const Bytes& bytes, const std::string& file) {
     std::vector<Row> rows;
     int number = 0;
-    for (const std::string& line : text_lines(bytes, file)) {
+    for (const std::string& line : event_file_lines(bytes, file)) {
         ++number;
         if (!line.empty() && line[0] == '#') continue;
         Row r{file, number, split_fields(line)};
@@ -40,10 +40,6 @@ namespace {
 std::vector<Row> event_rows(const std::string& name) {
     const std::string file = name + ".evt";
     return event_file_rows(read_member("data", file), file);
-}
-
-bool is_event_line(const std::string& type) {
-    return type == "MOVE" || type == "TALK" || type == "SIGNBOARD" || type == "SHOP" || type == "OBJECT";
 }
 
 // The cell in the fields `at` and `at` + 1 of a line, or none when they are
@@ -75,19 +71,6 @@ void check_walkable(const std::string& lead, const MapFile& grid, int x, int y, 
         throw DataError(lead + of + " is not walkable (chip " + std::to_string(chip) + ")");
 }
 
-// The tune a BGM line or command names: in the music archive, and one the
-// mixer decodes.
-void check_tune(const Row& r) {
-    const std::string member = r.text(1) + ".mp3";
-    try {
-        Music tune(std::make_shared<const Bytes>(read_member("bgm", member)));
-    } catch (const ArchiveError& e) {
-        throw DataError(r.where() + ": " + e.what());
-    } catch (const MediaError& e) {
-        throw DataError(r.where() + ": bgm.zip: " + member + ": " + e.what());
-    }
-}
-
 }  // namespace
 
 void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked, std::vector<Travel>* travels,
@@ -99,170 +82,26 @@ void check_script(const std::string& name, StoryPlace place, CheckedScripts& che
     // started on two maps is checked on each.
     if (!checked.insert({ground->file.empty() ? name : name + " on " + ground->file, place}).second) return;
     const std::string file = name + ".dat";
-    const Bytes bytes = read_member("data", file);
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-        throw DataError(file + " line 1: a byte-order mark");
-    int number = 0;
-    bool moved = false;
+    // Every line as the game reads it when the story starts; then what needs
+    // the whole world: the stories ADD starts and the ways out.
     std::set<std::string> more;
-    for (const std::string& line : text_lines(bytes, file)) {
-        ++number;
-        const std::string where = file + " line " + std::to_string(number);
-        if (!line.empty() && line[0] == '#') continue;
-        if (line.empty()) throw DataError(where + ": a blank line (it would stop the story)");
-        if (moved) throw DataError(where + ": a command after MOVE or MOVE2 (it would run in the next story)");
-        const Row r{file, number, split_fields(line)};
-        const std::string& key = r.fields[0];
-        const StoryCommand* command = find_story_command(key);
-        if (!command) throw DataError(where + ": unknown command \"" + key + "\"");
-        const StoryKey k = command->key;
-        // Before the fields: the wrong map change is wrong whatever they hold.
-        if (const std::string wrong = misplaced_move(k, place == StoryPlace::dungeon); !wrong.empty())
-            throw DataError(where + ": " + wrong);
-        if (r.fields.size() != command->fields)
-            throw DataError(where + ": " + key + " takes " + std::to_string(command->fields - 1) + " field(s), found " +
-                            std::to_string(r.fields.size() - 1) + " (a comma inside a text?)");
-        check_story_command(r, ground);
-        if (k == StoryKey::TALK) {
-            if (!CharacterWindow::images.count(r.text(1))) throw DataError(where + ": no portrait \"" + r.text(1) + "\"");
-            r.integer(2);
-        } else if (k == StoryKey::BGM) {
-            check_tune(r);
-        } else if (k == StoryKey::SE) {
-            if (!sounds().count(r.text(1))) throw DataError(where + ": no sound \"" + r.text(1) + "\"");
-        } else if (k == StoryKey::VE) {
-            const int id = r.integer(1);
-            if (id < 0 || static_cast<std::size_t>(id) >= TransEffect::images.size())
-                throw DataError(where + ": no overlay " + std::to_string(id));
-            r.integer(2);
-            r.integer(3);
-        } else if (k == StoryKey::SPAWN) {
-            if (!Character::images.count(r.text(1))) throw DataError(where + ": no character sheet \"" + r.text(1) + "\"");
-            r.integer(2);
-            r.integer(3);
-            TalkEvent::spawn_direction(r);
-            r.integer(5);
-        } else if (k == StoryKey::ADD) {
-            for (std::size_t i : {1, 2, 3, 6, 8, 9}) r.integer(i);
-            r.direction(5, true);
-            if (!is_game_state(r.integer(7))) throw DataError(where + " field 7: not a game state");
+    for (const Row& r : story_rows(read_member("data", file), file, place == StoryPlace::dungeon, ground)) {
+        const StoryKey k = find_story_command(r.fields[0])->key;
+        if (k == StoryKey::ADD) {
             more.insert(r.text(4));
         } else if (k == StoryKey::WAY) {
-            for (std::size_t i : {1, 2, 3}) r.integer(i);
             if (travels)
                 travels->push_back(
-                    {where, r.text(4), r.integer(5), r.integer(6), r.integer(7), place == StoryPlace::dungeon});
-        } else if (k == StoryKey::TURN || k == StoryKey::WALK) {
-            r.direction(1);
-        } else if (k == StoryKey::WAIT) {
-            r.integer(1);
-        } else if (k == StoryKey::MOVE || k == StoryKey::MOVE2) {
-            const Travel t{where, r.text(1), r.integer(2), r.integer(3), r.integer(4), place == StoryPlace::dungeon};
-            r.integer(6);
-            // The facing counts only where MOVE enters a town.
-            if (k == StoryKey::MOVE && t.roglike == 0) r.direction(5);
-            if (travels) travels->push_back(t);
-            moved = true;
+                    {r.where(), r.text(4), r.integer(5), r.integer(6), r.integer(7), place == StoryPlace::dungeon});
+        } else if ((k == StoryKey::MOVE || k == StoryKey::MOVE2) && travels) {
+            travels->push_back(
+                {r.where(), r.text(1), r.integer(2), r.integer(3), r.integer(4), place == StoryPlace::dungeon});
         }
     }
     for (const auto& next : more) check_script(next, place, checked, travels, ground == &somewhere ? nullptr : ground);
 }
 
-void check_dungeon_table() {
-    const std::string file = "dungeon.dat";
-    for (const Row& row : table_rows(read_member("data", file), file)) {
-        const double turing = row.real(1);
-        if (!(turing >= 0.42 && turing <= 0.48))
-            throw DataError(row.where() + " field 1: weight " + row.text(1) + " is not from 0.42 to 0.48");
-        const int min_flame = row.integer(4), max_flame = row.integer(5);
-        if (min_flame > 20) throw DataError(row.where() + " field 4: min_flame " + row.text(4) + " is above 20");
-        if (max_flame > 76) throw DataError(row.where() + " field 5: max_flame " + row.text(5) + " is above 76");
-        if (max_flame - min_flame < 10)
-            throw DataError(row.where() + " field 5: a window of " + std::to_string(max_flame - min_flame) +
-                            " frames, under 10");
-    }
-}
-
-void check_item_table() {
-    const std::string file = "item.dat";
-    for (const Row& row : table_rows(read_member("data", file), file)) {
-        if (row.text(0) != "FOOD") continue;
-        const int key = row.integer(3);
-        const bool acts = (key >= STOMACH && key <= SPEED) || (key >= POISON && key <= CURSE);
-        if (!acts)
-            throw DataError(row.where() + " field 3: a food of status key " + row.text(3) +
-                            ", which eating does nothing with");
-    }
-}
-
 namespace {
-
-// An enemy's defence stays below the hero's starting power of 120, so every
-// blow tells; its magic above the hero's 50, so that its techniques hurt by
-// more than the least damage, and at most 90, so that they do not kill at once.
-constexpr int HERO_POWER = 120;
-constexpr int LEAST_MAGIC = 55;
-constexpr int MOST_MAGIC = 90;
-constexpr int SPEED_BUFF_CODE = 8;
-constexpr int LAST_CODE = 14;
-
-// The fields of an enemy line: ENEMY draws its cell, ENEMY2 names it and its
-// drop before the same status fields.
-struct EnemyFields {
-    std::size_t count, movetype, hp;
-};
-constexpr EnemyFields ENEMY_FIELDS{13, 2, 3};
-constexpr EnemyFields ENEMY2_FIELDS{16, 4, 6};
-
-void check_enemy(const Row& r, const EnemyFields& f) {
-    const auto field = [&](std::size_t i) { return r.where() + " field " + std::to_string(i) + ": "; };
-    if (r.fields.size() != f.count)
-        throw DataError(r.where() + ": " + r.fields[0] + " takes " + std::to_string(f.count - 1) + " fields, found " +
-                        std::to_string(r.fields.size() - 1));
-    if (!Character::images.count(r.text(1))) throw DataError(field(1) + "no character sheet \"" + r.text(1) + "\"");
-    const int movetype = r.integer(f.movetype);
-    if (movetype != STOP && movetype != MOVE)
-        throw DataError(field(f.movetype) + "movetype " + r.text(f.movetype) + " is not 0 (STOP) or 1 (MOVE)");
-    const std::size_t hp = f.hp, defense = hp + 2, magic = hp + 3, speed = hp + 4, money = hp + 5, code = hp + 6;
-    bool speed_buff = false;
-    for (std::size_t i = code; i < code + 4; ++i) {
-        const int c = r.integer(i);
-        if (c < 0 || c > LAST_CODE)
-            throw DataError(field(i) + "technique " + r.text(i) + " is not from 0 to " + std::to_string(LAST_CODE));
-        speed_buff = speed_buff || c == SPEED_BUFF_CODE;
-    }
-    if (r.integer(hp) <= 0) throw DataError(field(hp) + "HP " + r.text(hp) + " is not above 0");
-    r.integer(hp + 1);
-    if (r.integer(defense) >= HERO_POWER)
-        throw DataError(field(defense) + "DEFENSE " + r.text(defense) + " is not below the hero's power of " +
-                        std::to_string(HERO_POWER));
-    const int m = r.integer(magic);
-    if (m < LEAST_MAGIC || m > MOST_MAGIC)
-        throw DataError(field(magic) + "MAGIC " + r.text(magic) + " is not from " + std::to_string(LEAST_MAGIC) +
-                        " to " + std::to_string(MOST_MAGIC));
-    const int s = r.integer(speed);
-    if (s != 1 && s != 2 && s != 4 && s != 8)
-        throw DataError(field(speed) + "SPEED " + r.text(speed) + " is not 1, 2, 4 or 8");
-    if (s == 8 && speed_buff)
-        throw DataError(field(speed) + "SPEED 8 with the speed buff (technique 8) would slide 64 pixels a frame");
-    if (r.integer(money) <= 0) throw DataError(field(money) + "MONEY " + r.text(money) + " is not above 0");
-}
-
-// An ENEMY2 line's cell on a fixed floor: inside the grid, walkable, and
-// neither an event's nor another placed enemy's.
-void check_enemy_cell(const Row& r, const MapFile& grid, const std::vector<Row>& rows, const std::string& name) {
-    const int x = r.integer(2), y = r.integer(3);
-    const std::string cell = r.where() + " field 2: (" + r.text(2) + "," + r.text(3) + ")";
-    check_walkable(cell, grid, x, y, name);
-    for (const Row& other : rows) {
-        const std::string& type = other.fields[0];
-        const bool enemy = type == "ENEMY2" && &other != &r;
-        if (!is_event_line(type) && !enemy) continue;
-        const std::size_t at = enemy ? 2 : 1;
-        if (other.integer(at) == x && other.integer(at + 1) == y)
-            throw DataError(cell + " holds the " + type + " of " + other.where());
-    }
-}
 
 // The ground of a dungeon floor's lines: a fixed floor's grid, or none.
 Ground floor_ground(const std::string& name, const MapFile* grid) {
@@ -283,19 +122,10 @@ void check_floor_events(const std::string& name, const MapFile* grid, CheckedScr
     const Ground ground = floor_ground(name, grid);
     for (const Row& r : rows) {
         const std::string& type = r.fields[0];
+        // The line's own fields, as the game reads them (enemy lines, and
+        // no ENEMY2 or TALK line on a generated floor, included).
         check_event_line(r, ground);
-        if (type == "ENEMY") {
-            check_enemy(r, ENEMY_FIELDS);
-        } else if (type == "ENEMY2") {
-            if (!grid)
-                throw DataError(r.where() + ": an enemy placed on a cell of a generated floor, where no cell is open "
-                                            "on every floor (ENEMY draws one)");
-            check_enemy(r, ENEMY2_FIELDS);
-            check_enemy_cell(r, *grid, rows, name);
-        } else if (type == "TALK") {
-            if (!grid)
-                throw DataError(r.where() + ": a story event on a generated floor, where no cell is open on every "
-                                            "floor (it goes on a fixed floor)");
+        if (type == "TALK") {
             check_script(r.text(4), StoryPlace::dungeon, checked, &travels, &ground);
         } else if (type == "MOVE") {
             travels.push_back(travel_of(r, true));
@@ -303,6 +133,7 @@ void check_floor_events(const std::string& name, const MapFile* grid, CheckedScr
             check_tune(r);
         }
     }
+    if (grid) check_enemy_cells(rows, [&](int x, int y) { return grid->cells[y][x]; }, name + ".map");
 }
 
 }  // namespace
@@ -400,12 +231,7 @@ void check_places(const std::vector<std::string>& towns, const std::vector<std::
         const std::string file = name + ".map";
         MapFile grid = decode_map_file(read_member("data", file), file);
         check_map_chips(grid, Map::images.size(), file);
-        for (int y = 0; y < grid.row; ++y)
-            for (int x = 0; x < grid.col; ++x)
-                if ((x == 0 || y == 0 || x == grid.col - 1 || y == grid.row - 1) &&
-                    Map::movable_type.at(grid.cells[y][x]) != 0)
-                    throw DataError(file + ": (" + std::to_string(x) + "," + std::to_string(y) +
-                                    ") on the border is walkable (chip " + std::to_string(grid.cells[y][x]) + ")");
+        check_walled_round(grid, file);
         check_floor_events(name, &grid, scripts, travels);
         fixed[name] = std::move(grid);
     }

@@ -1,13 +1,12 @@
 // The world builder's checks of what the game reads only when the player gets
-// there: story scripts, the dungeon table and the dungeon floors.
+// there: story scripts and the dungeon floors, each file read through the
+// game's own readers' checks (`field/line_bounds.hpp`), and the ways between
+// the places, which need the whole world.
 //
-// A story script must be read the way the game wants it: every line a known
-// command with exactly its fields (a comma inside a text shows as an extra
-// field), no blank line, no byte-order mark, nothing after a map change,
-// every name it uses present in the game's tables, and its map change the one
-// of the place that runs it (MOVE on a town map, MOVE2 on a dungeon floor).
-// Scripts that its ADD commands name are checked too, as stories of the same
-// place. Errors name the file, the line and, where it matters, the field.
+// A story script is read as the game reads it when the story starts
+// (`story_rows`); scripts that its ADD commands name are checked too, as
+// stories of the same place. Errors name the file, the line and, where it
+// matters, the field.
 #pragma once
 
 #include <set>
@@ -48,16 +47,6 @@ struct Travel {
 void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked,
                   std::vector<Travel>* travels = nullptr, const Ground* ground = nullptr);
 
-// The rows of the dungeon table: a far-ring weight from 0.42 to 0.48, an
-// avoid window opening by frame 20, closing by frame 76 and at least 10 frames
-// wide.
-void check_dungeon_table();
-
-// The rows of the item table: a food's status key is one that eating acts
-// on, 0 to 5 (stomach, hit points, power, defence, magic, speed) or 9 to 14
-// (the cure of a condition); the game eats any other with no effect at all.
-void check_item_table();
-
 // The lines of an event file's bytes as rows, a "$" line read as its inner
 // line, comments left out.
 std::vector<Row> event_file_rows(const Bytes& bytes, const std::string& file);
@@ -84,22 +73,14 @@ void check_arrival_free(const std::vector<Row>& rows, int x, int y);
 // The places of the world, their event files, story scripts and the ways
 // between them. `towns` names town maps, `floors` dungeons of generated
 // floors, `fixed_floors` fixed dungeon floors (a map file each); each has an
-// event file. Checked beyond what the game's readers check:
-// - a generated floor keeps no cell open on every floor, so a story event on
-//   it might never be reached: its TALK lines are rejected;
-// - the tune a floor names is in the music archive;
-// - a fixed floor is walled all round, and every event line on it lies
-//   inside the grid;
-// - an enemy line names a character sheet, a movetype STOP (0) or MOVE (1),
-//   HP and MONEY above 0, DEFENSE below the hero's starting power of 120,
-//   MAGIC from 55 to 90, SPEED 1, 2, 4 or 8 (not 8 with the speed buff,
-//   technique 8) and techniques from 0 to 14; an ENEMY2 line only on a fixed
-//   floor, on a walkable cell of its grid that no event and no other ENEMY2
-//   line holds;
-// - every event line and story command is held to the bounds the game holds
-//   it to when it reads it: cells inside the grid of a town or fixed floor,
-//   chips with pictures, pauses, next states; an arrival in a town lies
-//   inside its grid;
+// event file. Every event line and story is first read as the game reads it
+// (`event_file_lines`, `check_event_line`, `check_enemy_cells`,
+// `story_rows`: cells, chips, pauses, next states, move kinds, enemy lines
+// and their cells, the names a story uses, no byte-order mark), then checked
+// for what the game leaves to its play or what needs the whole world:
+// - the tune an event file names is one the mixer decodes;
+// - a fixed floor is walled all round;
+// - an arrival in a town lies inside its grid;
 // - a move or story that sends the player to a town names a town; one into a
 //   dungeon names a dungeon of its kind with a row in the dungeon table; one
 //   into a fixed floor arrives inside its grid, on a walkable cell whose

@@ -26,22 +26,10 @@ bool on_town(const Map& m) { return m.is_town(); }
 void TalkEvent::load_texts(const Map& where) { load_texts(where, read_member("data", name + ".dat")); }
 
 void TalkEvent::load_texts(const Map& where, const Bytes& bytes) {
-    const std::string file = name + ".dat";
     // Checked whole before any of it is queued: a story that starts runs on
     // to its end.
-    std::vector<Command> commands;
     const Ground here = where.ground();
-    const Ground* ground = &here;
-    int number = 0;
-    for (const std::string& line : text_lines(bytes, file)) {
-        ++number;
-        if (!line.empty() && line[0] == '#') continue;
-        Command command{file, number, split_fields(line)};
-        check_story_command(command, ground);
-        const StoryCommand* c = find_story_command(command.fields[0]);
-        if (c && (c->key == StoryKey::MOVE || c->key == StoryKey::MOVE2)) ground = nullptr;
-        commands.push_back(std::move(command));
-    }
+    const std::vector<Command> commands = story_rows(bytes, name + ".dat", !where.is_town(), &here);
     texts.insert(texts.end(), commands.begin(), commands.end());
 }
 
@@ -59,7 +47,8 @@ void TalkEvent::conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2,
         const Command text = texts.front();
         texts.pop_front();
         const StoryCommand* command = find_story_command(text.fields[0]);
-        if (!command) return;  // an unknown keyword stops the run
+        // Every queued line was read as a known command.
+        if (!command) throw DataError(text.where() + ": unknown command \"" + text.fields[0] + "\"");
         if (!perform(*command, text, chrwnd, chrwnd2, msgwnd, player, map_or_dungeon, next_world)) return;
     }
 }

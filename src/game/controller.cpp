@@ -67,9 +67,10 @@ void Main::construct() {
 
 void Main::mainloop() {
     FrameClock clock;
+    // The first title frame is shown at once; every later one waits its turn.
     for (;;) {
-        clock.wait_frame(60);
         frame(clock);
+        clock.wait_frame(60);
     }
 }
 

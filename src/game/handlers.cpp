@@ -13,21 +13,6 @@ namespace osk {
 
 namespace {
 
-// Space and Z choose the row under the cursor.
-bool confirm_key(const SDL_Event& e) { return key_down(e, SDLK_SPACE) || key_down(e, SDLK_z); }
-
-// Up and Down move a menu cursor over the rows 0 to `last`, wrapping at
-// both ends. Silent.
-void move_cursor(const SDL_Event& e, int& command, int last) {
-    if (key_down(e, SDLK_UP)) {
-        command -= 1;
-        if (command < 0) command = last;
-    } else if (key_down(e, SDLK_DOWN)) {
-        command += 1;
-        if (command > last) command = 0;
-    }
-}
-
 // The name of the equipped item, or none.
 const std::string* equipped_name(const Player& player) {
     return player.status.equipment ? &player.status.equipment->name : nullptr;

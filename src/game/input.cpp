@@ -63,14 +63,8 @@ void Main::escape_handler() {
 }
 
 void Main::title_handler(const SDL_Event& event) {
-    if (key_down(event, SDLK_UP)) {
-        title->menu -= 1;
-        if (title->menu < 0) title->menu = 1;
-    } else if (key_down(event, SDLK_DOWN)) {
-        title->menu += 1;
-        if (title->menu > 1) title->menu = 0;
-    }
-    if (key_down(event, SDLK_SPACE) || key_down(event, SDLK_z)) {
+    move_cursor(event, title->menu, Title::EXIT);
+    if (confirm_key(event)) {
         sound("pi").play();
         if (title->menu == Title::START) {
             map->enter_town(START_TOWN, *player);

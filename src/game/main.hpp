@@ -168,5 +168,18 @@ private:
 
 // Whether the event is a press of the key `k`.
 inline bool key_down(const SDL_Event& e, SDL_Keycode k) { return e.type == SDL_KEYDOWN && e.key.keysym.sym == k; }
+// Space and Z choose the row under the cursor.
+inline bool confirm_key(const SDL_Event& e) { return key_down(e, SDLK_SPACE) || key_down(e, SDLK_z); }
+// Up and Down move a menu cursor over the rows 0 to `last`, wrapping at
+// both ends. Silent.
+inline void move_cursor(const SDL_Event& e, int& command, int last) {
+    if (key_down(e, SDLK_UP)) {
+        command -= 1;
+        if (command < 0) command = last;
+    } else if (key_down(e, SDLK_DOWN)) {
+        command += 1;
+        if (command > last) command = 0;
+    }
+}
 
 }  // namespace osk

@@ -15,11 +15,22 @@ void Window::draw(SDL_Surface* screen, const Player& player) {
     fill_rect(screen, Color{0, 0, 0}, inner_rect);
 }
 
+namespace {
+
+// The hero's portrait, which charaimages.dat must list.
+Surface hero_portrait() {
+    const auto it = CharacterWindow::images.find("player1");
+    if (it == CharacterWindow::images.end()) throw DataError("charaimages.dat: no portrait named \"player1\"");
+    return it->second;
+}
+
+}  // namespace
+
 CharacterWindow::CharacterWindow(const Rectangle& r) : Window(r) { reset(); }
 
 void CharacterWindow::reset() {
     hide();
-    image = lookup(images, std::string("player1"), "portrait");
+    image = hero_portrait();
 }
 
 void CharacterWindow::draw(SDL_Surface* screen, const Player&) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "assets/passwords.hpp"
+#include "assets/winzip_aes.hpp"
 #include "core/error.hpp"
 #include "support.hpp"
 
@@ -42,6 +43,32 @@ TEST_F(ArchiveTest, ReadersOfOneArchiveOpenAtOnce) {
     EXPECT_EQ(se->read("blip.wav").size(), 300u);
     // Empty inner archives exist too.
     EXPECT_THROW(open_inner("bgm")->read("town.mp3"), ArchiveError);
+}
+
+// Start-up derives the keys of a loader's members several at once: each
+// reading then takes the keys derived for it, once, and reads the same bytes;
+// what could not be derived ahead is left to its reading.
+TEST_F(ArchiveTest, KeysDerivedAheadServeOneReadingEach) {
+    const auto keys = [] { return winzip_aes::tally().keys; };
+    auto data = open_inner("data");
+    const std::size_t k0 = keys();
+    data->derive_ahead({"hello.txt", "second.txt", "missing.txt", "second.txt"});
+    EXPECT_EQ(keys() - k0, 3u);
+    // Another password finds no keys of its own and is refused as ever.
+    EXPECT_THROW(data->read("hello.txt", member_password("se")), ArchiveError);
+    EXPECT_EQ(keys() - k0, 4u);
+    EXPECT_EQ(data->read("hello.txt"), bytes_of("こんにちは、オスケルヴェイン\n"));
+    EXPECT_EQ(data->read("second.txt"), bytes_of("two"));
+    EXPECT_EQ(data->read("second.txt"), bytes_of("two"));
+    EXPECT_EQ(keys() - k0, 4u) << "the readings took the keys derived ahead";
+    EXPECT_EQ(data->read("second.txt"), bytes_of("two"));
+    EXPECT_EQ(keys() - k0, 5u) << "a further reading derives its own";
+    try {
+        data->read("missing.txt");
+        ADD_FAILURE() << "a missing member was read";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("missing.txt: no such member"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(ArchiveTest, FailuresEndWithAnError) {

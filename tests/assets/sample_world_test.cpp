@@ -65,7 +65,6 @@ TEST_F(SampleWorld, ChipsRowsAndSheetsTheCodeNames) {
             EXPECT_TRUE(is_status_key(item.status.first)) << name;
             EXPECT_FALSE(item.explain.empty()) << name;
         }
-    EXPECT_NO_THROW(check_item_table());
     ASSERT_EQ(Dungeon::consts.count("roguelike"), 1u);
     for (const auto& [name, d] : Dungeon::consts) {
         EXPECT_LT(static_cast<std::size_t>(d.floor), Map::images.size()) << name;
@@ -187,7 +186,6 @@ TEST_F(SampleWorld, TheFontDrawsEveryCharacterOfTheWorldsTexts) {
 // fixed floor with a solid border), whose story event and way out are inside
 // it, and its arrival cell is clean.
 TEST_F(SampleWorld, TheCaveLeadsDownToTheSealedHallAndOut) {
-    EXPECT_NO_THROW(check_dungeon_table());
     auto moves = [](const std::string& name, const std::string& type) {
         std::vector<Row> rows;
         for (const Row& r : table_rows(read_member("data", name + ".evt"), name + ".evt"))

@@ -45,9 +45,8 @@ protected:
         world.add("mapchip", "sand.png", chip(30));
         world.add("data", "item.dat",
                   "FOOD,21,姫りんご,0,15,おなかが少しだけ回復する\n"
-                  "DOLL,30,姫りんご,2, 1.5 ,ちからが上がる,ように見える\n"
-                  "FOOD,21,姫りんご,0,30,あとの行が勝つ\n");
-        world.add("data", "dungeon.dat", "roguelike,0.45,40,41,20,40\ncave,0.44,42,43,12,30\nroguelike,0.46,1,2,3,4\n");
+                  "DOLL,30,姫りんご,2, 0.5 ,ちからが上がる,ように見える\n");
+        world.add("data", "dungeon.dat", "roguelike,0.45,40,41,20,40\ncave,0.44,42,43,12,30\n");
         world.add("data", "charaimages.dat", "player1\n  elder, the wise\n");
         world.add("charaimage", "player1.png", chip(40));
         world.add("charaimage", "  elder, the wise.png", chip(50));
@@ -96,20 +95,23 @@ TEST_F(TablesTest, MapChipsByLinePosition) {
 }
 
 TEST_F(TablesTest, ItemsDungeonsPortraitsAndOverlays) {
+    // The items lie on chips 21 and 30; the dungeons' floors are 40 and 42.
+    Map::images.assign(44, blank_surface(32, 32));
+    Map::movable_type.assign(44, 0);
+    Map::movable_type[40] = Map::movable_type[42] = 1;
     load_dungeon(*data);
-    Map::images.assign(31, blank_surface(32, 32));  // the items lie on chips 21 and 30
     load_items(*data);
     load_charaimages(*data);
     load_effects(*data);
     const auto& food = Map::items.at("FOOD").at("姫りんご");
-    EXPECT_EQ(food.status, (std::pair<int, double>{0, 30}));
+    EXPECT_EQ(food.status, (std::pair<int, double>{0, 15}));
     const auto& doll = Map::items.at("DOLL").at("姫りんご");  // one name under both kinds
     EXPECT_EQ(doll.mapchip, 30);
-    EXPECT_EQ(doll.status, (std::pair<int, double>{2, 1.5}));
+    EXPECT_EQ(doll.status, (std::pair<int, double>{2, 0.5}));
     EXPECT_EQ(doll.explain, "ちからが上がる");  // ends at its first comma
     EXPECT_EQ(Map::items.size(), 2u);
     ASSERT_EQ(Dungeon::consts.size(), 2u);
-    EXPECT_EQ(Dungeon::consts.at("roguelike").floor, 1);
+    EXPECT_EQ(Dungeon::consts.at("roguelike").floor, 40);
     EXPECT_DOUBLE_EQ(Dungeon::consts.at("cave").turing, 0.44);
     EXPECT_EQ(Dungeon::consts.at("cave").max_flame, 30);
     EXPECT_EQ(CharacterWindow::images.size(), 2u);
@@ -167,27 +169,95 @@ TEST(TablesErrors, EachFailureEndsLoading) {
     empty_registries();
 }
 
-TEST(TablesErrors, AnAvoidWindowThatCannotBeDrawnNamesItsLine) {
+// Runs `load`, which should throw a data error whose message starts with
+// `error`, or pass when `error` is empty.
+template <class F>
+void expect_refusal(F load, const std::string& error) {
+    try {
+        load();
+        EXPECT_TRUE(error.empty()) << "loaded, expected " << error;
+    } catch (const DataError& e) {
+        EXPECT_FALSE(error.empty()) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(error, 0), 0u) << e.what();
+    }
+}
+
+// Four map chips as mapchip.dat leaves them: 0 and 2 walkable, 1 and 3 not.
+void four_chips() {
+    empty_registries();
+    Map::images.assign(4, blank_surface(32, 32));
+    Map::movable_type = {1, 0, 1, 0};
+}
+
+TEST(TablesErrors, DungeonRowsOutsideTheBoundsAreRefused) {
+    const std::string first = "roguelike,0.45,0,1,20,40\n";
     struct Case {
         const char* name;
-        std::string row, where;
+        std::string row;
+        const char* error;  // the start of the message, or "" when the rows load
     };
     const std::vector<Case> cases = {
-        {"opening after it closes", "deep,0.45,1,2,31,30\n", "dungeon.dat line 2 field 4"},
-        {"closing after frame 76", "deep,0.45,1,2,20,77\n", "dungeon.dat line 2 field 5"},
+        {"the bounds themselves", "cave,0.42,2,3,20,76\nhall,0.48,0,1,0,10\n", ""},
+        {"a weight under 0.42", "cave,0.419,0,1,10,30\n", "dungeon.dat line 2 field 1: weight 0.419"},
+        {"a weight over 0.48", "cave,0.481,0,1,10,30\n", "dungeon.dat line 2 field 1"},
+        {"a weight of 0", "cave,0,0,1,10,30\n", "dungeon.dat line 2 field 1"},
+        {"a floor chip without a picture", "cave,0.45,4,1,10,30\n", "dungeon.dat line 2 field 2: map chip 4"},
+        {"a negative wall chip", "cave,0.45,0,-1,10,30\n", "dungeon.dat line 2 field 3: map chip -1"},
+        {"a floor chip of wall", "cave,0.45,1,3,10,30\n", "dungeon.dat line 2 field 2: floor chip 1 is not walkable"},
+        {"a wall chip of floor", "cave,0.45,0,2,10,30\n", "dungeon.dat line 2 field 3: wall chip 2 is walkable"},
+        {"a window opening before frame 0", "cave,0.45,0,1,-1,30\n", "dungeon.dat line 2 field 4: min_flame -1"},
+        {"a window opening after frame 20", "cave,0.45,0,1,21,40\n", "dungeon.dat line 2 field 4"},
+        {"a window opening after it closes", "cave,0.45,0,1,20,19\n", "dungeon.dat line 2 field 5"},
+        {"a window closing after frame 76", "cave,0.45,0,1,20,77\n", "dungeon.dat line 2 field 5"},
+        {"a window of 9 frames", "cave,0.45,0,1,12,21\n", "dungeon.dat line 2 field 5: a window of 9"},
+        {"a second row of one name", "cave,0.45,0,1,10,30\ncave,0.45,0,1,10,30\n",
+         "dungeon.dat line 3 field 0: a second row of \"cave\" (the first is line 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        empty_registries();
-        test::FixtureArchive world;
-        world.add("data", "dungeon.dat", "cave,0.45,1,2,30,30\n" + c.row);
-        world.open();
-        try {
-            load_dungeon(*open_inner("data"));
-            ADD_FAILURE() << "loaded";
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
-        }
+        four_chips();
+        const std::string table = first + c.row;
+        expect_refusal([&] { load_dungeon_from(Bytes(table.begin(), table.end())); }, c.error);
+    }
+    empty_registries();
+}
+
+TEST(TablesErrors, ItemRowsOutsideTheBoundsAreRefused) {
+    const std::string first = "FOOD,0,姫りんご,0,15,おなか\nDOLL,1,人形,7,1,飾り\n";
+    struct Case {
+        const char* name;
+        std::string row;
+        const char* error;  // the start of the message, or "" when the rows load
+    };
+    const std::vector<Case> cases = {
+        {"the keys that act, at their bounds",
+         "FOOD,1,a,5,1,x\nFOOD,1,b,9,0,x\nFOOD,1,c,14,1,x\nFOOD,1,d,1,100,x\nFOOD,1,e,2,1,x\nFOOD,1,f,5,4,x\n"
+         "DOLL,1,g,0,4,x\nDOLL,1,h,3,60,x\nDOLL,1,i,14,1,x\nDOLL,1,a,0,0,x\n", ""},
+        {"a food of key 6", "FOOD,1,a,6,1,x\n", "item.dat line 3 field 3: a food of status key 6"},
+        {"a food of key 8", "FOOD,1,a,8,1,x\n", "item.dat line 3 field 3"},
+        {"a food of key 15", "FOOD,1,a,15,1,x\n", "item.dat line 3 field 3"},
+        {"a food of key -1", "FOOD,1,a,-1,1,x\n", "item.dat line 3 field 3"},
+        {"a doll of key 15", "DOLL,1,a,15,1,x\n", "item.dat line 3 field 3: a doll of status key 15"},
+        {"a doll of key -1", "DOLL,1,a,-1,1,x\n", "item.dat line 3 field 3"},
+        {"a food that hurts", "FOOD,1,a,1,-5,x\n", "item.dat line 3 field 4: amount -5 is not from 0 to 100"},
+        {"a food past a full stomach", "FOOD,1,a,0,101,x\n", "item.dat line 3 field 4"},
+        {"a buff past its cap", "FOOD,1,a,4,1.5,x\n", "item.dat line 3 field 4: amount 1.5 is not from 0 to 1"},
+        {"a speed under 1", "FOOD,1,a,5,0.5,x\n", "item.dat line 3 field 4: amount 0.5 is not from 1 to 4"},
+        {"a cure of a huge amount", "FOOD,1,a,9,1e300,x\n", "item.dat line 3 field 4"},
+        {"a doll that feeds", "DOLL,1,a,0,-1,x\n", "item.dat line 3 field 4"},
+        {"a defence doll near 2^31", "DOLL,1,a,3,2147483000,x\n",
+         "item.dat line 3 field 4: amount 2147483000 is not from 0 to 60"},
+        {"a defence doll past 2^31", "DOLL,1,a,3,3e9,x\n", "item.dat line 3 field 4"},
+        {"a negative defence doll", "DOLL,1,a,3,-1,x\n", "item.dat line 3 field 4"},
+        {"a second food of one name", "FOOD,1,姫りんご,0,30,x\n",
+         "item.dat line 3 field 2: a second FOOD named \"姫りんご\" (the first is line 1)"},
+        {"a second doll of one name", "DOLL,1,x,2,1,x\nDOLL,1,x,2,1,x\n", "item.dat line 4 field 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        four_chips();
+        const std::string table = first + c.row;
+        expect_refusal([&] { load_items_from(Bytes(table.begin(), table.end())); }, c.error);
     }
     empty_registries();
 }

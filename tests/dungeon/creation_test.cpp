@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <set>
 
+#include "assets/archive.hpp"
+#include "assets/winzip_aes.hpp"
 #include "core/random.hpp"
 #include "field/script_check.hpp"
 #include "field/event.hpp"
@@ -67,6 +69,83 @@ TEST_F(Creation, AGeneratedFloorIsReadyOnThe25thCallAFixedOneOnThe61st) {
     }
 }
 
+// The event step's reads (the event file, and the tune of each BGM line) are
+// by far the dearest work of a floor's creation. They are made in the grid
+// steps before it, one archive or member in each where there is one tune,
+// and each once: the floor gets the same tune from the same reads, and the
+// event step reads nothing.
+TEST_F(Creation, TheEventFilesReadsAreMadeOverTheLastGridStepsEachOnce) {
+    open_all_sources(OSK_SOURCE_ZIP);
+    const Bytes first = read_member("bgm", "dungeon.mp3"), last = read_member("bgm", "town.mp3");
+    world.add("bgm", "deep.mp3", first);
+    world.add("bgm", "deeper.mp3", last);
+    add_town("two", cells(room(12)), "BGM,deep\nMOVE,3,3,4,field,1,1,0,出口\n# the last tune is the floor's\nBGM,deeper\n");
+    world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\ncave,0.45,0,1,10,30\ntwo,0.45,0,1,10,30\n");
+    open(room(12), "MOVE,3,3,4,field,1,1,0,出口\nBGM,deeper\n");
+    const auto keys = [] { return winzip_aes::tally().keys; };
+    // The reads as the event file's lines make them, by hand.
+    const auto reads = [&](const char* name, const std::vector<const char*>& tunes) {
+        const std::size_t before = keys();
+        read_member("data", std::string(name) + ".evt");
+        for (const char* t : tunes) read_member("bgm", t);
+        return keys() - before;
+    };
+    struct Case {
+        const char* name;
+        int roglike;
+        std::size_t most_in_a_call, reads;
+    };
+    const std::vector<Case> cases = {
+        {"cave", 3, 2, reads("cave", {"deeper.mp3"})},
+        {"cave", -1, 2, reads("cave", {"deeper.mp3"})},
+        {"two", 3, 4, reads("two", {"deep.mp3", "deeper.mp3"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.roglike));
+        dungeon->bgm_file = HeldTune{};
+        dungeon->begin(c.name, c.roglike, {5, 5}, *player);
+        std::vector<std::size_t> per_call;
+        while (game_state == DUNGEON_CREATE) {
+            const std::size_t before = keys();
+            dungeon->create_things(*town, game->wnd, *msgwnd);
+            per_call.push_back(keys() - before);
+        }
+        ASSERT_EQ(per_call.size(), c.roglike > 0 ? 25u : 61u);
+        // The first step of a fixed floor reads its map file.
+        std::size_t made = 0;
+        for (std::size_t i = 1; i < per_call.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_LE(per_call[i], c.most_in_a_call);
+            made += per_call[i];
+        }
+        EXPECT_EQ(per_call[23], 0u) << "the event step reads nothing itself";
+        EXPECT_EQ(made, c.reads);
+        EXPECT_EQ(dungeon->bgm_file.name, "deeper.mp3");
+        ASSERT_NE(dungeon->bgm_file.bytes, nullptr);
+        EXPECT_EQ(*dungeon->bgm_file.bytes, last);
+        EXPECT_EQ(dungeon->events.size(), 1u);
+    }
+}
+
+// A read that fails ahead of the event step is made again there and fails
+// as it always did: on the event step, naming the line.
+TEST_F(Creation, ATuneTheArchiveLacksStillEndsTheGameOnTheEventStepNamingItsLine) {
+    open(room(12), "MOVE,3,3,4,field,1,1,0,出口\nBGM,gone\n");
+    for (const int roglike : {3, -1}) {
+        SCOPED_TRACE(roglike);
+        dungeon->begin("cave", roglike, {5, 5}, *player);
+        EXPECT_EQ(build(23), 23);
+        try {
+            build(1);
+            ADD_FAILURE() << "the floor was built";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("cave.evt line 2: ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("gone.mp3"), std::string::npos) << e.what();
+        }
+        dungeon->num = 0;  // the creation given up
+    }
+}
+
 TEST_F(Creation, TheArrivalCellIsWalkableAndItsFirstObjectATalkEventOrNone) {
     // A 12 by 12 room; the objects below stand on its cells.
     world.add("data", "story.dat", "TALK,elder,3,祭壇\n");
@@ -112,10 +191,10 @@ TEST_F(Creation, TheArrivalCellIsWalkableAndItsFirstObjectATalkEventOrNone) {
 TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
     open(room(30),
          "MOVE,1,1,4,field,1,1,0,出口\n"
-         "ENEMY2,elder,17,12,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 across, 2 down: 53
-         "ENEMY2,elder,17,13,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 across, 3 down: 58
-         "ENEMY2,elder,10,17,0,1,10,5,5,5,1,0,0,0,0,0\n"    // 7 down: 49
-         "ENEMY2,elder,2,2,0,1,10,5,5,5,1,0,0,0,0,0\n");    // far off
+         "ENEMY2,elder,17,12,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 across, 2 down: 53
+         "ENEMY2,elder,17,13,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 across, 3 down: 58
+         "ENEMY2,elder,10,17,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 down: 49
+         "ENEMY2,elder,2,2,0,1,10,5,5,60,1,1,0,0,0,0\n");    // far off
     play_fixed({10, 10});
     ASSERT_EQ(dungeon->charas.size(), 5u);
     ASSERT_EQ(dungeon->exist_charas, dungeon->charas) << "on a fixed floor everyone is present";
@@ -128,7 +207,7 @@ TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
 
 TEST_F(Creation, OnAGeneratedFloorEachEnemyStartsPresentAtEvenOdds) {
     std::string lines = "MOVE,1,1,4,field,1,1,0,出口\n";
-    for (int i = 0; i < 40; ++i) lines += "ENEMY2,elder," + std::to_string(5 + i) + ",30,0,1,10,5,5,5,1,0,0,0,0,0\n";
+    for (int i = 0; i < 40; ++i) lines += "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n";
     open(room(8), lines);
     rng().seed(3);
     dungeon->begin("cave", 3, {0, 0}, *player);
@@ -149,7 +228,7 @@ TEST_F(Creation, NoEnemyIsDrawnOntoTheArrivalCell) {
     // A room of 3 by 3 open cells: the stairs on one, the player on another,
     // and seven enemies drawn onto the seven left.
     std::string lines = "MOVE,1,1,4,field,1,1,0,出口\n";
-    for (int i = 0; i < 7; ++i) lines += "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n";
+    for (int i = 0; i < 7; ++i) lines += "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n";
     open(room(5), lines);
     const auto expect_apart = [this] {
         std::set<std::pair<int, int>> cells{{player->x, player->y}};
@@ -169,7 +248,7 @@ TEST_F(Creation, NoEnemyIsDrawnOntoTheArrivalCell) {
     // On generated floors, where the arrival cell is drawn as well: two
     // hundred enemies take about one cell in ten.
     std::string crowd = "MOVE,1,1,4,field,1,1,0,出口\n";
-    for (int i = 0; i < MOST_DRAWN_ENEMIES; ++i) crowd += "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n";
+    for (int i = 0; i < MOST_DRAWN_ENEMIES; ++i) crowd += "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n";
     add_town("cave", cells(room(5)), crowd);
     build_world("field", {1, 1});
     rng().seed(5);
@@ -205,15 +284,16 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainAFewTimesThenEndsTheGame) {
     };
     const std::vector<Case> cases = {
         {"stairs", "MOVE,1,1,4,field,1,1,0,出口\n", "stairs.evt line 1: no walkable cell for the move event"},
-        {"enemy", "ENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\nMOVE,1,1,4,field,1,1,0,出口\n",
+        {"enemy", "ENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\nMOVE,1,1,4,field,1,1,0,出口\n",
          "enemy.evt line 1: no free cell for the enemy"},
     };
     // Each build of a generated floor of rock fails on the call that reads its event file.
     constexpr int FAILING_CALL = 24, BUILDS = 10;
-    // Weight 0 makes rock of the whole generated floor; the fixed maps are rock too.
+    // Weight 0, which no row may hold, makes rock of the whole generated
+    // floor; the fixed maps are rock too.
     std::string table = "roguelike,0.45,0,1,10,30\n";
     for (const Case& c : cases) {
-        table += std::string(c.name) + ",0,0,1,10,30\n";
+        table += std::string(c.name) + ",0.45,0,1,10,30\n";
         add_town(c.name, cells(std::vector<std::string>(10, "##########")), c.events);
     }
     world.add("data", "dungeon.dat", table);
@@ -221,6 +301,7 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainAFewTimesThenEndsTheGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dungeon->begin(c.name, 3, {0, 0}, *player);
+        dungeon->teisuu.turing = 0;
         EXPECT_EQ(build(FAILING_CALL), FAILING_CALL);
         EXPECT_EQ(game_state, DUNGEON_CREATE);
         EXPECT_EQ(dungeon->num, 0) << "built again from the first stage";
@@ -266,7 +347,7 @@ TEST_F(Creation, RandomCellsFallBackOnTheWholeGrid) {
     std::vector<std::string> rows(10, "##########");
     rows[1] = "##.#######";
     rows[8] = "########.#";
-    open(rows, "MOVE,1,1,4,field,1,1,0,出口\nENEMY,elder,0,10,5,5,5,1,0,0,0,0,0\n");
+    open(rows, "MOVE,1,1,4,field,1,1,0,出口\nENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n");
     dungeon->begin("cave", -1, {8, 8}, *player);
     build();
     ASSERT_EQ(dungeon->charas.size(), 2u);
@@ -286,7 +367,7 @@ TEST_F(Creation, AFixedMapsMoveLineOutsideItsGridIsAContentError) {
 }
 
 TEST_F(Creation, WhileBuildingOnlyTheCreationStepRuns) {
-    open(room(12), "MOVE,1,1,4,field,1,1,0,出口\nENEMY2,elder,5,5,1,1,10,5,5,5,1,0,0,0,0,0\n");
+    open(room(12), "MOVE,1,1,4,field,1,1,0,出口\nENEMY2,elder,5,5,1,1,10,5,5,60,1,1,0,0,0,0\n");
     play_fixed({3, 3});
     const auto waiting = std::dynamic_pointer_cast<Enemy>(dungeon->charas.at(1));
     dungeon->begin("cave", -1, {3, 3}, *player);
@@ -299,6 +380,47 @@ TEST_F(Creation, WhileBuildingOnlyTheCreationStepRuns) {
     EXPECT_FALSE(enemytcnq->nmlatck_flag);
     EXPECT_EQ(dungeon->effect, nullptr);
     EXPECT_EQ(dungeon->leave_list_tern, 0);
+}
+
+TEST_F(Creation, APlacedEnemyOffOpenGroundOfItsOwnIsAContentError) {
+    // As the builder refuses them: in the rock, on an event, on another placed enemy.
+    const std::string enemy = ",1,1,10,5,5,60,1,1,0,0,0,0\n";
+    const std::string way = "MOVE,1,1,4,field,1,1,0,出口\n";  // a floor has a way on
+    struct Case {
+        const char* name;
+        std::string events, error;
+    };
+    const std::vector<Case> cases = {
+        {"in the rock", "ENEMY2,elder,0,3" + enemy + way, "cave.evt line 1 field 2: (0,3) of cave.map is not walkable (chip 1)"},
+        {"on the stairs", "ENEMY2,elder,2,2" + enemy + "MOVE,2,2,4,field,1,1,0,出口\n",
+         "cave.evt line 1 field 2: (2,2) holds the MOVE of cave.evt line 2"},
+        {"on another enemy of a later step", "ENEMY2,elder,3,3" + enemy + "$,9,ENEMY2,elder,3,3" + enemy + way,
+         "cave.evt line 1 field 2: (3,3) holds the ENEMY2 of cave.evt line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(room(8), c.events);
+        dungeon->begin("cave", -1, {5, 5}, *player);
+        try {
+            build();
+            ADD_FAILURE() << "the floor was built";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.what(), c.error);
+        }
+    }
+}
+
+TEST_F(Creation, AFixedFloorOpenOnItsBorderIsAContentError) {
+    std::vector<std::string> rows = room(8);
+    rows[3][7] = '.';
+    open(rows, "");
+    dungeon->begin("cave", -1, {3, 3}, *player);
+    try {
+        build();
+        ADD_FAILURE() << "the floor was built";
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()), "cave.map: (7,3) on the border is walkable (chip 0)");
+    }
 }
 
 }  // namespace

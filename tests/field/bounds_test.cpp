@@ -200,8 +200,65 @@ TEST_F(Bounds, BadCoordinatesAreRefusedWhereTheyAreRead) {
     }
 }
 
+TEST_F(Bounds, MoveKindsPastTheFloorsADungeonCanHaveAreRefused) {
+    // A kind of -2^31 would reach std::abs when the move is taken.
+    struct Case {
+        const char* name;
+        std::string events, script;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"a move event of the least int", "MOVE,1,1,0,t,1,1,-2147483648,行く？\n", "WAIT,1\n",
+         "t.evt line 3 field 7: move kind -2147483648 is not from -99 to 99 (the floors a dungeon can have)"},
+        {"a move event of 100 floors", "MOVE,1,1,0,t,1,1,100,行く？\n", "WAIT,1\n", "t.evt line 3 field 7: move kind 100"},
+        {"a way of -100 floors", "", "WAY,1,1,0,t,1,1,-100,行く？\n", "s.dat line 1 field 7: move kind -100"},
+        {"a story move of the least int", "", "MOVE,t,1,1,-2147483648,0,0\n",
+         "s.dat line 1 field 4: move kind -2147483648"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalkEvent::texts.clear();
+        world_of(c.events, c.script);
+        const std::string game = game_error();
+        EXPECT_EQ(game.rfind(c.error, 0), 0u) << game;
+        EXPECT_EQ(builder_error(), game);
+    }
+    const Row move2{"rite.dat", 2, split_fields("MOVE2,field,1,1,-2147483648,0,0")};
+    EXPECT_EQ(error_of([&] { check_story_command(move2, nullptr); }).rfind("rite.dat line 2 field 4: move kind", 0), 0u);
+}
+
+TEST_F(Bounds, AStoryIsReadWholeByTheGameAsByTheBuilder) {
+    // Each once cut a story short in the game without a word.
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"a byte-order mark", "\xEF\xBB\xBFWAIT,1\n", "s.dat line 1: a byte-order mark"},
+        {"a blank line", "WAIT,1\n\nWAIT,2\n", "s.dat line 2: a blank line"},
+        {"a misspelt keyword", "WAIT,1\nwait,2\n", "s.dat line 2: unknown command \"wait\""},
+        {"a comma inside a text", "TALK,elder,1,はい,いいえ\n", "s.dat line 1: TALK takes 3 field(s), found 4"},
+        {"a command after MOVE", "MOVE,t,1,1,0,0,0\nWAIT,1\n", "s.dat line 2: a command after MOVE"},
+        {"MOVE2 in a town", "MOVE2,t,1,1,0,0,0\n", "s.dat line 1: MOVE2 in a story on a town map"},
+        {"a portrait that is not there", "TALK,nobody,1,a\n", "s.dat line 1: no portrait \"nobody\""},
+        {"a sound that is not there", "SE,nothing\n", "s.dat line 1: no sound \"nothing\""},
+        {"an overlay that is not there", "VE,2,100,10\n", "s.dat line 1: no overlay 2"},
+        {"a sheet that is not there", "SPAWN,nobody,1,1,0,0,a\n", "s.dat line 1: no character sheet \"nobody\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalkEvent::texts.clear();
+        world_of("", c.script);
+        const std::string game = game_error();
+        EXPECT_EQ(game.rfind(c.error, 0), 0u) << game;
+        EXPECT_EQ(builder_error(), game);
+        EXPECT_TRUE(TalkEvent::texts.empty()) << "nothing of a refused story is queued";
+    }
+}
+
 TEST_F(Bounds, StoriesAlwaysEnd) {
-    // Pauses past ten minutes of frames, and next states that leave the game
+    // Pauses past a minute of frames, and next states that leave the game
     // where no key changes anything, are refused when the story or the event
     // file is read.
     struct Case {
@@ -210,8 +267,10 @@ TEST_F(Bounds, StoriesAlwaysEnd) {
         const char* error;  // the start of the message; "" when sound
     };
     const std::vector<Case> cases = {
-        {"the longest pause", "", "WAIT,36000\nVE,0,100,36000\n", ""},
-        {"a wait a frame longer", "", "WAIT,1\nWAIT,36001\n", "s.dat line 2 field 1: 36001 frames is longer"},
+        {"the longest pause", "", "WAIT,3600\nVE,0,100,3600\n", ""},
+        {"a wait a frame longer", "", "WAIT,1\nWAIT,3601\n", "s.dat line 2 field 1: 3601 frames is longer"},
+        {"an overlay held ten minutes", "", "VE,0,100,36000\n", "s.dat line 1 field 3: 36000 frames is longer"},
+        {"a wait of the least int", "", "WAIT,-2147483648\n", "s.dat line 1 field 1: -2147483648 frames is below 0"},
         {"the longest wait an int holds", "", "WAIT,2147483647\n", "s.dat line 1 field 1: 2147483647 frames"},
         {"an overlay held for ever", "", "VE,0,100,2147483647\n", "s.dat line 1 field 3: 2147483647 frames"},
         {"a story ending in the field", "", "ADD,3,3,0,s2,-1,-1,1,0,0\n", ""},

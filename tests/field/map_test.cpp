@@ -211,19 +211,25 @@ TEST_F(MapTest, BadLinesNameTheFileAndLine) {
         {"a doll on a food line", "FOOD,わら人形,10", "bad.evt line 2"},
     };
     ItemCommandWindow& shop = shop_window();
-    for (const auto& c : cases) {
-        test::FixtureArchive bad;
-        MapFile m{2, 2, 0, {{0, 0}, {0, 0}}};
-        bad.add("data", "bad.map", encode_map_file(m));
-        bad.add("data", "bad.evt", "# a comment\n" + c.line + "\n");
-        bad.open();
-        try {
-            Map town("bad", shop);
-            ADD_FAILURE() << c.name;
-        } catch (const DataError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.where, 0), 0u) << c.name << ": " << e.what();
+    // At story step 1 the story event of step 0 has passed: it creates
+    // nothing, and is refused all the same.
+    for (int step : {0, 1})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(step);
+            game_story = step;
+            test::FixtureArchive bad;
+            MapFile m{2, 2, 0, {{0, 0}, {0, 0}}};
+            bad.add("data", "bad.map", encode_map_file(m));
+            bad.add("data", "bad.evt", "# a comment\n" + c.line + "\n");
+            bad.open();
+            try {
+                Map town("bad", shop);
+                ADD_FAILURE() << c.name;
+            } catch (const DataError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind(c.where, 0), 0u) << c.name << ": " << e.what();
+            }
         }
-    }
+    game_story = 0;
 }
 
 TEST_F(MapTest, WalkabilityRulesInOrder) {

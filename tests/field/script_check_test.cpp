@@ -98,54 +98,6 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     Dungeon::consts = saved_consts;
 }
 
-TEST(ScriptCheck, DungeonRowsOutsideTheBoundsAreRejected) {
-    const std::string first = "roguelike,0.45,43,44,20,40\n";
-    struct Case {
-        const char* name;
-        std::string row;
-        const char* error;
-    };
-    const std::vector<Case> cases = {
-        {"the bounds themselves", "cave,0.42,1,2,20,76\nhall,0.48,1,2,0,10\n", ""},
-        {"a weight under 0.42", "cave,0.419,1,2,10,30\n", "dungeon.dat line 2 field 1"},
-        {"a weight over 0.48", "cave,0.481,1,2,10,30\n", "dungeon.dat line 2 field 1"},
-        {"a window opening after frame 20", "cave,0.45,1,2,21,40\n", "dungeon.dat line 2 field 4"},
-        {"a window closing after frame 76", "cave,0.45,1,2,20,77\n", "dungeon.dat line 2 field 5"},
-        {"a window of 9 frames", "cave,0.45,1,2,12,21\n", "dungeon.dat line 2 field 5"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::FixtureArchive world;
-        world.add("data", "dungeon.dat", first + c.row);
-        world.open();
-        expect_error([] { check_dungeon_table(); }, c.error);
-    }
-}
-
-TEST(ScriptCheck, AFoodWhoseKeyEatingIgnoresIsRejected) {
-    const std::string first = "FOOD,21,姫りんご,0,15,おなか\nDOLL,63,人形,7,1,飾り\n";
-    struct Case {
-        const char* name;
-        std::string row;
-        const char* error;
-    };
-    const std::vector<Case> cases = {
-        {"the keys that act", "FOOD,1,a,5,2,x\nFOOD,1,b,9,1,x\nFOOD,1,c,14,1,x\nFOOD,1,d,1,0.5,x\n", ""},
-        {"a food of key 6", "FOOD,1,a,6,1,x\n", "item.dat line 3 field 3"},
-        {"a food of key 7", "FOOD,1,a,7,1,x\n", "item.dat line 3 field 3"},
-        {"a food of key 8", "FOOD,1,a,8,1,x\n", "item.dat line 3 field 3"},
-        {"a food of key 15", "FOOD,1,a,15,1,x\n", "item.dat line 3 field 3"},
-        {"a food of key -1", "FOOD,1,a,-1,1,x\n", "item.dat line 3 field 3"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::FixtureArchive world;
-        world.add("data", "item.dat", first + c.row);
-        world.open();
-        expect_error([] { check_item_table(); }, c.error);
-    }
-}
-
 // A tune of the sample world, read once.
 const Bytes& sample_tune() {
     static const Bytes tune = [] {
@@ -296,6 +248,15 @@ TEST_F(Places, EnemyLinesOutsideTheBoundsAreRejected) {
         {"SPEED 0", "deep.evt", "ENEMY,imp,1,1,0,0,60,0,1,0,0,0,0\n", "deep.evt line 2 field 7"},
         {"SPEED 8 with the speed buff", "deep.evt", "ENEMY,imp,1,1,0,0,60,8,1,0,0,0,8\n", "deep.evt line 2 field 7"},
         {"MONEY 0", "deep.evt", "ENEMY,imp,1,1,0,0,60,1,0,0,0,0,0\n", "deep.evt line 2 field 8"},
+        {"the upper bounds", "deep.evt", "ENEMY,imp,0,9999,300,119,90,4,10000,14,14,14,14\n", ""},
+        {"HP 10000", "deep.evt", "ENEMY,imp,1,10000,0,0,60,1,1,0,0,0,0\n", "deep.evt line 2 field 3: HP 10000 is not"},
+        {"HP of the largest int", "deep.evt", "ENEMY,imp,1,2147483647,0,0,60,1,1,0,0,0,0\n", "deep.evt line 2 field 3"},
+        {"POWER 301", "deep.evt", "ENEMY,imp,1,1,301,0,60,1,1,0,0,0,0\n", "deep.evt line 2 field 4: POWER 301"},
+        {"POWER -1", "deep.evt", "ENEMY,imp,1,1,-1,0,60,1,1,0,0,0,0\n", "deep.evt line 2 field 4"},
+        {"DEFENSE -1", "deep.evt", "ENEMY,imp,1,1,0,-1,60,1,1,0,0,0,0\n", "deep.evt line 2 field 5: DEFENSE -1"},
+        {"MONEY 10001", "deep.evt", "ENEMY,imp,1,1,0,0,60,1,10001,0,0,0,0\n", "deep.evt line 2 field 8: MONEY 10001"},
+        {"ENEMY2 with a drop of 2", "hall.evt", "ENEMY2,imp,3,3,1,2,1,0,0,60,1,1,0,0,0,0\n",
+         "hall.evt line 2 field 5: drop 2 is not 0 (none) or 1"},
         {"a technique of 15", "deep.evt", "ENEMY,imp,1,1,0,0,60,1,1,0,0,15,0\n", "deep.evt line 2 field 11"},
         {"a technique of -1", "deep.evt", "ENEMY,imp,1,1,0,0,60,1,1,-1,0,0,0\n", "deep.evt line 2 field 9"},
         {"a field short", "deep.evt", "ENEMY,imp,1,1,0,0,60,1,1,0,0,0\n", "deep.evt line 2: ENEMY takes 12 fields"},

@@ -83,7 +83,7 @@ TEST_F(StoryTest, WaitResumesOnTheCallThePauseGives) {
 
 TEST_F(StoryTest, CharactersEventsAndThePlayer) {
     build("SPAWN,elder,1,1,2,0,二人目\nKILL,elder\nKILL,human\nADD,4,4,0,other,-1,5,1,0,0\n"
-          "WAY,6,6,0,next,1,1,0,行く？\nTURN,4\nWALK,6\nREMOVE\nSTOP\nbogus\nTALK,elder,1,おわり\n");
+          "WAY,6,6,0,next,1,1,0,行く？\nTURN,4\nWALK,6\nREMOVE\nSTOP\nTALK,elder,1,おわり\n");
     start();
     // The first elder (from the event file) is gone, the spawned one stays;
     // the player, whose sheet is "human", is never removed.
@@ -98,11 +98,9 @@ TEST_F(StoryTest, CharactersEventsAndThePlayer) {
     EXPECT_TRUE(player->moving);
     EXPECT_EQ(player->vx, 4);
     EXPECT_FALSE(player->z);
-    // The unknown keyword stopped the run with every window hidden.
-    EXPECT_FALSE(msgwnd->is_visible);
+    // The run went on to the closing words.
     EXPECT_EQ(game_state, TALK);
-    EXPECT_EQ(TalkEvent::texts.size(), 1u);
-    resume();
+    EXPECT_TRUE(TalkEvent::texts.empty());
     EXPECT_EQ(msgwnd->text[0], "お");
 }
 
@@ -129,8 +127,8 @@ TEST_F(StoryTest, OverlaysFromVe) {
     TransEffect::containers = nullptr;
 }
 
-TEST_F(StoryTest, MoveLeavesTheRestForTheNextStory) {
-    build("MOVE,next,7,8,0,2,1\nTALK,elder,1,つづき\n");
+TEST_F(StoryTest, MoveTakesThePlayerToTheNextTown) {
+    build("MOVE,next,7,8,0,2,1\n");
     start();
     EXPECT_EQ(game_state, FIELD_CREATE);
     EXPECT_EQ(town->name, "next");
@@ -139,13 +137,7 @@ TEST_F(StoryTest, MoveLeavesTheRestForTheNextStory) {
     EXPECT_EQ(player->y, 8);
     EXPECT_EQ(player->direction, LEFT);
     EXPECT_EQ(msgwnd->event, nullptr);
-    // The TALK after MOVE is the first command of the next story, whichever it is.
-    ASSERT_EQ(TalkEvent::texts.size(), 1u);
-    auto other = std::make_shared<TalkEvent>(std::pair{0, 0}, 0, "s", -1, -1, DUNGEON_FIELD, 0, 0);
-    town->events.push_back(other);
-    game_state = FIELD;
-    player->start_story(*other, *town, *dungeon, *msgwnd);
-    EXPECT_EQ(msgwnd->text[0], "つ");
+    EXPECT_TRUE(TalkEvent::texts.empty());
 }
 
 TEST_F(StoryTest, MoveIntoTheDungeonAndBackWithMove2) {
@@ -226,8 +218,17 @@ TEST_F(StoryTest, EndingAndBadCommands) {
         const char* script;
         const char* where;
     };
+    // Each refused when the story starts, before any of it runs.
     for (const auto& c : std::vector<Case>{{"TURN,9\n", "s.dat line 1"},
-                                           {"\n# c\nWALK,x\n", "s.dat line 3"},
+                                           {"# c\nWALK,x\n", "s.dat line 2"},
+                                           {"TALK,elder,1,a\n\nTALK,elder,1,b\n", "s.dat line 2: a blank line"},
+                                           {"\xEF\xBB\xBFTALK,elder,1,a\n", "s.dat line 1: a byte-order mark"},
+                                           {"TALK,elder,1,a\nbogus\n", "s.dat line 2: unknown command \"bogus\""},
+                                           {"MOVE,next,7,8,0,2,1\nTALK,elder,1,a\n", "s.dat line 2: a command after"},
+                                           {"TALK,nobody,1,a\n", "s.dat line 1: no portrait \"nobody\""},
+                                           {"SE,nothing\n", "s.dat line 1: no sound \"nothing\""},
+                                           {"VE,99,100,10\n", "s.dat line 1: no overlay 99"},
+                                           {"TALK,elder,1,はい,いいえ\n", "s.dat line 1: TALK takes 3 field(s)"},
                                            {"SPAWN,elder,1,1,-2,0,a\n", "s.dat line 1"},
                                            {"ADD,1,1,0,n,-1,0,99,0,0\n", "s.dat line 1"},
                                            {"TALK,elder\n", "s.dat line 1"}}) {
@@ -241,6 +242,7 @@ TEST_F(StoryTest, EndingAndBadCommands) {
             ADD_FAILURE() << c.script;
         } catch (const DataError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.where, 0), 0u) << e.what();
+            EXPECT_TRUE(TalkEvent::texts.empty()) << c.script;
         }
     }
 }

@@ -63,13 +63,39 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
         sounds += std::string(s) + "," + s + ".wav\n";
     const std::vector<Case> cases = {
         {"a byte-order mark in sound.dat", "data", "sound.dat", text("\xEF\xBB\xBF" + sounds), "sound.dat"},
-        {"no roguelike row", "data", "dungeon.dat", text("cave,0.45,0,1,10,30\n"), "roguelike"},
+        {"no roguelike row", "data", "dungeon.dat", text("cave,0.45,0,1,10,30\n"),
+         "dungeon.dat: no dungeon named \"roguelike\""},
         {"a broken table row", "data", "mapchip.dat", text("0,chip,x,0\n"), "mapchip.dat line 1 field 2"},
         {"an item on a chip without a picture", "data", "item.dat", text("FOOD,9,りんご,0,10,甘い\n"),
          "item.dat line 1 field 1: map chip 9 has no picture"},
         {"a truncated title picture", "data", "title.png", std::vector<unsigned char>(title.begin(), title.begin() + 40),
          "title.png"},
         {"a truncated font", "data", "ipag.ttf", text("\x00\x01\x00\x00\x00\x10"), "ipag.ttf"},
+        {"an empty picture", "data", "bullet.png", {}, "data.zip: bullet.png: "},
+        {"no hero's portrait", "data", "charaimages.dat", text("elder\n"),
+         "charaimages.dat: no portrait named \"player1\""},
+        // Rows of the tables, each out of its bounds or named twice.
+        {"a defence doll near 2^31", "data", "item.dat", text("DOLL,0,見切り人形,3,2147483000,x\n"),
+         "item.dat line 1 field 4: amount 2147483000 is not from 0 to 60"},
+        {"a second item of one name", "data", "item.dat", text("FOOD,0,a,0,10,x\nFOOD,0,a,0,20,x\n"),
+         "item.dat line 2 field 2: a second FOOD named \"a\" (the first is line 1)"},
+        {"a second dungeon row", "data", "dungeon.dat", text("roguelike,0.45,0,1,10,30\nroguelike,0.45,0,1,12,30\n"),
+         "dungeon.dat line 2 field 0: a second row of \"roguelike\""},
+        {"a floor chip that does not exist", "data", "dungeon.dat", text("roguelike,0.45,7,1,10,30\n"),
+         "dungeon.dat line 1 field 2: map chip 7 has no picture"},
+        {"a floor chip of wall", "data", "dungeon.dat", text("roguelike,0.45,1,1,10,30\n"),
+         "dungeon.dat line 1 field 2: floor chip 1 is not walkable"},
+        {"a weight the generator cannot use", "data", "dungeon.dat", text("roguelike,0,0,1,10,30\n"),
+         "dungeon.dat line 1 field 1: weight 0 is not from 0.42 to 0.48"},
+        {"a dodge window opening before frame 0", "data", "dungeon.dat", text("roguelike,0.45,0,1,-5,30\n"),
+         "dungeon.dat line 1 field 4: min_flame -5 is below 0"},
+        // Lines of the first town's event file, read when the game starts.
+        {"a move kind of the least int", "data", "field.evt", text("MOVE,1,1,0,field1,1,1,-2147483648,行く？\n"),
+         "field.evt line 1 field 7: move kind -2147483648 is not from -99 to 99"},
+        {"an enemy of HP past its bound", "data", "field.evt", text("ENEMY,elder,0,2147483647,5,5,60,1,1,0,0,0,0\n"),
+         "field.evt line 1 field 3: HP 2147483647 is not from 1 to 9999"},
+        {"a byte-order mark in an event file", "data", "field.evt", text("\xEF\xBB\xBF# the town\n"),
+         "field.evt line 1: a byte-order mark"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
