@@ -77,8 +77,8 @@ void SmallWorldTest::build_world(const std::string& town_name, std::pair<int, in
     player = game->player;
     town = game->map.get();
     dungeon = game->dungeon.get();
-    damage = game->damage.get();
-    enemytcnq = game->enemytcnq.get();
+    damage = game->damage;
+    enemytcnq = game->enemytcnq;
     stwait = game->stwait.get();
     town->enter_town(town_name, *player, cell, DOWN);
     town->load_event();

@@ -9,6 +9,7 @@
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/animation.hpp"
+#include "combat/fight.hpp"
 #include "combat/receive_avoid.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
@@ -41,7 +42,7 @@ std::map<int, int>& conditions_of(Character& chara) {
 
 }  // namespace
 
-MakeAbnormal::MakeAbnormal(MessageWindow& m) : msgwnd(&m) { reset(); }
+MakeAbnormal::MakeAbnormal(Fight& f) : fight(f) { reset(); }
 
 void MakeAbnormal::reset() {
     image = first_poison_frame();
@@ -60,13 +61,13 @@ void MakeAbnormal::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
     draw_at(screen, image, rect, offset);
 }
 
-void MakeAbnormal::arm(int c, const std::shared_ptr<Player>& player, const Dungeon& map) {
+void MakeAbnormal::arm(int c) {
     condition = c;
     one_images = lookup(images, c, "condition sheet");
     image = lookup_index(one_images, 0, "condition frame");
-    receive = player;
+    receive = fight.shared_player();
     // The floor's window, narrowed by a cold or a curse; no item widens it.
-    const auto [mim, mxm] = reaction_bounds(map, *receive);
+    const auto [mim, mxm] = reaction_bounds(fight.dungeon, *receive);
     avdflame = rng().randint(mim, mxm);
     max_flame = rng().randint(avdflame + SHORTEST_WIND_UP, LONGEST_ATTACK);
 }
@@ -134,7 +135,7 @@ void MakeAbnormal::rest() {
 void MakeAbnormal::dodge() {
     rest();
     condition.reset();
-    dungeon_message(*msgwnd, "回避成功！");
+    dungeon_message(fight.msgwnd, "回避成功！");
     sound("defense").play();
     sound("receive").play();
     game_state = WAITING;
@@ -146,32 +147,32 @@ void MakeAbnormal::land(std::pair<int, int> offset) {
     const std::shared_ptr<Item> item = receive->status.equipment;
     if (item && item->status.first == *condition) {
         if (typeid(*item) == typeid(Food)) {
-            dungeon_message(*msgwnd, "手元にある" + item->name + "をすぐに食べて無効化");
+            dungeon_message(fight.msgwnd, "手元にある" + item->name + "をすぐに食べて無効化");
             sound("eating").play();
             take_out(receive->itemcmdwnd->item_stock, item);
             receive->status.equipment = nullptr;
         } else {
-            dungeon_message(*msgwnd, "装備している" + item->name + "のおかげで無効化");
+            dungeon_message(fight.msgwnd, "装備している" + item->name + "のおかげで無効化");
             sound("using").play();
         }
         sound("receive").play();
         spawn<AttackAnimation>(receive, offset);
         game_state = ATTACK_ANIMATION;
     } else {
-        spawn<AddAbnormal>(receive, *condition, offset, *msgwnd);
+        spawn<AddAbnormal>(fight, receive, *condition, offset);
         game_state = ADD_ABNORMAL;
     }
     condition.reset();
 }
 
-AddAbnormal::AddAbnormal(const std::shared_ptr<Character>& r, int c, std::pair<int, int> offset, MessageWindow& m)
-    : receive(r), condition(c), msgwnd(&m), one_images(&lookup(images, c, "condition sheet")) {
+AddAbnormal::AddAbnormal(Fight& f, const std::shared_ptr<Character>& r, int c, std::pair<int, int> offset)
+    : fight(f), receive(r), condition(c), one_images(&lookup(images, c, "condition sheet")) {
     image = lookup_index(*one_images, 0, "condition frame");
     rect = Rectangle::of(image.get(), {receive->rect.left - offset.first, receive->rect.top - offset.second});
 }
 
 void AddAbnormal::update() {
-    if (flame == 0) add_abnormal(*receive, condition, *msgwnd);
+    if (flame == 0) add_abnormal(*receive, condition, fight.msgwnd);
     if (flame < 16) {
         image = lookup_index(*one_images, flame, "condition frame");
         flame += 1;

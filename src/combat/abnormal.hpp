@@ -17,7 +17,7 @@
 namespace osk {
 
 class Character;
-class Dungeon;
+class Fight;
 class MessageWindow;
 class Player;
 
@@ -34,20 +34,20 @@ inline ConditionSheets empty_condition_sheets() {
 // condition, or else the condition takes hold.
 class MakeAbnormal {
 public:
-    explicit MakeAbnormal(MessageWindow& msgwnd);
+    explicit MakeAbnormal(Fight& fight);
     // No attack armed, no key seen, the lengths and the first poison frame
     // as when made.
     void reset();
-    // Ready to cast `condition` on `player`, with the lengths of the window
-    // and of the whole attack drawn for the floor `map`.
-    void arm(int condition, const std::shared_ptr<Player>& player, const Dungeon& map);
+    // Ready to cast `condition` on the fight's player, with the lengths of
+    // the window and of the whole attack drawn for the fight's floor.
+    void arm(int condition);
     // One frame in MAKE_ABMORMAL; a key seen is acted on the frame after.
     void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // The window opens: the condition's sound, and the flash.
     void sound_visual_effect();
 
-    MessageWindow* msgwnd = nullptr;
+    Fight& fight;
     Surface image;
     Rectangle rect;
 
@@ -83,16 +83,15 @@ public:
 
     // Over `receive`'s cell in screen pixels by the camera `offset`; nothing
     // is set until the first frame.
-    AddAbnormal(const std::shared_ptr<Character>& receive, int condition, std::pair<int, int> offset,
-                MessageWindow& msgwnd);
+    AddAbnormal(Fight& fight, const std::shared_ptr<Character>& receive, int condition, std::pair<int, int> offset);
     void update() override;
     // Sets the condition on a figure that does not have it yet, with its line
     // and sound; one already there stays as it is.
     static void add_abnormal(Character& receive, int condition, MessageWindow& msgwnd);
 
+    Fight& fight;
     std::shared_ptr<Character> receive;
     int condition;
-    MessageWindow* msgwnd;
     const std::vector<Surface>* one_images;
     int flame = 0;
 };

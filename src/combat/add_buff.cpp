@@ -7,6 +7,7 @@
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "combat/fight.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
 #include "ui/message_window.hpp"
@@ -50,9 +51,9 @@ bool adjacent(const Player& player, const Enemy& enemy) {
 
 }  // namespace
 
-AddBuff::AddBuff(std::shared_ptr<Player> player, std::shared_ptr<Enemy> enemy, std::pair<int, int> offset, int status,
-                 MessageWindow& msgwnd)
-    : Animation(cast(player, enemy, status, msgwnd), offset, images) {}
+AddBuff::AddBuff(Fight& fight, std::shared_ptr<Player> player, std::shared_ptr<Enemy> enemy,
+                 std::pair<int, int> offset, int status)
+    : Animation(cast(player, enemy, status, fight.msgwnd), offset, images) {}
 
 std::shared_ptr<Character> AddBuff::cast(const std::shared_ptr<Player>& player, const std::shared_ptr<Enemy>& enemy,
                                          int status, MessageWindow& msgwnd) {

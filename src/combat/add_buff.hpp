@@ -11,6 +11,7 @@ namespace osk {
 
 class Character;
 class Enemy;
+class Fight;
 class MessageWindow;
 class Player;
 
@@ -23,8 +24,8 @@ public:
 
     // `enemy` casts the buff of the status key `status` (POWER, DEFENSE,
     // MAGIC or SPEED); the sprite is placed by the camera `offset`.
-    AddBuff(std::shared_ptr<Player> player, std::shared_ptr<Enemy> enemy, std::pair<int, int> offset, int status,
-            MessageWindow& msgwnd);
+    AddBuff(Fight& fight, std::shared_ptr<Player> player, std::shared_ptr<Enemy> enemy, std::pair<int, int> offset,
+            int status);
     // Frames 0 to 15, then the wait between turns, whatever else still plays.
     void update() override;
 

@@ -4,7 +4,7 @@
 #include "actors/character.hpp"
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
-#include "combat/waiting.hpp"
+#include "combat/fight.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "dungeon/dungeon.hpp"
@@ -46,21 +46,20 @@ void Animation::update() {
 AttackAnimation::AttackAnimation(const std::shared_ptr<Character>& attack, std::pair<int, int> offset)
     : Animation(attack, offset, images), attack(attack) {}
 
-EnemyAvoid::EnemyAvoid(const std::shared_ptr<Enemy>& receive, std::pair<int, int> offset, Dungeon& m,
-                       MessageWindow& w, Waiting& wt, Damage& d)
-    : Animation(receive, offset, images), map(&m), msgwnd(&w), waiting(&wt), damage(&d) {}
+EnemyAvoid::EnemyAvoid(Fight& f, const std::shared_ptr<Enemy>& receive, std::pair<int, int> offset)
+    : Animation(receive, offset, images), fight(f) {}
 
 void EnemyAvoid::update() {
     if (flame == 0) {
         Sound& miss = sound("miss");
         if (miss.playing_channels() < 4) miss.play();
-        dungeon_message(*msgwnd, "敵は攻撃を避けた");
+        dungeon_message(fight.msgwnd, "敵は攻撃を避けた");
     }
     if (!played()) return;
-    if (containers && containers->size() == 1 && containers->has(shared_from_this())) {
-        auto player = std::dynamic_pointer_cast<Player>(lookup_index(map->exist_charas, 0, "present figure"));
-        if (player && passes_turn) player->count_tern(*map, *msgwnd);
-        waiting->waitflag = true;
+    if (fight.all.size() == 1 && fight.all.has(shared_from_this())) {
+        auto player = std::dynamic_pointer_cast<Player>(lookup_index(fight.dungeon.exist_charas, 0, "present figure"));
+        if (player && passes_turn) player->count_tern(fight.dungeon, fight.msgwnd);
+        fight.waiting.waitflag = true;
         game_state = WAITING;
     }
     kill();

@@ -10,13 +10,9 @@
 namespace osk {
 
 class Character;
-class Damage;
-class Dungeon;
 class Enemy;
-class MessageWindow;
+class Fight;
 class Player;
-class ReceiveAvoid;
-class Waiting;
 
 // The common part of every animation: placed once over a character's cell on
 // the screen, it plays its kind's 16 frames and leaves. Each kind supplies its
@@ -64,8 +60,7 @@ public:
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;
 
-    EnemyAvoid(const std::shared_ptr<Enemy>& receive, std::pair<int, int> offset, Dungeon& map,
-               MessageWindow& msgwnd, Waiting& waiting, Damage& damage);
+    EnemyAvoid(Fight& fight, const std::shared_ptr<Enemy>& receive, std::pair<int, int> offset);
     // The sound and the line on the first frame; the last of the group to end
     // passes the player's turn (unless told not to) and starts the wait.
     void update() override;
@@ -73,10 +68,7 @@ public:
     // Whether the miss passes the player's turn: a special attack that also
     // struck someone has taken its turn already.
     bool passes_turn = true;
-    Dungeon* map;
-    MessageWindow* msgwnd;
-    Waiting* waiting;
-    Damage* damage;
+    Fight& fight;
 };
 
 // The wind-up of an enemy's magic attack. The wind-up length and the alpha
@@ -90,17 +82,15 @@ public:
     static inline double trans = 0;     // per-frame rise of the overlay's alpha
 
     // Adds the caster's roll to the window's pending damage.
-    AttackMotion(const std::shared_ptr<Enemy>& attack, const std::shared_ptr<Player>& receive,
-                 std::pair<int, int> offset, Damage& damage, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid);
+    AttackMotion(Fight& fight, const std::shared_ptr<Enemy>& attack, const std::shared_ptr<Player>& receive,
+                 std::pair<int, int> offset);
     // The wind-up, then a direct hit for a key seen during it, or the window.
     void update() override;
 
+    Fight& fight;
     std::shared_ptr<Enemy> attack;
     std::pair<int, int> offset;
     std::shared_ptr<Player> receive;
-    Damage* damage;
-    MessageWindow* msgwnd;
-    ReceiveAvoid* rcvavoid;
     bool dmgflag = false;   // a key was held before the wind-up ended
 };
 
@@ -111,14 +101,13 @@ public:
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;
 
-    Counter(const std::shared_ptr<Player>& attack, const std::shared_ptr<Enemy>& receive,
-            std::pair<int, int> offset, ReceiveAvoid& rcvavoid, Dungeon& map);
+    Counter(Fight& fight, const std::shared_ptr<Player>& attack, const std::shared_ptr<Enemy>& receive,
+            std::pair<int, int> offset);
     void update() override;
 
+    Fight& fight;
     std::shared_ptr<Player> attack;   // who counters
     std::shared_ptr<Enemy> receive;   // the enemy countered
-    ReceiveAvoid* rcvavoid;
-    Dungeon* map;
 };
 
 }  // namespace osk

@@ -1,14 +1,12 @@
 // The long-lived combat and effect objects: what they load when they are
 // made. Their frame-by-frame sequences belong to the dungeon's fights.
+#include "actors/player.hpp"
 #include "assets/image.hpp"
-#include "combat/damage.hpp"
-#include "combat/enemy_technique.hpp"
-#include "combat/item_effect.hpp"
-#include "combat/player_attack.hpp"
-#include "combat/receive_avoid.hpp"
+#include "combat/add_buff.hpp"
+#include "combat/animation.hpp"
+#include "combat/enemy_attack.hpp"
+#include "combat/fight.hpp"
 #include "combat/trans_effect.hpp"
-#include "combat/transform.hpp"
-#include "combat/waiting.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "field/story_waiting.hpp"
@@ -27,6 +25,42 @@ std::vector<Surface> full_view_sheet(const char* file, ColorKey key = ColorKey::
 
 }  // namespace
 
+Fight::Fight(Dungeon& d, Player& p, MessageWindow& w, SpriteGroup& a, SpriteGroup& b, SpriteGroup& e)
+    : dungeon(d), player(p), msgwnd(w), all(a), bullets(b), effects(e), damage(*this), rcvavoid(*this),
+      trgrtrp(*this), mkabnml(*this), enemytcnq(*this), waiting(*this), pna(*this), psa(*this), itemeffect(*this),
+      transform(*this) {
+    AttackMotion::containers = &all;
+    EnemyAvoid::containers = &all;
+    Counter::containers = &all;
+    SetTrap::containers = &all;
+    NomalAttack::containers = &all;
+    Animation::containers = &all;
+    AttackAnimation::containers = &all;
+    AddBuff::containers = &all;
+    AddAbnormal::containers = &all;
+    LinearAttack::containers = &bullets;
+    TransEffect::containers = &effects;
+    ReceiveAvoid::receive = shared_player();   // the one the window protects, until an attack names it again
+}
+
+void Fight::reset() {
+    damage.reset();
+    rcvavoid.reset();
+    ReceiveAvoid::receive = shared_player();
+    trgrtrp.reset();
+    mkabnml.reset();
+    enemytcnq.reset();
+    waiting.reset();
+    pna.reset();
+    psa.reset();
+    itemeffect.reset();
+    transform.reset();
+}
+
+std::shared_ptr<Player> Fight::shared_player() const {
+    return std::static_pointer_cast<Player>(player.shared_from_this());
+}
+
 TransEffect::TransEffect(int id, double t) : trans(t) {
     image = lookup_index(images, id, "overlay");
     rect = Rectangle::of(image.get());
@@ -40,7 +74,7 @@ void TransEffect::update() {
         set_alpha(image.get(), trans);
 }
 
-Damage::Damage(Player& p) : player(&p), images(sheet("damage.png")) { reset(); }
+Damage::Damage(Fight& f) : fight(f), images(sheet("damage.png")) { reset(); }
 void Damage::reset() {
     image = images.at(0);
     rect = Rectangle::of(image.get());
@@ -50,7 +84,7 @@ void Damage::reset() {
 }
 void Damage::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
-ReceiveAvoid::ReceiveAvoid() : images(sheet("magic_receive.png")) { reset(); }
+ReceiveAvoid::ReceiveAvoid(Fight& f) : fight(f), images(sheet("magic_receive.png")) { reset(); }
 void ReceiveAvoid::reset() {
     image = images.at(0);
     rect = Rectangle::of(image.get());
@@ -67,20 +101,9 @@ void ReceiveAvoid::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
 }
 
 
-EnemyTechnique::EnemyTechnique(Dungeon& m, Player& p, Damage& d, MessageWindow& w, ReceiveAvoid& r, TriggerTrap& t,
-                               MakeAbnormal& a) {
-    reset(m, p, d, w, r, t, a);
-}
+EnemyTechnique::EnemyTechnique(Fight& f) : fight(f) { reset(); }
 
-void EnemyTechnique::reset(Dungeon& m, Player& p, Damage& d, MessageWindow& w, ReceiveAvoid& r, TriggerTrap& t,
-                           MakeAbnormal& a) {
-    map = &m;
-    player = &p;
-    damage = &d;
-    msgwnd = &w;
-    rcvavoid = &r;
-    trgrtrp = &t;
-    mkabnml = &a;
+void EnemyTechnique::reset() {
     attack_flag = nmlatck_flag = false;
     qickatck_flag = lnr_flag = 0;
     told.clear();
@@ -96,8 +119,7 @@ void EnemyTechnique::reset(Dungeon& m, Player& p, Damage& d, MessageWindow& w, R
 StoryWaiting::StoryWaiting(Player& p, MessageWindow& m) : player(&p), msgwnd(&m) { reset(); }
 void StoryWaiting::reset() { flame = 0; }
 
-PlayerNomalAttack::PlayerNomalAttack(Player& p, Dungeon& m, MessageWindow& w, Damage& d, Waiting& wt)
-    : player(&p), map(&m), msgwnd(&w), damage(&d), waiting(&wt) {
+PlayerNomalAttack::PlayerNomalAttack(Fight& f) : fight(f) {
     images[HUMAN] = sheet("punch.png");
     images[RYU] = sheet("bite.png");
     reset();
@@ -113,9 +135,7 @@ void PlayerNomalAttack::draw(SDL_Surface* screen, std::pair<int, int> offset) co
     draw_at(screen, image, rect, offset);
 }
 
-PlayerSpecialAttack::PlayerSpecialAttack(Player& p, Dungeon& m, MessageWindow& w, ReceiveAvoid& r, Damage& d,
-                                         Waiting& wt)
-    : player(&p), map(&m), msgwnd(&w), rcvavoid(&r), damage(&d), waiting(&wt) {
+PlayerSpecialAttack::PlayerSpecialAttack(Fight& f) : fight(f) {
     images[HUMAN] = full_view_sheet("special_attack.png");
     images[RYU] = full_view_sheet("special_attack2.png", ColorKey::top_left());
     images[EQUIPMENT] = full_view_sheet("item_attack.png");
@@ -125,6 +145,8 @@ void PlayerSpecialAttack::reset() {
     image = images[HUMAN].at(0);
     flame = 0;
     receive = false;
+    struck = false;
+    misses.clear();
     atcptn.reset();
 }
 // Half seen for every pattern but the dragon's, whose picture pulses in
@@ -135,7 +157,7 @@ void PlayerSpecialAttack::draw(SDL_Surface* screen) const {
     blit(screen, image.get(), 0, 0);
 }
 
-ItemEffect::ItemEffect(Player& p, MessageWindow& w, PlayerSpecialAttack& s) : player(&p), msgwnd(&w), psa(&s) {
+ItemEffect::ItemEffect(Fight& f) : fight(f) {
     images[USING] = sheet("magic_attack.png");
     images[EATING] = sheet("magic_attack.png");
     images[ACTING] = sheet("magic_receive.png");
@@ -149,9 +171,7 @@ void ItemEffect::reset() {
 }
 void ItemEffect::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
-Transform::Transform(Player& p, MessageWindow& w) : player(&p), msgwnd(&w), images(sheet("magic_attack.png")) {
-    reset();
-}
+Transform::Transform(Fight& f) : fight(f), images(sheet("magic_attack.png")) { reset(); }
 void Transform::reset() {
     image = images.at(0);
     rect = Rectangle::of(image.get());

@@ -4,6 +4,7 @@
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "combat/fight.hpp"
 #include "core/globals.hpp"
 #include "core/media.hpp"
 #include "dungeon/dungeon.hpp"
@@ -21,14 +22,14 @@ Status* status_of(Character* chara) {
 
 }  // namespace
 
-bool Damage::on_player() const { return receive && receive.get() == player; }
+bool Damage::on_player() const { return receive && receive.get() == &fight.player; }
 
 std::string Damage::set_sound_effect() const {
     if (!on_player()) return "damage";
-    return Player::damage_se_name(dmg, player->status.at(HP));
+    return Player::damage_se_name(dmg, fight.player.status.at(HP));
 }
 
-void Damage::update(Dungeon& map, Window&, MessageWindow& msgwnd) {
+void Damage::update() {
     if (flame < 16) {
         if (flame == 0) {
             sound(set_sound_effect()).play();
@@ -43,7 +44,7 @@ void Damage::update(Dungeon& map, Window&, MessageWindow& msgwnd) {
     image = images.at(6);
     game_state = WAITING;
     // A hit the player dealt is the player's action of the turn.
-    if (!on_player()) player->count_tern(map, msgwnd);
+    if (!on_player()) fight.player.count_tern(fight.dungeon, fight.msgwnd);
 }
 
 }  // namespace osk

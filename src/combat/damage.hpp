@@ -14,16 +14,13 @@
 
 namespace osk {
 
-class Dungeon;
-class MessageWindow;
-class Player;
-class Window;
+class Fight;
 
 class Damage {
 public:
-    explicit Damage(Player& player);
+    explicit Damage(Fight& fight);
     // One frame of the display in DUNGEON_DAMAGE; its image at its rectangle.
-    void update(Dungeon& map, Window& wnd, MessageWindow& msgwnd);
+    void update();
     // The hit sound: by the share of the player's hit points a hit on the
     // player takes, the same for any hit on an enemy.
     std::string set_sound_effect() const;
@@ -33,7 +30,7 @@ public:
     void reset();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
 
-    Player* player = nullptr;      // who counts the turn of a hit on an enemy
+    Fight& fight;                  // its player counts the turn of a hit on an enemy
     std::vector<Surface> images;   // "damage.png"
     Surface image;
     Rectangle rect;

@@ -8,8 +8,7 @@
 #include "actors/player.hpp"
 #include "combat/animation.hpp"
 #include "combat/damage.hpp"
-#include "combat/enemy_technique.hpp"
-#include "combat/receive_avoid.hpp"
+#include "combat/fight.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "core/media.hpp"
@@ -23,8 +22,8 @@ constexpr const char* TOO_EARLY = "避けるのが早すぎた！/まずい直�
 constexpr const char* GUARDED = "ガード！/ダメージ軽減";
 
 // Whether `s` is the only sprite left in `group`.
-bool last_of(const SpriteGroup* group, const Sprite& s) {
-    return group && group->size() == 1 && group->sprites().front().get() == &s;
+bool last_of(const SpriteGroup& group, const Sprite& s) {
+    return group.size() == 1 && group.sprites().front().get() == &s;
 }
 
 // The power a hit costs the player, never below 120.
@@ -54,10 +53,10 @@ void remove_overlay(ReceiveAvoid& rcvavoid) {
 
 // ---- the magic wind-up ----
 
-AttackMotion::AttackMotion(const std::shared_ptr<Enemy>& a, const std::shared_ptr<Player>& r,
-                           std::pair<int, int> o, Damage& d, MessageWindow& w, ReceiveAvoid& rv)
-    : Animation(a, o, images), attack(a), offset(o), receive(r), damage(&d), msgwnd(&w), rcvavoid(&rv) {
-    rcvavoid->alldmg += attack->dmg_calculate(*receive);
+AttackMotion::AttackMotion(Fight& f, const std::shared_ptr<Enemy>& a, const std::shared_ptr<Player>& r,
+                           std::pair<int, int> o)
+    : Animation(a, o, images), fight(f), attack(a), offset(o), receive(r) {
+    fight.rcvavoid.alldmg += attack->dmg_calculate(*receive);
 }
 
 void AttackMotion::update() {
@@ -66,7 +65,7 @@ void AttackMotion::update() {
         if (flame < 16) {
             show(flame);
             flame += 1;
-            if (rcvavoid->effect) rcvavoid->effect->trans += trans;
+            if (fight.rcvavoid.effect) fight.rcvavoid.effect->trans += trans;
         } else {
             flame += 1;
             show(0);
@@ -74,32 +73,31 @@ void AttackMotion::update() {
         return;
     }
     if (dmgflag) {
-        damage->dmg += rcvavoid->alldmg;
-        rcvavoid->alldmg = 0;
-        if (last_of(containers, *this)) {
-            remove_overlay(*rcvavoid);
+        fight.damage.dmg += fight.rcvavoid.alldmg;
+        fight.rcvavoid.alldmg = 0;
+        if (last_of(fight.all, *this)) {
+            remove_overlay(fight.rcvavoid);
             lose_power(*receive, 1);
-            aim_damage(*damage, receive);
+            aim_damage(fight.damage, receive);
             game_state = DUNGEON_DAMAGE;
-            rcvavoid->attack_charas.clear();
+            fight.rcvavoid.attack_charas.clear();
         }
-        dungeon_message(*msgwnd, TOO_EARLY);
+        dungeon_message(fight.msgwnd, TOO_EARLY);
         kill();
         return;
     }
-    if (last_of(containers, *this)) {
-        remove_overlay(*rcvavoid);
-        open_window(*rcvavoid, *receive);
+    if (last_of(fight.all, *this)) {
+        remove_overlay(fight.rcvavoid);
+        open_window(fight.rcvavoid, *receive);
     }
     kill();
 }
 
 // ---- the melee lunge ----
 
-NomalAttack::NomalAttack(Dungeon& m, const std::shared_ptr<Enemy>& a, const std::shared_ptr<Player>& r, Damage& d,
-                         MessageWindow& w, ReceiveAvoid& rv, int speed)
-    : map(&m), attack(a), receive(r), damage(&d), msgwnd(&w), rcvavoid(&rv) {
-    rcvavoid->alldmg += attack->dmg_calculate(*receive);
+NomalAttack::NomalAttack(Fight& f, const std::shared_ptr<Enemy>& a, const std::shared_ptr<Player>& r, int speed)
+    : fight(f), attack(a), receive(r) {
+    fight.rcvavoid.alldmg += attack->dmg_calculate(*receive);
     attack->speed = speed;
     flame = 0;
 }
@@ -120,30 +118,28 @@ void NomalAttack::update() {
         flame += 1;
     } else if (dmgflag) {
         attack->speed = 4;
-        damage->dmg += std::floor(rcvavoid->alldmg / 3);
-        rcvavoid->alldmg = 0;
-        if (last_of(containers, *this)) {
+        fight.damage.dmg += std::floor(fight.rcvavoid.alldmg / 3);
+        fight.rcvavoid.alldmg = 0;
+        if (last_of(fight.all, *this)) {
             lose_power(*receive, 0.5);
-            aim_damage(*damage, receive);
+            aim_damage(fight.damage, receive);
             game_state = DUNGEON_DAMAGE;
-            rcvavoid->attack_charas.clear();
+            fight.rcvavoid.attack_charas.clear();
         }
-        dungeon_message(*msgwnd, GUARDED);
+        dungeon_message(fight.msgwnd, GUARDED);
         kill();
     } else {
         attack->speed = 4;
-        if (last_of(containers, *this)) open_window(*rcvavoid, *receive);
+        if (last_of(fight.all, *this)) open_window(fight.rcvavoid, *receive);
         kill();
     }
 }
 
 // ---- the bullet ----
 
-LinearAttack::LinearAttack(const std::shared_ptr<Enemy>& a, const std::shared_ptr<Player>& r,
-                           std::pair<int, int> offset, EnemyTechnique& e, MessageWindow& w, Damage& d,
-                           ReceiveAvoid& rv, int dir, int img, double s)
-    : attack(a), receive(r), offsetx(offset.first), offsety(offset.second), enemytcnq(&e), msgwnd(&w), damage(&d),
-      rcvavoid(&rv), direction(dir), speed(s) {
+LinearAttack::LinearAttack(Fight& f, const std::shared_ptr<Enemy>& a, const std::shared_ptr<Player>& r,
+                           std::pair<int, int> offset, int dir, int img, double s)
+    : fight(f), attack(a), receive(r), offsetx(offset.first), offsety(offset.second), direction(dir), speed(s) {
     image = lookup_index(images, img, "bullet image");
     rect = Rectangle::of(image.get(), {attack->rect.left - offsetx, attack->rect.top - offsety});
     guard = false;
@@ -183,33 +179,33 @@ void LinearAttack::crash() {
     if (dx * dx + dy * dy < 85) {
         if (dmgflag || guard) {
             if (dmgflag) {
-                damage->dmg += dmg;
+                fight.damage.dmg += dmg;
                 receive->status[POWER] -= 1;
-                dungeon_message(*msgwnd, TOO_EARLY);
+                dungeon_message(fight.msgwnd, TOO_EARLY);
             } else {
-                damage->dmg += std::floor(dmg / 3);
+                fight.damage.dmg += std::floor(dmg / 3);
                 receive->status[POWER] -= 0.5;
-                dungeon_message(*msgwnd, GUARDED);
+                dungeon_message(fight.msgwnd, GUARDED);
             }
             lose_power(*receive, 0);
-            aim_damage(*damage, receive);
+            aim_damage(fight.damage, receive);
             game_state = DUNGEON_DAMAGE;
         } else {
-            rcvavoid->alldmg += dmg;
-            rcvavoid->attack_charas.push_back(attack);
-            open_window(*rcvavoid, *receive);
+            fight.rcvavoid.alldmg += dmg;
+            fight.rcvavoid.attack_charas.push_back(attack);
+            open_window(fight.rcvavoid, *receive);
         }
         kill();
         // Whether the flight goes on once the hit is shown.
-        enemytcnq->bllt_flag = containers && containers->size() > 0;
+        fight.enemytcnq.bllt_flag = fight.bullets.size() > 0;
     }
     guard = false;
 }
 
 void LinearAttack::sprite_kill() {
-    if (last_of(containers, *this) && game_state == LINEAR_ATTACK) game_state = ENEMY_TECHNIQUE;
+    if (last_of(fight.bullets, *this) && game_state == LINEAR_ATTACK) game_state = ENEMY_TECHNIQUE;
     kill();
-    enemytcnq->bllt_flag = containers && containers->size() > 0;
+    fight.enemytcnq.bllt_flag = fight.bullets.size() > 0;
 }
 
 }  // namespace osk

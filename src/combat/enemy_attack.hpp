@@ -9,13 +9,9 @@
 
 namespace osk {
 
-class Damage;
-class Dungeon;
 class Enemy;
-class EnemyTechnique;
-class MessageWindow;
+class Fight;
 class Player;
-class ReceiveAvoid;
 
 // An enemy's melee lunge: invisible, it only moves the enemy and times the guard.
 class NomalAttack : public Sprite {
@@ -24,18 +20,15 @@ public:
 
     // Adds the attacker's roll to the window's pending damage; the attacker
     // lunges at `speed` pixels a frame.
-    NomalAttack(Dungeon& map, const std::shared_ptr<Enemy>& attack, const std::shared_ptr<Player>& receive,
-                Damage& damage, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid, int speed);
+    NomalAttack(Fight& fight, const std::shared_ptr<Enemy>& attack, const std::shared_ptr<Player>& receive,
+                int speed);
     // A step forward and back (two of each at speed 8), then the guard or
     // the window.
     void update() override;
 
-    Dungeon* map;
+    Fight& fight;
     std::shared_ptr<Enemy> attack;
     std::shared_ptr<Player> receive;
-    Damage* damage;
-    MessageWindow* msgwnd;
-    ReceiveAvoid* rcvavoid;
     int flame = 0;
     bool dmgflag = false;   // a guard key was held during the lunge
 };
@@ -49,9 +42,8 @@ public:
 
     // From the shooter's cell on the screen towards `dir`; the roll is kept
     // for the arrival.
-    LinearAttack(const std::shared_ptr<Enemy>& attack, const std::shared_ptr<Player>& receive,
-                 std::pair<int, int> offset, EnemyTechnique& enemytcnq, MessageWindow& msgwnd, Damage& damage,
-                 ReceiveAvoid& rcvavoid, int dir, int image, double speed);
+    LinearAttack(Fight& fight, const std::shared_ptr<Enemy>& attack, const std::shared_ptr<Player>& receive,
+                 std::pair<int, int> offset, int dir, int image, double speed);
     void update() override;
     // One frame's flight: whole pixels, cut toward zero.
     void moving();
@@ -60,13 +52,10 @@ public:
     // Removes a bullet that left the view.
     void sprite_kill();
 
+    Fight& fight;
     std::shared_ptr<Enemy> attack;
     std::shared_ptr<Player> receive;
     int offsetx, offsety;
-    EnemyTechnique* enemytcnq;
-    MessageWindow* msgwnd;
-    Damage* damage;
-    ReceiveAvoid* rcvavoid;
     int direction;
     double speed;
     bool guard = false;     // "x" is held on this frame

@@ -13,6 +13,7 @@
 #include "combat/add_buff.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
+#include "combat/fight.hpp"
 #include "combat/receive_avoid.hpp"
 #include "combat/trans_effect.hpp"
 #include "combat/trigger_trap.hpp"
@@ -51,10 +52,6 @@ Dungeon::EnemyQueue present(const Dungeon& map, const Dungeon::EnemyQueue& queue
     return found;
 }
 
-std::shared_ptr<Player> shared(Player& player) {
-    return std::static_pointer_cast<Player>(player.shared_from_this());
-}
-
 }  // namespace
 
 // The enemies of a queue have had their turn: they may act and move again,
@@ -70,13 +67,13 @@ void EnemyTechnique::release(Queue& queue) {
 }
 
 void EnemyTechnique::prepare_window() {
-    ReceiveAvoid::receive = shared(*player);
-    rcvavoid->avoid = 0;
-    rcvavoid->counter = 0;
+    ReceiveAvoid::receive = fight.shared_player();
+    fight.rcvavoid.avoid = 0;
+    fight.rcvavoid.counter = 0;
 }
 
 void EnemyTechnique::update(std::pair<int, int> offset) {
-    map->msg_flame = 0;
+    fight.dungeon.msg_flame = 0;
     if (pause_flag) {  // the frame after a form change or a fall is skipped
         pause_flag = false;
         return;
@@ -99,15 +96,15 @@ bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
         bllt_flag = false;
         if (bullets_in_flight() == 0) return false;
         game_state = LINEAR_ATTACK;
-        rcvavoid->avoid = 0;
-        rcvavoid->counter = 0;
+        fight.rcvavoid.avoid = 0;
+        fight.rcvavoid.counter = 0;
         return true;
     }
     if (attack_flag) return magic(offset);
     if (etrap_flag) return set_trap(offset);
     for (const int key : CONDITIONS) {
         int& flag = adabnml_flag[key];
-        if (flag == 1 && !casters_left(map->add_abnormal[key], flag)) return false;
+        if (flag == 1 && !casters_left(fight.dungeon.add_abnormal[key], flag)) return false;
         if (flag == 1) {
             add_abnormal1(offset, key);
             return true;
@@ -116,20 +113,20 @@ bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
     }
     for (const int key : BUFFS) {
         int& flag = adbf_flag[key];
-        if (flag == 1 && !casters_left(map->add_buff[key], flag)) return false;
+        if (flag == 1 && !casters_left(fight.dungeon.add_buff[key], flag)) return false;
         if (flag == 1) {
             add_buff1(offset, key);
             return true;
         }
         if (flag == 2) return add_buff2(offset, key);
     }
-    game_state = msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD;
+    game_state = fight.msgwnd.is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD;
     return true;
 }
 
 template <class Flag>
 EnemyTechnique::Queue EnemyTechnique::still_here(Queue& queue, Flag& flag) {
-    Queue found = present(*map, queue);
+    Queue found = present(fight.dungeon, queue);
     if (found.empty()) {
         flag = Flag{};
         release(queue);
@@ -140,62 +137,62 @@ EnemyTechnique::Queue EnemyTechnique::still_here(Queue& queue, Flag& flag) {
 bool EnemyTechnique::casters_left(Queue& queue, int& flag) { return !still_here(queue, flag).empty(); }
 
 std::size_t EnemyTechnique::bullets_in_flight() const {
-    return LinearAttack::containers ? LinearAttack::containers->size() : 0;
+    return fight.bullets.size();
 }
 
 // The traps the player stepped on leave the floor as they spring; a further
 // trap under the player springs at the next call.
 bool EnemyTechnique::spring_trap() {
-    if (map->trigger.empty()) {
+    if (fight.dungeon.trigger.empty()) {
         trgr_flag = false;
         return false;
     }
     game_state = TRIGGER;
-    dungeon_message(*msgwnd, "罠を踏んだ！");
-    trgrtrp->receive = shared(*player);
-    for (const auto& trap : map->trigger) map->remove_event(trap);
-    const auto next = map->get_event(player->x, player->y);
+    dungeon_message(fight.msgwnd, "罠を踏んだ！");
+    fight.trgrtrp.receive = fight.shared_player();
+    for (const auto& trap : fight.dungeon.trigger) fight.dungeon.remove_event(trap);
+    const auto next = fight.dungeon.get_event(fight.player.x, fight.player.y);
     if (dynamic_cast<Trap*>(next.get())) {
-        map->trigger = {next};
+        fight.dungeon.trigger = {next};
     } else {
         trgr_flag = false;
-        map->trigger.clear();
+        fight.dungeon.trigger.clear();
     }
     return true;
 }
 
 bool EnemyTechnique::set_trap(std::pair<int, int> offset) {
-    const auto layers = still_here(map->etrap, etrap_flag);
+    const auto layers = still_here(fight.dungeon.etrap, etrap_flag);
     if (layers.empty()) return false;
     game_state = SET_TRAP;
-    for (const auto& enemy : layers) spawn<SetTrap>(enemy, shared(*player), *map, offset);
-    release(map->etrap);
+    for (const auto& enemy : layers) spawn<SetTrap>(fight, enemy, fight.shared_player(), offset);
+    release(fight.dungeon.etrap);
     sound("set_trap").play();
-    dungeon_message(*msgwnd, "敵が罠を設置");
+    dungeon_message(fight.msgwnd, "敵が罠を設置");
     etrap_flag = false;
     return true;
 }
 
 bool EnemyTechnique::melee() {
-    const auto attackers = still_here(map->nomal_attack, nmlatck_flag);
+    const auto attackers = still_here(fight.dungeon.nomal_attack, nmlatck_flag);
     if (attackers.empty()) return false;
     game_state = ENEMY_ATTACK;
-    dungeon_message(*msgwnd, FORESHADOW);
+    dungeon_message(fight.msgwnd, FORESHADOW);
     prepare_window();
     for (const auto& enemy : attackers) {
-        spawn<NomalAttack>(*map, enemy, shared(*player), *damage, *msgwnd, *rcvavoid, MELEE_SPEED);
-        rcvavoid->attack_charas.push_back(enemy);
+        spawn<NomalAttack>(fight, enemy, fight.shared_player(), MELEE_SPEED);
+        fight.rcvavoid.attack_charas.push_back(enemy);
     }
-    release(map->nomal_attack);
+    release(fight.dungeon.nomal_attack);
     nmlatck_flag = false;
     return true;
 }
 
 bool EnemyTechnique::quick_tell(std::pair<int, int> offset) {
-    const auto attackers = still_here(map->quick_attack, qickatck_flag);
+    const auto attackers = still_here(fight.dungeon.quick_attack, qickatck_flag);
     if (attackers.empty()) return false;
     game_state = ATTACK_ANIMATION;
-    dungeon_message(*msgwnd, FORESHADOW);
+    dungeon_message(fight.msgwnd, FORESHADOW);
     prepare_window();
     // Who is told is countered after the lunge, not by a window that
     // another enemy's blow opens in between.
@@ -208,26 +205,26 @@ bool EnemyTechnique::quick_tell(std::pair<int, int> offset) {
 
 bool EnemyTechnique::quick_lunge() {
     // One told that fell since is countered by nobody.
-    const Queue countered = present(*map, std::exchange(told, {}));
-    const auto attackers = still_here(map->quick_attack, qickatck_flag);
+    const Queue countered = present(fight.dungeon, std::exchange(told, {}));
+    const auto attackers = still_here(fight.dungeon.quick_attack, qickatck_flag);
     if (attackers.empty()) return false;
     game_state = ENEMY_ATTACK;
     // A window another technique decided between the tell and the lunge
     // must not decide this one.
     prepare_window();
     for (const auto& enemy : attackers)
-        spawn<NomalAttack>(*map, enemy, shared(*player), *damage, *msgwnd, *rcvavoid, QUICK_SPEED);
-    rcvavoid->attack_charas.insert(rcvavoid->attack_charas.end(), countered.begin(), countered.end());
-    release(map->quick_attack);
+        spawn<NomalAttack>(fight, enemy, fight.shared_player(), QUICK_SPEED);
+    fight.rcvavoid.attack_charas.insert(fight.rcvavoid.attack_charas.end(), countered.begin(), countered.end());
+    release(fight.dungeon.quick_attack);
     qickatck_flag = 0;
     return true;
 }
 
 bool EnemyTechnique::linear_tell(std::pair<int, int> offset) {
-    const auto shooters = still_here(map->linear_attack, lnr_flag);
+    const auto shooters = still_here(fight.dungeon.linear_attack, lnr_flag);
     if (shooters.empty()) return false;
     game_state = ATTACK_ANIMATION;
-    dungeon_message(*msgwnd, FORESHADOW);
+    dungeon_message(fight.msgwnd, FORESHADOW);
     prepare_window();
     for (const auto& enemy : shooters) spawn<AttackAnimation>(enemy, offset);
     lnr_flag = 2;
@@ -236,56 +233,57 @@ bool EnemyTechnique::linear_tell(std::pair<int, int> offset) {
 }
 
 bool EnemyTechnique::linear_fire(std::pair<int, int> offset) {
-    const auto shooters = still_here(map->linear_attack, lnr_flag);
+    const auto shooters = still_here(fight.dungeon.linear_attack, lnr_flag);
     if (shooters.empty()) return false;
     game_state = LINEAR_ATTACK;
     prepare_window();
     for (const auto& enemy : shooters) {
-        enemy->turn_direction(*player);
+        enemy->turn_direction(fight.player);
         const double speed = rng().uniform(BULLET_SLOWEST, BULLET_FASTEST);
-        spawn<LinearAttack>(enemy, shared(*player), offset, *this, *msgwnd, *damage, *rcvavoid, enemy->direction,
-                            BULLET_IMAGE, speed);
+        spawn<LinearAttack>(fight, enemy, fight.shared_player(), offset, enemy->direction, BULLET_IMAGE, speed);
     }
-    release(map->linear_attack);
+    release(fight.dungeon.linear_attack);
     lnr_flag = 0;
     return true;
 }
 
 bool EnemyTechnique::magic(std::pair<int, int> offset) {
-    const auto casters = still_here(map->attack, attack_flag);
+    const auto casters = still_here(fight.dungeon.attack, attack_flag);
     if (casters.empty()) return false;
     game_state = ATTACK_PREPARE;
-    dungeon_message(*msgwnd, FORESHADOW);
+    dungeon_message(fight.msgwnd, FORESHADOW);
     AttackMotion::max_flame = rng().randint(WIND_UP_SHORTEST, WIND_UP_LONGEST);
     prepare_window();
-    rcvavoid->effect = spawn<TransEffect>(DARKENING, 0.0);
+    fight.rcvavoid.effect = spawn<TransEffect>(DARKENING, 0.0);
     for (const auto& enemy : casters) {
-        spawn<AttackMotion>(enemy, shared(*player), offset, *damage, *msgwnd, *rcvavoid);
-        rcvavoid->attack_charas.push_back(enemy);
+        spawn<AttackMotion>(fight, enemy, fight.shared_player(), offset);
+        fight.rcvavoid.attack_charas.push_back(enemy);
     }
     // The wind-ups together bring the overlay to 255 * (2 / pi) * atan(alldmg / 20)
     // over their first frames: the harder the blow, the darker the view.
     const double n = static_cast<double>(casters.size());
     AttackMotion::trans =
-        255 * (2 / std::numbers::pi) * std::atan(0.5 * rcvavoid->alldmg / 10) / (OVERLAY_FRAMES * n);
+        255 * (2 / std::numbers::pi) * std::atan(0.5 * fight.rcvavoid.alldmg / 10) / (OVERLAY_FRAMES * n);
     sound("attack").play();
-    release(map->attack);
+    release(fight.dungeon.attack);
     attack_flag = false;
     return true;
 }
 
 void EnemyTechnique::add_buff1(std::pair<int, int> offset, int status) {
     game_state = ATTACK_ANIMATION;
-    dungeon_message(*msgwnd, "何かが変化している");
-    for (const auto& enemy : present(*map, map->add_buff[status])) spawn<AttackAnimation>(enemy, offset);
+    dungeon_message(fight.msgwnd, "何かが変化している");
+    for (const auto& enemy : present(fight.dungeon, fight.dungeon.add_buff[status]))
+        spawn<AttackAnimation>(enemy, offset);
     adbf_flag[status] = 2;
     sound("add_buff").play();
 }
 
 void EnemyTechnique::add_abnormal1(std::pair<int, int> offset, int condition) {
     game_state = ATTACK_ANIMATION;
-    dungeon_message(*msgwnd, "何か作っている");
-    for (const auto& enemy : present(*map, map->add_abnormal[condition])) spawn<AttackAnimation>(enemy, offset);
+    dungeon_message(fight.msgwnd, "何か作っている");
+    for (const auto& enemy : present(fight.dungeon, fight.dungeon.add_abnormal[condition]))
+        spawn<AttackAnimation>(enemy, offset);
     adabnml_flag[condition] = 2;
     sound("add_abnormal").play();
 }
@@ -293,26 +291,26 @@ void EnemyTechnique::add_abnormal1(std::pair<int, int> offset, int condition) {
 // Every caster still on the floor casts its buff, in queue order, in this
 // one frame.
 bool EnemyTechnique::add_buff2(std::pair<int, int> offset, int status) {
-    const auto casters = still_here(map->add_buff[status], adbf_flag[status]);
+    const auto casters = still_here(fight.dungeon.add_buff[status], adbf_flag[status]);
     if (casters.empty()) return false;
     game_state = ADD_BUFF;
-    for (const auto& enemy : casters) spawn<AddBuff>(shared(*player), enemy, offset, status, *msgwnd);
-    release(map->add_buff[status]);
+    for (const auto& enemy : casters) spawn<AddBuff>(fight, fight.shared_player(), enemy, offset, status);
+    release(fight.dungeon.add_buff[status]);
     adbf_flag[status] = 0;
     return true;
 }
 
 // However many cast the same condition, one status attack comes.
 bool EnemyTechnique::add_abnormal2(std::pair<int, int>, int condition) {
-    if (still_here(map->add_abnormal[condition], adabnml_flag[condition]).empty()) return false;
+    if (still_here(fight.dungeon.add_abnormal[condition], adabnml_flag[condition]).empty()) return false;
     static const std::map<int, const char*> lines{
         {POISON, "体に悪そうな匂いがする"}, {BLIND, "光が吸収されている"}, {BIND, "----------"},
         {HOST, "敵の匂いが強まっていく"},   {COLD, "敵が咳を沢山している"}, {CURSE, "----------"},
     };
     game_state = MAKE_ABMORMAL;
-    dungeon_message(*msgwnd, lookup(lines, condition, "status attack line"));
-    release(map->add_abnormal[condition]);
-    mkabnml->arm(condition, shared(*player), *map);
+    dungeon_message(fight.msgwnd, lookup(lines, condition, "status attack line"));
+    release(fight.dungeon.add_abnormal[condition]);
+    fight.mkabnml.arm(condition);
     adabnml_flag[condition] = 0;
     return true;
 }

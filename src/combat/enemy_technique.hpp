@@ -9,24 +9,16 @@
 
 namespace osk {
 
-class Damage;
-class Dungeon;
 class Enemy;
-class MakeAbnormal;
-class MessageWindow;
-class Player;
-class ReceiveAvoid;
-class TriggerTrap;
+class Fight;
 
 // Holds nothing on the class; its one object is rebuilt in place on the
 // return to the title.
 class EnemyTechnique {
 public:
-    EnemyTechnique(Dungeon& map, Player& player, Damage& damage, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid,
-                   TriggerTrap& trgrtrp, MakeAbnormal& mkabnml);
+    explicit EnemyTechnique(Fight& fight);
     // The constructor's initialisation, run again on this object.
-    void reset(Dungeon& map, Player& player, Damage& damage, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid,
-               TriggerTrap& trgrtrp, MakeAbnormal& mkabnml);
+    void reset();
     void update(std::pair<int, int> offset);
     // The two visits of a buff technique of the status key `status`, and of
     // a condition technique of the key `condition`: the wind-up over the
@@ -37,13 +29,7 @@ public:
     void add_abnormal1(std::pair<int, int> offset, int condition);
     bool add_abnormal2(std::pair<int, int> offset, int condition);
 
-    Dungeon* map = nullptr;
-    Player* player = nullptr;
-    Damage* damage = nullptr;
-    MessageWindow* msgwnd = nullptr;
-    ReceiveAvoid* rcvavoid = nullptr;
-    TriggerTrap* trgrtrp = nullptr;
-    MakeAbnormal* mkabnml = nullptr;
+    Fight& fight;
     // The techniques pending, raised by the dungeon's hand-over. The staged
     // ones count 0 nothing, 1 first stage due, 2 second stage due.
     bool attack_flag = false;    // magic attack

@@ -13,15 +13,12 @@
 
 namespace osk {
 
-class MessageWindow;
-class Player;
-class PlayerSpecialAttack;
-
+class Fight;
 class Item;
 
 class ItemEffect {
 public:
-    ItemEffect(Player& player, MessageWindow& msgwnd, PlayerSpecialAttack& psa);
+    explicit ItemEffect(Fight& fight);
     // No item selected and no sequence under way, as when made.
     void reset();
     void update();
@@ -34,9 +31,7 @@ public:
     void recover_stomach() const;
     void change_status() const;
 
-    Player* player = nullptr;
-    MessageWindow* msgwnd = nullptr;
-    PlayerSpecialAttack* psa = nullptr;
+    Fight& fight;
     Surface image;
     Rectangle rect;
 

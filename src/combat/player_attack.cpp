@@ -8,9 +8,7 @@
 #include "actors/player.hpp"
 #include "combat/abnormal.hpp"
 #include "combat/animation.hpp"
-#include "combat/damage.hpp"
-#include "combat/receive_avoid.hpp"
-#include "combat/waiting.hpp"
+#include "combat/fight.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
@@ -40,8 +38,6 @@ constexpr int PICTURES = 16;
 constexpr double STRIKE_BELOW = 0.7;
 constexpr double SECOND_STRIKE_BELOW = 0.4;
 
-std::shared_ptr<Player> shared_player(Player& p) { return std::static_pointer_cast<Player>(p.shared_from_this()); }
-
 int form_of(const Player& p) { return static_cast<int>(p.status.at(FORM)); }
 
 }  // namespace
@@ -49,7 +45,7 @@ int form_of(const Player& p) { return static_cast<int>(p.status.at(FORM)); }
 // ---- the swing ----
 
 void PlayerNomalAttack::update(std::pair<int, int> offset) {
-    Player& p = *player;
+    Player& p = fight.player;
     if (p.moving) {
         // The lunge and its return slide the picture only; the cell stays.
         p.animcycle = 12;
@@ -85,8 +81,8 @@ std::shared_ptr<Enemy> PlayerNomalAttack::target() const {
 }
 
 void PlayerNomalAttack::begin(std::pair<int, int>) {
-    Player& p = *player;
-    chara = p.front(*map);
+    Player& p = fight.player;
+    chara = p.front(fight.dungeon);
     if (const auto* figure = std::get_if<std::shared_ptr<Character>>(&chara)) {
         if ((*figure)->moving) {  // still stepping: the enemies go first
             game_state = ENEMY_TECHNIQUE;
@@ -95,7 +91,7 @@ void PlayerNomalAttack::begin(std::pair<int, int>) {
         if (!target()) chara = std::monostate{};  // only an enemy takes the blow
     } else if (const auto* thing = std::get_if<std::shared_ptr<Event>>(&chara)) {
         if (const auto* way = dynamic_cast<const MoveEvent*>(thing->get())) {
-            msgwnd->set(way->message, DUNGEON_MOVE_SELECT, *thing);
+            fight.msgwnd.set(way->message, DUNGEON_MOVE_SELECT, *thing);
             game_state = DUNGEON_TALK;
             return;
         }
@@ -107,15 +103,15 @@ void PlayerNomalAttack::begin(std::pair<int, int>) {
     sound("defense").play();
     const auto [fx, fy] = p.front_pos();
     rect.set_topleft({fx * GS, fy * GS});
-    if (target()) dungeon_message(*msgwnd, "プレイヤーの攻撃");
+    if (target()) dungeon_message(fight.msgwnd, "プレイヤーの攻撃");
     if (form_of(p) == RYU) is_wall();
     flame += 1;
 }
 
 void PlayerNomalAttack::resolve(std::pair<int, int> offset) {
-    Player& p = *player;
+    Player& p = fight.player;
     if (const auto enemy = target()) {
-        p.stomach(*map, *msgwnd, 0.09);
+        p.stomach(fight.dungeon, fight.msgwnd, 0.09);
         const bool hampered = p.condition.at(COLD) != 0 || p.condition.at(CURSE) != 0;
         const double r = rng().random();
         // The dragon's bite, unhampered, lands whatever the roll.
@@ -123,13 +119,13 @@ void PlayerNomalAttack::resolve(std::pair<int, int> offset) {
         if (hit) {
             deal_damage();
         } else {
-            spawn<EnemyAvoid>(enemy, offset, *map, *msgwnd, *waiting, *damage);
+            spawn<EnemyAvoid>(fight, enemy, offset);
             game_state = MISS;
         }
     } else {
         if (form_of(p) == RYU) break_wall();
-        p.stomach(*map, *msgwnd, 0.01);
-        p.count_tern(*map, *msgwnd);
+        p.stomach(fight.dungeon, fight.msgwnd, 0.01);
+        p.count_tern(fight.dungeon, fight.msgwnd);
         game_state = WAITING;
     }
     image = lookup_index(lookup(images, HUMAN, "swing sheet"), 0, "swing frame");
@@ -140,28 +136,29 @@ void PlayerNomalAttack::resolve(std::pair<int, int> offset) {
 void PlayerNomalAttack::deal_damage() {
     const auto enemy = target();
     if (!enemy) throw RangeError("PlayerNomalAttack::deal_damage (player_attack.cpp): no enemy in front to hit");
-    damage->receive = enemy;
-    damage->rect.set_topleft({enemy->rect.left, enemy->rect.top});
-    damage->dmg += player->dmg_calculate(*enemy);
+    fight.damage.receive = enemy;
+    fight.damage.rect.set_topleft({enemy->rect.left, enemy->rect.top});
+    fight.damage.dmg += fight.player.dmg_calculate(*enemy);
     game_state = DUNGEON_DAMAGE;
 }
 
 void PlayerNomalAttack::is_wall() {
-    const auto [fx, fy] = player->front_pos();
+    const auto [fx, fy] = fight.player.front_pos();
     // The four outer rings of a floor are never opened.
-    if (fx < 4 || fx >= map->col - 4 || fy < 4 || fy >= map->row - 4) {
+    if (fx < 4 || fx >= fight.dungeon.col - 4 || fy < 4 || fy >= fight.dungeon.row - 4) {
         iswall = false;
         return;
     }
-    const int chip = map->chip_at(fx, fy);
+    const int chip = fight.dungeon.chip_at(fx, fy);
     iswall = lookup_index(Map::movable_type, chip, "walk type of a chip") == 0;
 }
 
 void PlayerNomalAttack::break_wall() {
     if (!iswall) return;
-    const auto [fx, fy] = player->front_pos();
-    map->map.at(static_cast<std::size_t>(fy)).at(static_cast<std::size_t>(fx)) = map->teisuu.floor;
-    dungeon_message(*msgwnd, "目の前の壁を壊した");
+    const auto [fx, fy] = fight.player.front_pos();
+    Dungeon& floor = fight.dungeon;
+    floor.map.at(static_cast<std::size_t>(fy)).at(static_cast<std::size_t>(fx)) = floor.teisuu.floor;
+    dungeon_message(fight.msgwnd, "目の前の壁を壊した");
 }
 
 // ---- the special attack ----
@@ -169,10 +166,10 @@ void PlayerNomalAttack::break_wall() {
 void PlayerSpecialAttack::se_message() const {
     const int pattern = atcptn.value_or(HUMAN);
     if (pattern == HUMAN || pattern == RYU) {
-        dungeon_message(*msgwnd, pattern == HUMAN ? "奇声をあげた" : "目にもとまらぬ速さで動き出した");
+        dungeon_message(fight.msgwnd, pattern == HUMAN ? "奇声をあげた" : "目にもとまらぬ速さで動き出した");
         sound("special_attack").play();
     } else {
-        dungeon_message(*msgwnd, "道具から何かが発動した");
+        dungeon_message(fight.msgwnd, "道具から何かが発動した");
         sound("attack").play();
     }
 }
@@ -180,9 +177,9 @@ void PlayerSpecialAttack::se_message() const {
 void PlayerSpecialAttack::attack_ojbect(const std::shared_ptr<Enemy>& chara, std::pair<int, int> offset) {
     const int pattern = atcptn.value_or(HUMAN);
     if (pattern == BLIND || pattern == BIND || pattern == CURSE)
-        spawn<AddAbnormal>(chara, pattern, offset, *msgwnd);
+        spawn<AddAbnormal>(fight, chara, pattern, offset);
     else
-        spawn<Counter>(shared_player(*player), chara, offset, *rcvavoid, *map);
+        spawn<Counter>(fight, fight.shared_player(), chara, offset);
 }
 
 void PlayerSpecialAttack::rest() {
@@ -198,14 +195,14 @@ void PlayerSpecialAttack::update(std::pair<int, int> offset) {
     const bool form = pattern == HUMAN || pattern == RYU;
     if (flame == 0) {
         se_message();
-        if (form) player->setstmch(*msgwnd, 10, 0.09);
+        if (form) fight.player.setstmch(fight.msgwnd, 10, 0.09);
         if (game_state != SPECIAL_ATTACK) {  // the hunger ended it before it began
             rest();
             return;
         }
     }
     // At least 48 frames, and one for every figure on the floor.
-    const int n = static_cast<int>(map->exist_charas.size());
+    const int n = static_cast<int>(fight.dungeon.exist_charas.size());
     const int max_flame = std::max(SPECIAL_FRAMES, n);
     if (flame < max_flame) {
         const auto& pictures = lookup(images, form ? pattern : EQUIPMENT, "special attack sheet");
@@ -213,7 +210,8 @@ void PlayerSpecialAttack::update(std::pair<int, int> offset) {
         flame += 1;
         // One figure a frame, the player at the head of the list never.
         if (flame < n) {
-            const auto enemy = std::dynamic_pointer_cast<Enemy>(map->exist_charas[static_cast<std::size_t>(flame)]);
+            const auto& figure = fight.dungeon.exist_charas[static_cast<std::size_t>(flame)];
+            const auto enemy = std::dynamic_pointer_cast<Enemy>(figure);
             if (enemy && enemy->player_find) {
                 receive = true;
                 // Each test that applies to the pattern draws afresh; the
@@ -225,7 +223,7 @@ void PlayerSpecialAttack::update(std::pair<int, int> offset) {
                     attack_ojbect(enemy, offset);
                     struck = true;
                 } else {
-                    misses.push_back(spawn<EnemyAvoid>(enemy, offset, *map, *msgwnd, *waiting, *damage));
+                    misses.push_back(spawn<EnemyAvoid>(fight, enemy, offset));
                 }
             }
         }
@@ -237,10 +235,10 @@ void PlayerSpecialAttack::update(std::pair<int, int> offset) {
         if (struck)
             for (const auto& miss : misses) miss->passes_turn = false;
         // Every strike deals its counter blow when the sprites play out.
-        rcvavoid->avoid = 0;
-        rcvavoid->counter = 1;
-        map->tern += 1;
-        waiting->waitflag = true;
+        fight.rcvavoid.avoid = 0;
+        fight.rcvavoid.counter = 1;
+        fight.dungeon.tern += 1;
+        fight.waiting.waitflag = true;
         game_state = COUNTER;
     } else {
         game_state = WAITING;

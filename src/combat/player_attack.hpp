@@ -16,21 +16,16 @@
 
 namespace osk {
 
-class Damage;
-class Dungeon;
 class Enemy;
 class EnemyAvoid;
-class MessageWindow;
-class Player;
-class ReceiveAvoid;
-class Waiting;
+class Fight;
 
 // Attack frames by the form (or item) they belong to.
 using AttackSheets = std::map<int, std::vector<Surface>>;
 
 class PlayerNomalAttack {
 public:
-    PlayerNomalAttack(Player& player, Dungeon& map, MessageWindow& msgwnd, Damage& damage, Waiting& waiting);
+    explicit PlayerNomalAttack(Fight& fight);
     // No swing under way, the punch's first frame, as when made.
     void reset();
     void update(std::pair<int, int> offset);
@@ -45,11 +40,7 @@ public:
     // The enemy the swing is aimed at; none for a swing at nothing.
     std::shared_ptr<Enemy> target() const;
 
-    Player* player = nullptr;
-    Dungeon* map = nullptr;
-    MessageWindow* msgwnd = nullptr;
-    Damage* damage = nullptr;
-    Waiting* waiting = nullptr;
+    Fight& fight;
     Surface image;
     Rectangle rect;
 
@@ -70,8 +61,7 @@ private:
 
 class PlayerSpecialAttack {
 public:
-    PlayerSpecialAttack(Player& player, Dungeon& map, MessageWindow& msgwnd, ReceiveAvoid& rcvavoid, Damage& damage,
-                        Waiting& waiting);
+    explicit PlayerSpecialAttack(Fight& fight);
     // No attack under way, the human form's first frame, as when made.
     void reset();
     void update(std::pair<int, int> offset);
@@ -82,12 +72,7 @@ public:
     // items, else a counter blow.
     void attack_ojbect(const std::shared_ptr<Enemy>& chara, std::pair<int, int> offset);
 
-    Player* player = nullptr;
-    Dungeon* map = nullptr;
-    MessageWindow* msgwnd = nullptr;
-    ReceiveAvoid* rcvavoid = nullptr;
-    Damage* damage = nullptr;
-    Waiting* waiting = nullptr;
+    Fight& fight;
     Surface image;
 
     // HUMAN and RYU: the special attack of each form; EQUIPMENT: the attack

@@ -10,6 +10,7 @@
 #include "actors/player.hpp"
 #include "combat/animation.hpp"
 #include "combat/damage.hpp"
+#include "combat/fight.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "core/media.hpp"
@@ -34,20 +35,21 @@ std::pair<int, int> reaction_bounds(const Dungeon& map, const Player& player, in
     return {std::min(mim, mxm), mxm};
 }
 
-std::pair<int, int> ReceiveAvoid::bounds(const Dungeon& map) const {
+std::pair<int, int> ReceiveAvoid::bounds() const {
     const auto* doll = dynamic_cast<const Doll*>(receive->status.equipment.get());
     const int rise = doll && doll->status.first == DEFENSE ? static_cast<int>(doll->status.second) : 0;
-    return reaction_bounds(map, *receive, rise);
+    return reaction_bounds(fight.dungeon, *receive, rise);
 }
 
-void ReceiveAvoid::hit_player(Damage& damage, double dmg) const {
+void ReceiveAvoid::hit_player(double dmg) const {
+    Damage& damage = fight.damage;
     damage.dmg += dmg;
     damage.receive = receive;
     damage.rect.set_topleft(receive->rect.topleft());
 }
 
-void ReceiveAvoid::close(Dungeon& map, std::pair<int, int> offset) {
-    for (const auto& enemy : attack_charas) spawn<Counter>(receive, enemy, offset, *this, map);
+void ReceiveAvoid::close(std::pair<int, int> offset) {
+    for (const auto& enemy : attack_charas) spawn<Counter>(fight, receive, enemy, offset);
     if (!attack_charas.empty())
         game_state = COUNTER;
     else  // no one to play it out: the state the counters would have set
@@ -55,7 +57,8 @@ void ReceiveAvoid::close(Dungeon& map, std::pair<int, int> offset) {
     attack_charas.clear();
 }
 
-void ReceiveAvoid::update(Damage& damage, MessageWindow& msgwnd, Dungeon& map, std::pair<int, int> offset) {
+void ReceiveAvoid::update(std::pair<int, int> offset) {
+    MessageWindow& msgwnd = fight.msgwnd;
     const bool z = media::key_held(SDLK_z), x = media::key_held(SDLK_x);
     Player& player = *receive;
     if (flame < max_flame && avoid == 0 && counter == 0) {
@@ -66,7 +69,7 @@ void ReceiveAvoid::update(Damage& damage, MessageWindow& msgwnd, Dungeon& map, s
         if (flame < 16) {
             if (flame == 0) {
                 rect.set_topleft(player.rect.topleft());
-                const auto [mim, mxm] = bounds(map);
+                const auto [mim, mxm] = bounds();
                 max_flame = rng().randint(mim, mxm);
                 if (player.status.at(HP) != 0) {
                     const double trans = std::min(220 * std::tanh(alldmg / player.status.at(HP) * 3) + 30, 250.0);
@@ -93,22 +96,22 @@ void ReceiveAvoid::update(Damage& damage, MessageWindow& msgwnd, Dungeon& map, s
                 avoid = 2;
                 dungeon_message(msgwnd, "何とか避けれたが、ちょっとかすったなぁ...");
                 player.setstmch(msgwnd, 0.4, 0.05);
-                hit_player(damage, std::floor(alldmg / 4));
+                hit_player(std::floor(alldmg / 4));
                 sound("defense").play();
             } else {
                 counter = 2;
                 dungeon_message(msgwnd, "辛うじて反撃！");
                 player.setstmch(msgwnd, 2, 0.25);
-                hit_player(damage, std::floor(alldmg / 2));
+                hit_player(std::floor(alldmg / 2));
             }
         }
-        close(map, offset);
+        close(offset);
     } else {
         dungeon_message(msgwnd, "避けるのが遅すぎた！/まずい直撃だ！！");
-        hit_player(damage, alldmg);
+        hit_player(alldmg);
         player.status[POWER] -= 1;
         if (player.status.at(POWER) < 120) player.status[POWER] = 120;
-        close(map, offset);
+        close(offset);
     }
     flame = 0;
     max_flame = 20;
@@ -118,25 +121,26 @@ void ReceiveAvoid::update(Damage& damage, MessageWindow& msgwnd, Dungeon& map, s
 
 // ---- the counter over each attacker ----
 
-Counter::Counter(const std::shared_ptr<Player>& a, const std::shared_ptr<Enemy>& r, std::pair<int, int> offset,
-                 ReceiveAvoid& rv, Dungeon& m)
-    : Animation(r, offset, images), attack(a), receive(r), rcvavoid(&rv), map(&m) {
+Counter::Counter(Fight& f, const std::shared_ptr<Player>& a, const std::shared_ptr<Enemy>& r,
+                 std::pair<int, int> offset)
+    : Animation(r, offset, images), fight(f), attack(a), receive(r) {
     show(6);
 }
 
 void Counter::update() {
-    if (rcvavoid->avoid != 0) {
-        game_state = rcvavoid->avoid == 1 ? WAITING : DUNGEON_DAMAGE;
+    const ReceiveAvoid& window = fight.rcvavoid;
+    if (window.avoid != 0) {
+        game_state = window.avoid == 1 ? WAITING : DUNGEON_DAMAGE;
         kill();
         return;
     }
-    if (rcvavoid->counter != 0) {
+    if (window.counter != 0) {
         if (flame == 0) {
             Sound& hit = sound("damage");
             if (hit.playing_channels() < 4) hit.play();
         }
         if (!played()) return;
-        if (rcvavoid->counter == 1) {
+        if (window.counter == 1) {
             receive->status[HP] -= attack->dmg_calculate(*receive, 0.75);
             game_state = WAITING;
         } else {

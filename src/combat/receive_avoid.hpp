@@ -11,10 +11,9 @@
 
 namespace osk {
 
-class Damage;
 class Dungeon;
 class Enemy;
-class MessageWindow;
+class Fight;
 class Player;
 
 // The bounds of a reaction window's length on `map` for `player`: the
@@ -24,22 +23,23 @@ std::pair<int, int> reaction_bounds(const Dungeon& map, const Player& player, in
 
 class ReceiveAvoid {
 public:
-    ReceiveAvoid();
+    explicit ReceiveAvoid(Fight& fight);
     // The one window goes with its game, and so does the player it names.
     ~ReceiveAvoid();
     ReceiveAvoid(const ReceiveAvoid&) = delete;
     ReceiveAvoid& operator=(const ReceiveAvoid&) = delete;
     // One frame in AVOID: the open window reads "z" and "x"; the frame after
     // a key or after the last open frame decides, and the counters play it out.
-    void update(Damage& damage, MessageWindow& msgwnd, Dungeon& map, std::pair<int, int> offset);
+    void update(std::pair<int, int> offset);
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
-    // The bounds of the window's length on `map` for the player: the floor's,
-    // narrowed by a cold or a curse, widened by a defence doll.
-    std::pair<int, int> bounds(const Dungeon& map) const;
+    // The bounds of the window's length on the fight's floor for the player:
+    // the floor's, narrowed by a cold or a curse, widened by a defence doll.
+    std::pair<int, int> bounds() const;
     // Back at rest, as when made: no window open, no damage pending, no
     // outcome, nobody to counter.
     void reset();
 
+    Fight& fight;
     std::vector<Surface> images;   // "magic_receive.png"
     Surface image;
     Rectangle rect;
@@ -58,9 +58,9 @@ public:
 private:
     // The frame that decides: a counter over each attacker, or the state
     // they would have set when there is none.
-    void close(Dungeon& map, std::pair<int, int> offset);
+    void close(std::pair<int, int> offset);
     // The damage display takes the hit on the player.
-    void hit_player(Damage& damage, double dmg) const;
+    void hit_player(double dmg) const;
 };
 
 }  // namespace osk

@@ -4,6 +4,7 @@
 #include "combat/transform.hpp"
 
 #include "actors/player.hpp"
+#include "combat/fight.hpp"
 #include "core/globals.hpp"
 #include "core/sprite.hpp"
 #include "ui/message_window.hpp"
@@ -12,7 +13,7 @@ namespace osk {
 
 void Transform::update() {
     if (flame == 0) {
-        rect.set_topleft(player->rect.topleft());
+        rect.set_topleft(fight.player.rect.topleft());
         effect = spawn<TransEffect>(7, 200);
         se_message(0);
     }
@@ -29,23 +30,23 @@ void Transform::update() {
     // On a floor the enemies' turn follows. On a town map the walk goes on
     // once the player has read the lines: nothing else in a town closes the
     // message window.
-    if (player->transform_in_town) {
-        msgwnd->next_state = FIELD;
+    if (fight.player.transform_in_town) {
+        fight.msgwnd.next_state = FIELD;
         game_state = TALK;
     } else {
         game_state = WAITING;
     }
-    player->revival = false;
-    player->transform_in_town = false;
+    fight.player.revival = false;
+    fight.player.transform_in_town = false;
 }
 
 void Transform::se_message(int sgn) {
-    Player& p = *player;
+    Player& p = fight.player;
     // Only a paid faint revives: a form change that finds the hit points
     // gone is still a form change, and the faint follows at the next turn.
     if (sgn == 0) {
         sound("step").play();
-        dungeon_message(*msgwnd, p.revival ? "妖片が一気に輝きだした/眩い光が消えつつある意識を甦らせる"
+        dungeon_message(fight.msgwnd, p.revival ? "妖片が一気に輝きだした/眩い光が消えつつある意識を甦らせる"
                                            : "体が光に包まれている");
         return;
     }
@@ -53,14 +54,14 @@ void Transform::se_message(int sgn) {
         if (p.status.at(STOMACH) < 10) p.status[STOMACH] = 10;
         p.status[HP] = 10;
         p.clear_buffs_and_conditions();
-        dungeon_message(*msgwnd, "倒れそうだったが何とか持ち堪えた");
+        dungeon_message(fight.msgwnd, "倒れそうだったが何とか持ち堪えた");
         return;
     }
     const bool human = static_cast<int>(p.status.at(FORM)) == HUMAN;
     p.status[FORM] = human ? RYU : HUMAN;
     p.name = human ? "dragon" : "human";
     sound("blinded").play();
-    dungeon_message(*msgwnd, "形態が変化した");
+    dungeon_message(fight.msgwnd, "形態が変化した");
 }
 
 }  // namespace osk

@@ -13,12 +13,11 @@
 
 namespace osk {
 
-class MessageWindow;
-class Player;
+class Fight;
 
 class Transform {
 public:
-    Transform(Player& player, MessageWindow& msgwnd);
+    explicit Transform(Fight& fight);
     // No sequence under way and no overlay, as when made.
     void reset();
     void update();
@@ -26,8 +25,7 @@ public:
     // The start's sound and line (0), or the end's result (any other).
     void se_message(int sgn);
 
-    Player* player = nullptr;
-    MessageWindow* msgwnd = nullptr;
+    Fight& fight;
     std::vector<Surface> images;   // "magic_attack.png"
     Surface image;
     Rectangle rect;

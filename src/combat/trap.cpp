@@ -10,6 +10,7 @@
 #include "actors/player.hpp"
 #include "assets/image.hpp"
 #include "combat/damage.hpp"
+#include "combat/fight.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "dungeon/dungeon.hpp"
@@ -29,9 +30,9 @@ constexpr double POWER_FLOOR = 120;
 
 }  // namespace
 
-SetTrap::SetTrap(std::shared_ptr<Enemy> attack, std::shared_ptr<Player> receive, Dungeon& map,
+SetTrap::SetTrap(Fight& f, std::shared_ptr<Enemy> attack, std::shared_ptr<Player> receive,
                  std::pair<int, int> offset)
-    : Animation(attack, offset, images), attack(std::move(attack)), receive(std::move(receive)), map(&map),
+    : Animation(attack, offset, images), fight(f), attack(std::move(attack)), receive(std::move(receive)),
       offset(offset), offsetx(offset.first), offsety(offset.second) {}
 
 void SetTrap::update() {
@@ -52,10 +53,11 @@ void SetTrap::update() {
 }
 
 bool SetTrap::qualifies(int cx, int cy) const {
-    if (cx < 0 || cx > map->col - 1 || cy < 0 || cy > map->row - 1) return false;
-    if (!map->walkable_chip(cx, cy)) return false;
-    if (dynamic_cast<Player*>(map->get_chara(cx, cy).get())) return false;
-    return !dynamic_cast<MoveEvent*>(map->get_event(cx, cy).get());
+    Dungeon& map = fight.dungeon;
+    if (cx < 0 || cx > map.col - 1 || cy < 0 || cy > map.row - 1) return false;
+    if (!map.walkable_chip(cx, cy)) return false;
+    if (dynamic_cast<Player*>(map.get_chara(cx, cy).get())) return false;
+    return !dynamic_cast<MoveEvent*>(map.get_event(cx, cy).get());
 }
 
 // A player standing inside rock (a blind one may walk into it) can have no
@@ -69,11 +71,11 @@ void SetTrap::lay() {
     const auto cell = Map::random_cell(xs, ys, ok);
     std::tie(x, y) = *cell;
     rect.set_topleft({x * GS - offsetx, y * GS - offsety});
-    map->events.push_back(std::make_shared<Trap>(*cell, TRAP_CHIP, TRAP_DAMAGE));
+    fight.dungeon.events.push_back(std::make_shared<Trap>(*cell, TRAP_CHIP, TRAP_DAMAGE));
 }
 
-TriggerTrap::TriggerTrap()
-    : images(load_split_image("animation", "magic_receive.png", ColorKey::none(), 128, 128, GS)) {
+TriggerTrap::TriggerTrap(Fight& f)
+    : fight(f), images(load_split_image("animation", "magic_receive.png", ColorKey::none(), 128, 128, GS)) {
     reset();
 }
 
@@ -88,7 +90,9 @@ void TriggerTrap::reset() {
 
 double TriggerTrap::flash(double hp) { return std::min(FLASH_MOST, FLASH_MOST * std::tanh((10 / hp) * 2)); }
 
-void TriggerTrap::update(Damage& damage, MessageWindow& msgwnd) {
+void TriggerTrap::update() {
+    Damage& damage = fight.damage;
+    MessageWindow& msgwnd = fight.msgwnd;
     if (!receive) {  // nobody caught: nothing springs
         game_state = ENEMY_TECHNIQUE;
         return;

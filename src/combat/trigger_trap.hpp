@@ -12,10 +12,8 @@
 
 namespace osk {
 
-class Damage;
-class Dungeon;
 class Enemy;
-class MessageWindow;
+class Fight;
 class Player;
 
 // An enemy laying a trap: 16 frames over the enemy, then a trap put on a
@@ -27,17 +25,16 @@ public:
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;   // "magic_attack.png"
 
-    SetTrap(std::shared_ptr<Enemy> attack, std::shared_ptr<Player> receive, Dungeon& map,
-            std::pair<int, int> offset);
+    SetTrap(Fight& fight, std::shared_ptr<Enemy> attack, std::shared_ptr<Player> receive, std::pair<int, int> offset);
     void update() override;
 
     // Whether a trap may go on the cell: inside the floor, on ground, with
     // no player on it and no way to another place as its first object.
     bool qualifies(int x, int y) const;
 
+    Fight& fight;
     std::shared_ptr<Enemy> attack;     // who lays the trap
     std::shared_ptr<Player> receive;   // who it is laid for
-    Dungeon* map;
     std::pair<int, int> offset;
     int offsetx, offsety;
     int x = -1, y = -1;   // the trap's cell, once laid
@@ -53,14 +50,15 @@ private:
 // points through the damage display.
 class TriggerTrap {
 public:
-    TriggerTrap();
+    explicit TriggerTrap(Fight& fight);
     // Nobody caught, no frame counted, no dodge pressed, as when made.
     void reset();
-    void update(Damage& damage, MessageWindow& msgwnd);
+    void update();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
     // The flash's opacity for a victim with `hp` hit points.
     static double flash(double hp);
 
+    Fight& fight;
     std::vector<Surface> images;   // "magic_receive.png"
     Surface image;
     Rectangle rect;

@@ -3,18 +3,16 @@
 
 namespace osk {
 
-class EnemyTechnique;
-class Player;
+class Fight;
 
 class Waiting {
 public:
-    Waiting(EnemyTechnique& e, Player& player);
+    explicit Waiting(Fight& fight);
     // No wait counted or asked for, as when made.
     void reset();
     void update();
 
-    EnemyTechnique* e = nullptr;
-    Player* player = nullptr;
+    Fight& fight;
 
     int flame = 0;
     bool waitflag = false;   // a wait has been asked for

@@ -3,9 +3,6 @@
 #include "assets/archive.hpp"
 #include "assets/image.hpp"
 #include "assets/tables.hpp"
-#include "combat/add_buff.hpp"
-#include "combat/animation.hpp"
-#include "combat/enemy_attack.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
@@ -25,18 +22,6 @@ void Main::construct() {
     screen = media::open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
     media::set_icon(load_image("mapchip", "money.png"));
     load_world();
-
-    AttackMotion::containers = &all;
-    EnemyAvoid::containers = &all;
-    Counter::containers = &all;
-    SetTrap::containers = &all;
-    NomalAttack::containers = &all;
-    Animation::containers = &all;
-    AttackAnimation::containers = &all;
-    AddBuff::containers = &all;
-    AddAbnormal::containers = &all;
-    LinearAttack::containers = &bullets;
-    TransEffect::containers = &effects;
 
     wnd.show();
     wnd2.show();
@@ -61,18 +46,18 @@ void Main::construct() {
     map = std::make_unique<Map>("field", *procmdwnd);
     dungeon = std::make_unique<Dungeon>("roguelike");
     player = std::make_shared<Player>("human", START_CELL, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
-    damage = std::make_unique<Damage>(*player);
-    rcvavoid = std::make_unique<ReceiveAvoid>();
-    ReceiveAvoid::receive = player;   // the one the window protects, until an attack names it again
-    trgrtrp = std::make_unique<TriggerTrap>();
-    mkabnml = std::make_unique<MakeAbnormal>(*msgwnd);
-    enemytcnq = std::make_unique<EnemyTechnique>(*dungeon, *player, *damage, *msgwnd, *rcvavoid, *trgrtrp, *mkabnml);
-    waiting = std::make_unique<Waiting>(*enemytcnq, *player);
+    fight = std::make_unique<Fight>(*dungeon, *player, *msgwnd, all, bullets, effects);
+    damage = &fight->damage;
+    rcvavoid = &fight->rcvavoid;
+    trgrtrp = &fight->trgrtrp;
+    mkabnml = &fight->mkabnml;
+    enemytcnq = &fight->enemytcnq;
+    waiting = &fight->waiting;
+    pna = &fight->pna;
+    psa = &fight->psa;
+    itemeffect = &fight->itemeffect;
+    transform = &fight->transform;
     stwait = std::make_unique<StoryWaiting>(*player, *msgwnd);
-    pna = std::make_unique<PlayerNomalAttack>(*player, *dungeon, *msgwnd, *damage, *waiting);
-    psa = std::make_unique<PlayerSpecialAttack>(*player, *dungeon, *msgwnd, *rcvavoid, *damage, *waiting);
-    itemeffect = std::make_unique<ItemEffect>(*player, *msgwnd, *psa);
-    transform = std::make_unique<Transform>(*player, *msgwnd);
     title = std::make_unique<Title>(e);
 
     game_state = TITLE;

@@ -44,10 +44,10 @@ void all_and_effects_step(Main& g, Offset) {
 void bullets_step(Main& g, Offset) { g.bullets.update(); }
 void pna_step(Main& g, Offset offset) { g.pna->update(offset); }
 void psa_step(Main& g, Offset offset) { g.psa->update(offset); }
-void damage_step(Main& g, Offset) { g.damage->update(*g.dungeon, g.wnd, *g.msgwnd); }
+void damage_step(Main& g, Offset) { g.damage->update(); }
 void enemytcnq_step(Main& g, Offset offset) { g.enemytcnq->update(offset); }
-void rcvavoid_step(Main& g, Offset offset) { g.rcvavoid->update(*g.damage, *g.msgwnd, *g.dungeon, offset); }
-void trgrtrp_step(Main& g, Offset) { g.trgrtrp->update(*g.damage, *g.msgwnd); }
+void rcvavoid_step(Main& g, Offset offset) { g.rcvavoid->update(offset); }
+void trgrtrp_step(Main& g, Offset) { g.trgrtrp->update(); }
 void waiting_step(Main& g, Offset) { g.waiting->update(); }
 void mkabnml_step(Main& g, Offset offset) { g.mkabnml->update(offset); }
 void itemeffect_step(Main& g, Offset) { g.itemeffect->update(); }

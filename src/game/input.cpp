@@ -102,7 +102,6 @@ void Main::game_over_handler(const SDL_Event* event, bool clear) {
     procmdwnd->reset();
     map->reset("field", *procmdwnd);
     dungeon->reset("roguelike");
-    enemytcnq->reset(*dungeon, *player, *damage, *msgwnd, *rcvavoid, *trgrtrp, *mkabnml);
     all.empty();
     bullets.empty();
     effects.empty();
@@ -115,17 +114,8 @@ void Main::game_over_handler(const SDL_Event* event, bool clear) {
     chrwnd->reset();
     chrwnd2->reset();
     // No fight, effect, wait or story pause under way.
-    damage->reset();
-    rcvavoid->reset();
-    ReceiveAvoid::receive = player;   // the one the window protects, as when the game was built
-    trgrtrp->reset();
-    mkabnml->reset();
-    waiting->reset();
+    fight->reset();
     stwait->reset();
-    pna->reset();
-    psa->reset();
-    itemeffect->reset();
-    transform->reset();
     title->reset();
     // Story commands left over from the run before must not run in the next.
     TalkEvent::texts.clear();

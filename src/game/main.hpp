@@ -7,15 +7,7 @@
 #include <memory>
 
 #include "actors/player.hpp"
-#include "combat/abnormal.hpp"
-#include "combat/damage.hpp"
-#include "combat/enemy_technique.hpp"
-#include "combat/item_effect.hpp"
-#include "combat/player_attack.hpp"
-#include "combat/receive_avoid.hpp"
-#include "combat/transform.hpp"
-#include "combat/trigger_trap.hpp"
-#include "combat/waiting.hpp"
+#include "combat/fight.hpp"
 #include "core/clock.hpp"
 #include "core/media.hpp"
 #include "core/sprite.hpp"
@@ -121,17 +113,20 @@ public:
     std::unique_ptr<Map> map;
     std::unique_ptr<Dungeon> dungeon;
     std::shared_ptr<Player> player;
-    std::unique_ptr<Damage> damage;
-    std::unique_ptr<ReceiveAvoid> rcvavoid;
-    std::unique_ptr<TriggerTrap> trgrtrp;
-    std::unique_ptr<MakeAbnormal> mkabnml;
-    std::unique_ptr<EnemyTechnique> enemytcnq;
-    std::unique_ptr<Waiting> waiting;
+    // The fight on the dungeon floor: it owns the combat objects, which the
+    // members after it name.
+    std::unique_ptr<Fight> fight;
+    Damage* damage = nullptr;
+    ReceiveAvoid* rcvavoid = nullptr;
+    TriggerTrap* trgrtrp = nullptr;
+    MakeAbnormal* mkabnml = nullptr;
+    EnemyTechnique* enemytcnq = nullptr;
+    Waiting* waiting = nullptr;
+    PlayerNomalAttack* pna = nullptr;
+    PlayerSpecialAttack* psa = nullptr;
+    ItemEffect* itemeffect = nullptr;
+    Transform* transform = nullptr;
     std::unique_ptr<StoryWaiting> stwait;
-    std::unique_ptr<PlayerNomalAttack> pna;
-    std::unique_ptr<PlayerSpecialAttack> psa;
-    std::unique_ptr<ItemEffect> itemeffect;
-    std::unique_ptr<Transform> transform;
     std::unique_ptr<Title> title;
 
 private:

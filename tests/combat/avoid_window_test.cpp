@@ -51,7 +51,7 @@ protected:
                 hold(keys);
             else
                 hold({});
-            window().update(damage(), msgwnd(), dungeon(), offset());
+            window().update(offset());
             ++calls;
         }
         hold({});
@@ -202,11 +202,11 @@ TEST_F(AvoidWindow, TheBoundsOfTheWindowsLength) {
         player().condition[COLD] = c.condition == COLD;
         player().condition[CURSE] = c.condition == CURSE;
         player().status.equipment = c.equipment;
-        EXPECT_EQ(window().bounds(dungeon()), (std::pair{c.lower, c.upper}));
+        EXPECT_EQ(window().bounds(), (std::pair{c.lower, c.upper}));
     }
     // A window opens on the crossed floor: its length is the only one left.
     game_state = AVOID;
-    window().update(damage(), msgwnd(), dungeon(), offset());
+    window().update(offset());
     EXPECT_EQ(window().max_flame, 25);
 }
 
@@ -218,7 +218,7 @@ TEST_F(AvoidWindow, TheFirstFrameDarkensTheViewByTheShareOfHitPoints) {
         window().alldmg = 37.6;
         game_state = AVOID;
         rng().queue({20});
-        window().update(damage(), msgwnd(), dungeon(), offset());
+        window().update(offset());
         EXPECT_EQ(window().rect.topleft(), player().rect.topleft());
         EXPECT_EQ(played("receive"), 1);
         hush();

@@ -28,7 +28,7 @@ protected:
     static std::shared_ptr<AddBuff> cast(const std::shared_ptr<Enemy>& caster, int status) {
         hush();
         game->msgwnd->hide();
-        return spawn<AddBuff>(game->player, caster, OFFSET, status, *game->msgwnd);
+        return spawn<AddBuff>(*game->fight, game->player, caster, OFFSET, status);
     }
     static int sounding() { return played("powerup") + played("powerdown"); }
 };

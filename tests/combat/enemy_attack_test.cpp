@@ -57,11 +57,10 @@ protected:
         return n;
     }
     static std::shared_ptr<NomalAttack> lunge(const std::shared_ptr<Enemy>& attacker, int speed) {
-        return spawn<NomalAttack>(dungeon(), attacker, game->player, damage(), msgwnd(), window(), speed);
+        return spawn<NomalAttack>(*game->fight, attacker, game->player, speed);
     }
     static std::shared_ptr<LinearAttack> bullet(const std::shared_ptr<Enemy>& shooter, int dir, double speed) {
-        return spawn<LinearAttack>(shooter, game->player, offset(), *game->enemytcnq, msgwnd(), damage(), window(),
-                                   dir, 0, speed);
+        return spawn<LinearAttack>(*game->fight, shooter, game->player, offset(), dir, 0, speed);
     }
 };
 
@@ -159,7 +158,7 @@ TEST_F(EnemyAttacks, AWindUpEndsInADirectHitForAnEarlyKeyOrElseInTheWindow) {
         window().effect = spawn<TransEffect>(7, 0.0);
         AttackMotion::max_flame = 50;
         AttackMotion::trans = 3.98;
-        spawn<AttackMotion>(caster, game->player, offset(), damage(), msgwnd(), window());
+        spawn<AttackMotion>(*game->fight, caster, game->player, offset());
         window().alldmg = 20;
         game_state = ATTACK_PREPARE;
         EXPECT_EQ(run(game->all, ATTACK_PREPARE, {SDLK_z}, c.key_on), c.calls);
@@ -335,8 +334,8 @@ TEST_F(EnemyAttacks, TheLastMissToEndPassesThePlayersTurn) {
     msgwnd().set("");
     player().status[SPEED] = 1;
     const int before = dungeon().tern;
-    spawn<EnemyAvoid>(foe({12, 10}), offset(), dungeon(), msgwnd(), *game->waiting, damage());
-    spawn<EnemyAvoid>(foe({8, 10}), offset(), dungeon(), msgwnd(), *game->waiting, damage());
+    spawn<EnemyAvoid>(*game->fight, foe({12, 10}), offset());
+    spawn<EnemyAvoid>(*game->fight, foe({8, 10}), offset());
     game_state = MISS;
     for (int i = 0; i < 16; ++i) game->all.update();
     EXPECT_EQ(count("敵は攻撃を避けた"), 2);
@@ -359,7 +358,7 @@ TEST_F(EnemyAttacks, AMissSoundsUnlessItPlaysOnFourChannelsAlready) {
         SCOPED_TRACE(c.what);
         hush();
         for (int i = 0; i < 4; ++i) sound(c.playing).play();
-        spawn<EnemyAvoid>(foe({12, 10}), offset(), dungeon(), msgwnd(), *game->waiting, damage());
+        spawn<EnemyAvoid>(*game->fight, foe({12, 10}), offset());
         game_state = MISS;
         game->all.update();
         EXPECT_EQ(played("miss"), c.misses);

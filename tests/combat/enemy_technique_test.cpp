@@ -385,8 +385,7 @@ TEST_F(EnemyPhase, ResumingTheBulletsNeedsABulletInFlight) {
 
     // One in flight flies on, the window cleared for it.
     script({real(0)});   // its damage roll
-    spawn<LinearAttack>(shooter, game->player, std::pair{0, 0}, phase(), *game->msgwnd, *game->damage, window(),
-                        DOWN, 0, 3.0);
+    spawn<LinearAttack>(*game->fight, shooter, game->player, std::pair{0, 0}, DOWN, 0, 3.0);
     phase().bllt_flag = true;
     window().avoid = 2;
     window().counter = 1;

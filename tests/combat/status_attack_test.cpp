@@ -13,6 +13,7 @@
 #include "combat/abnormal.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_technique.hpp"
+#include "combat/fight.hpp"
 #include "combat/fight_harness.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/error.hpp"
@@ -61,6 +62,24 @@ protected:
     // The frame the fight has come to: the next one run is now() + 1.
     int now() const { return static_cast<int>(trace.size()); }
 };
+
+// A status attack built on the game's fight, before anything is armed.
+TEST_F(StatusAttack, AStatusAttackStartsOnThePoisonSheetsFirstPictureWithNothingInflicted) {
+    std::vector<Surface> cells;
+    for (int i = 0; i < 16; ++i) {
+        cells.push_back(blank_surface(32, 32));
+        fill(cells.back().get(), Color{static_cast<uint8_t>(i + 1), 0, 0});
+    }
+    MakeAbnormal::images[POISON] = cells;
+    MakeAbnormal fresh(*game->fight);
+    EXPECT_EQ(fresh.avdflame, 16);
+    EXPECT_EQ(fresh.max_flame, 20);
+    EXPECT_FALSE(fresh.condition.has_value());
+    SDL_Surface* screen = media::screen();
+    fill(screen, Color{0, 0, 0});
+    fresh.draw(screen, {0, 0});
+    EXPECT_EQ(get_at(screen, fresh.rect.left + 1, fresh.rect.top + 1), (Color{1, 0, 0}));
+}
 
 TEST_F(StatusAttack, ArmingFreesTheCastersAndDrawsTheLengths) {
     const auto caster = cast(BLIND);
@@ -260,7 +279,7 @@ TEST_F(StatusAttack, ACoughOrACurseNarrowsTheWindowAndNoItemWidensIt) {
         dungeon().teisuu.max_flame = c.max_flame;
         const auto arm = [&](int window, int length) {
             script({whole(window), whole(length)});
-            attack().arm(POISON, game->player, dungeon());
+            attack().arm(POISON);
         };
         arm(c.lower, c.lower + 4);
         EXPECT_EQ(attack().avdflame, c.lower);
@@ -269,10 +288,10 @@ TEST_F(StatusAttack, ACoughOrACurseNarrowsTheWindowAndNoItemWidensIt) {
         EXPECT_EQ(attack().max_flame, 80);
         for (const int outside : {c.lower - 1, c.upper + 1}) {
             script({whole(outside)});
-            EXPECT_THROW(attack().arm(POISON, game->player, dungeon()), RangeError) << outside;
+            EXPECT_THROW(attack().arm(POISON), RangeError) << outside;
         }
         script({whole(c.lower), whole(c.lower + 3)});   // a wind-up of at least four frames
-        EXPECT_THROW(attack().arm(POISON, game->player, dungeon()), RangeError);
+        EXPECT_THROW(attack().arm(POISON), RangeError);
     }
     attack().condition.reset();
 }
@@ -318,7 +337,7 @@ TEST_F(StatusAttack, AConditionTakesHoldOnceWithItsLineAndSound) {
         int& value = c.on_player ? player().condition[c.condition] : enemy->condition[c.condition];
         value = c.before;
         game_state = ADD_ABNORMAL;
-        const auto sprite = spawn<AddAbnormal>(victim, c.condition, std::pair{32, 64}, *game->msgwnd);
+        const auto sprite = spawn<AddAbnormal>(*game->fight, victim, c.condition, std::pair{32, 64});
         EXPECT_EQ(sprite->rect.topleft(), (std::pair{victim->rect.left - 32, victim->rect.top - 64}));
         EXPECT_EQ(value, c.before) << "set before the first frame";
         sprite->update();

@@ -124,12 +124,12 @@ TEST_F(TurnObjects, TheDamageIsTakenOnceAndAHitOnAnEnemyCountsThePlayersTurn) {
         d.dmg += 7;
         game_state = DUNGEON_DAMAGE;
         hush();
-        d.update(dungeon(), game->wnd, *game->msgwnd);
+        d.update();
         EXPECT_EQ(played(on_player ? "damage3" : "damage"), 1);  // 12 of 40 is 0.3
         const double hp_after = on_player ? player().status.at(HP) : foe->status.at(HP);
         EXPECT_EQ(hp_after, 28);
         d.dmg += 3;  // too late for this display
-        const int frames = 1 + run_while(DUNGEON_DAMAGE, 40, [&] { d.update(dungeon(), game->wnd, *game->msgwnd); });
+        const int frames = 1 + run_while(DUNGEON_DAMAGE, 40, [&] { d.update(); });
         EXPECT_EQ(frames, 17);
         EXPECT_EQ(game_state, WAITING);
         EXPECT_EQ(on_player ? player().status.at(HP) : foe->status.at(HP), 28);

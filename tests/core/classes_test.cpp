@@ -36,7 +36,6 @@
 #include "game/main.hpp"
 #include "ui/command_window.hpp"
 #include "ui/message_engine.hpp"
-#include "ui/message_window.hpp"
 #include "ui/title.hpp"
 #include "ui/window.hpp"
 #include "support.hpp"
@@ -201,19 +200,6 @@ TEST_F(Figures, EveryFigureStepsACellIn8FramesAndKeepsItsPaceToItself) {
     EXPECT_EQ(slide_frames(enemy, *floor), 4);
     EXPECT_EQ(slide_frames(other, *floor), 8);
     EXPECT_EQ(enemy.next_pos, (std::pair<int, int>{0, 0}));
-}
-
-TEST_F(Figures, AStatusAttackStartsOnThePoisonSheetsFirstPictureWithNothingInflicted) {
-    MakeAbnormal::images[POISON] = cells;
-    MessageWindow msgwnd(Rectangle(0, 480, 480, 120), nullptr);
-    MakeAbnormal mkabnml(msgwnd);
-    EXPECT_EQ(mkabnml.avdflame, 16);
-    EXPECT_EQ(mkabnml.max_flame, 20);
-    EXPECT_FALSE(mkabnml.condition.has_value());
-    SDL_Surface* screen = media::screen();
-    fill(screen, Color{0, 0, 0});
-    mkabnml.draw(screen, {0, 0});
-    EXPECT_EQ(get_at(screen, mkabnml.rect.left + 1, mkabnml.rect.top + 1), (Color{1, 0, 0}));
 }
 
 // The event file's class test on the map: a dungeon floor is a map, and no

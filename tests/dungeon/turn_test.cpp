@@ -339,7 +339,7 @@ TEST_F(OnTheFloor, QueuedTechniquesRaiseTheirFlagsWhileThePlayerStands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        enemytcnq->reset(*dungeon, *player, *damage, *msgwnd, *game->rcvavoid, *game->trgrtrp, *game->mkabnml);
+        enemytcnq->reset();
         EnemyTechnique expected = *enemytcnq;
         dungeon->prepare("cave", 0, 0);
         dungeon->add_chara(player);
@@ -358,7 +358,7 @@ TEST_F(OnTheFloor, AQuestionOrStoryBegunOnArrivalKeepsTheTechniquesWaiting) {
     const std::shared_ptr<Enemy> enemy = present;
     for (int state : {DUNGEON_TALK, DUNGEON_MOVE_SELECT, DUNGEON_STORY_WAIT, DUNGEON_MESSAGE, BLIND_STATE}) {
         SCOPED_TRACE(state);
-        enemytcnq->reset(*dungeon, *player, *damage, *msgwnd, *game->rcvavoid, *game->trgrtrp, *game->mkabnml);
+        enemytcnq->reset();
         dungeon->prepare("cave", 0, 0);
         dungeon->add_chara(player);
         dungeon->nomal_attack = {enemy};

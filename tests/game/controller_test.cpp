@@ -70,9 +70,8 @@ TEST_F(Controller, EachSpriteKindJoinsTheGroupItIsDrawnWith) {
                                        Status{{STOMACH, 0}, {HP, 30}, {POWER, 10}, {DEFENSE, 5}, {MAGIC, 5},
                                               {SPEED, 1}, {MONEY, 0}},
                                        std::array<int, 4>{0, 0, 0, 0});
-    spawn<AttackMotion>(foe, game->player, std::pair{0, 0}, *game->damage, *game->msgwnd, *game->rcvavoid);
-    spawn<LinearAttack>(foe, game->player, std::pair{0, 0}, *game->enemytcnq, *game->msgwnd, *game->damage,
-                        *game->rcvavoid, DOWN, 0, 3.0);
+    spawn<AttackMotion>(*game->fight, foe, game->player, std::pair{0, 0});
+    spawn<LinearAttack>(*game->fight, foe, game->player, std::pair{0, 0}, DOWN, 0, 3.0);
     spawn<TransEffect>(0, 100.0);
     EXPECT_EQ(game->all.size(), 1u);
     EXPECT_EQ(game->bullets.size(), 1u);
