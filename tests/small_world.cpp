@@ -82,7 +82,7 @@ void SmallWorldTest::build_world(const std::string& town_name, std::pair<int, in
     stwait = game->stwait.get();
     town->enter_town(town_name, *player, cell, DOWN);
     town->load_event();
-    game_state = FIELD;
+    set_game_state(FIELD);
 }
 
 }  // namespace osk::test

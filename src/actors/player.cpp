@@ -217,7 +217,7 @@ void Player::hunger(MessageWindow& msgwnd) {
     } else if (status.at(HP) > 0) {
         status[HP] -= 1;
     } else {
-        game_state = WAITING;
+        set_game_state(WAITING);
     }
 }
 
@@ -245,7 +245,7 @@ void Player::undo_tern(MessageWindow& msgwnd) {
             s_tern = 0;
             buff[SPEED] = 1;
             dungeon_message(msgwnd, "通常の速さに戻った");
-            game_state = DUNGEON_MESSAGE;
+            set_game_state(DUNGEON_MESSAGE);
         }
     } else {
         s_tern = 0;
@@ -279,7 +279,7 @@ void Player::damage_tern(Map& map, MessageWindow& msgwnd) {
     }
     if (status.at(HP) < 0) {
         status[HP] = 0;
-        game_state = ENEMY_TECHNIQUE;
+        set_game_state(ENEMY_TECHNIQUE);
     }
     if (status.at(POWER) < 120) status[POWER] = 120;
 }
@@ -311,7 +311,7 @@ void Player::transform(Map& map_or_dungeon, EnemyTechnique& enemytcnq) {
         // Only a floor's enemies wait for the sequence; a town has none,
         // and a raised flag would cost the next floor's first step.
         if (!transform_in_town) enemytcnq.pause_flag = true;
-        game_state = TRANSFORM;
+        set_game_state(TRANSFORM);
     }
 }
 
@@ -324,7 +324,7 @@ void Player::unconscious(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& dam
         sound("blind").play();
         revival = true;
         transform_in_town = false;
-        game_state = TRANSFORM;
+        set_game_state(TRANSFORM);
         return;
     }
     status[HP] = 0;
@@ -333,11 +333,11 @@ void Player::unconscious(Map& map_or_dungeon, MessageWindow& msgwnd, Damage& dam
         dungeon_message(msgwnd, "空腹で倒れた");
         damage.receive = shared_from_this();
         damage.rect.set_topleft(rect.topleft());
-        game_state = DUNGEON_DAMAGE;
+        set_game_state(DUNGEON_DAMAGE);
         status[STOMACH] += 0.01;
     } else {
         dungeon_message(msgwnd, "プレイヤーは倒れた/zキーを押すとタイトル画面に戻ります");
-        game_state = GAME_OVER;
+        set_game_state(GAME_OVER);
         if (auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon)) {
             dungeon->remove_chara(shared_from_this());
             dungeon->tern = 0;
@@ -350,7 +350,7 @@ void Player::footstep(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwn
     auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon);
     if (auto* move = dynamic_cast<MoveEvent*>(event.get())) {
         const bool town = map_or_dungeon.is_town();
-        game_state = town ? TALK : DUNGEON_TALK;
+        set_game_state(town ? TALK : DUNGEON_TALK);
         msgwnd.set(move->message, town ? MOVE_SELECT : DUNGEON_MOVE_SELECT, event);
     } else if (!dungeon && (dynamic_cast<Trap*>(event.get()) || dynamic_cast<Item*>(event.get()) ||
                             dynamic_cast<Money*>(event.get()))) {
@@ -368,14 +368,14 @@ void Player::footstep(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwn
             dungeon_message(msgwnd, item->name + "の上に乗った");
         }
         dungeon->msg_flame = 0;
-        game_state = WAITING;
+        set_game_state(WAITING);
     } else if (auto* money = dynamic_cast<Money*>(event.get())) {
         map_or_dungeon.remove_event(event);
         status[MONEY] += money->amount;
         dungeon_message(msgwnd, std::to_string(money->amount) + "片の妖片を拾った");
         sound("pickup").play();
         dungeon->msg_flame = 0;
-        game_state = WAITING;
+        set_game_state(WAITING);
     } else if (auto* talk_event = dynamic_cast<TalkEvent*>(event.get())) {
         start_story(*talk_event, map_or_dungeon, next_world, msgwnd);
     }
@@ -424,7 +424,7 @@ void Player::start_story(TalkEvent& event, Map& map_or_dungeon, Map& next_world,
     if (!(event.story == game_story || event.story < 0)) return;
     if (event.direction >= 0) direction = event.direction;
     event.load_texts(map_or_dungeon);
-    game_state = map_or_dungeon.is_town() ? TALK : DUNGEON_TALK;
+    set_game_state(map_or_dungeon.is_town() ? TALK : DUNGEON_TALK);
     if (event.count == 1) game_story += 1;
     event.conduct_event(*chrwnd, *chrwnd2, msgwnd, *this, map_or_dungeon, next_world);
     if (game_state == TALK || game_state == DUNGEON_TALK) frame = 3;

@@ -75,7 +75,7 @@ void MakeAbnormal::arm(int c) {
 void MakeAbnormal::update(std::pair<int, int> offset) {
     const bool z = media::key_held(SDLK_z), x = media::key_held(SDLK_x);
     if (!condition) {   // no attack armed: nothing to play, the enemies' phase goes on
-        game_state = ENEMY_TECHNIQUE;
+        set_game_state(ENEMY_TECHNIQUE);
         return;
     }
     if (hit) {
@@ -138,7 +138,7 @@ void MakeAbnormal::dodge() {
     dungeon_message(fight.msgwnd, "回避成功！");
     sound("defense").play();
     sound("receive").play();
-    game_state = WAITING;
+    set_game_state(WAITING);
 }
 
 void MakeAbnormal::land(std::pair<int, int> offset) {
@@ -157,10 +157,10 @@ void MakeAbnormal::land(std::pair<int, int> offset) {
         }
         sound("receive").play();
         spawn<AttackAnimation>(receive, offset);
-        game_state = ATTACK_ANIMATION;
+        set_game_state(ATTACK_ANIMATION);
     } else {
         spawn<AddAbnormal>(fight, receive, *condition, offset);
-        game_state = ADD_ABNORMAL;
+        set_game_state(ADD_ABNORMAL);
     }
     condition.reset();
 }
@@ -179,7 +179,7 @@ void AddAbnormal::update() {
         return;
     }
     flame = 0;
-    game_state = WAITING;
+    set_game_state(WAITING);
     kill();
 }
 

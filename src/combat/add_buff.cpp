@@ -91,7 +91,7 @@ std::shared_ptr<Character> AddBuff::cast(const std::shared_ptr<Player>& player, 
 
 void AddBuff::update() {
     if (!played()) return;
-    game_state = WAITING;
+    set_game_state(WAITING);
     kill();
 }
 

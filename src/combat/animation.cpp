@@ -39,7 +39,7 @@ bool Animation::played() {
 
 void Animation::update() {
     if (!played()) return;
-    game_state = ENEMY_TECHNIQUE;
+    set_game_state(ENEMY_TECHNIQUE);
     kill();
 }
 
@@ -60,7 +60,7 @@ void EnemyAvoid::update() {
         auto player = std::dynamic_pointer_cast<Player>(lookup_index(fight.dungeon.exist_charas, 0, "present figure"));
         if (player && passes_turn) player->count_tern(fight.dungeon, fight.msgwnd);
         fight.waiting.waitflag = true;
-        game_state = WAITING;
+        set_game_state(WAITING);
     }
     kill();
 }

@@ -42,7 +42,7 @@ void Damage::update() {
     flame = 0;
     dmg = 0;
     image = images.at(6);
-    game_state = WAITING;
+    set_game_state(WAITING);
     // A hit the player dealt is the player's action of the turn.
     if (!on_player()) fight.player.count_tern(fight.dungeon, fight.msgwnd);
 }

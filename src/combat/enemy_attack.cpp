@@ -42,7 +42,7 @@ void aim_damage(Damage& damage, const std::shared_ptr<Player>& player) {
 void open_window(ReceiveAvoid& rcvavoid, const Player& player) {
     rcvavoid.rect.set_topleft(player.rect.topleft());
     if (!rcvavoid.images.empty()) rcvavoid.image = rcvavoid.images.front();
-    game_state = AVOID;
+    set_game_state(AVOID);
 }
 
 void remove_overlay(ReceiveAvoid& rcvavoid) {
@@ -79,7 +79,7 @@ void AttackMotion::update() {
             remove_overlay(fight.rcvavoid);
             lose_power(*receive, 1);
             aim_damage(fight.damage, receive);
-            game_state = DUNGEON_DAMAGE;
+            set_game_state(DUNGEON_DAMAGE);
             fight.rcvavoid.attack_charas.clear();
         }
         dungeon_message(fight.msgwnd, TOO_EARLY);
@@ -123,7 +123,7 @@ void NomalAttack::update() {
         if (last_of(fight.all, *this)) {
             lose_power(*receive, 0.5);
             aim_damage(fight.damage, receive);
-            game_state = DUNGEON_DAMAGE;
+            set_game_state(DUNGEON_DAMAGE);
             fight.rcvavoid.attack_charas.clear();
         }
         dungeon_message(fight.msgwnd, GUARDED);
@@ -189,7 +189,7 @@ void LinearAttack::crash() {
             }
             lose_power(*receive, 0);
             aim_damage(fight.damage, receive);
-            game_state = DUNGEON_DAMAGE;
+            set_game_state(DUNGEON_DAMAGE);
         } else {
             fight.rcvavoid.alldmg += dmg;
             fight.rcvavoid.attack_charas.push_back(attack);
@@ -203,7 +203,7 @@ void LinearAttack::crash() {
 }
 
 void LinearAttack::sprite_kill() {
-    if (last_of(fight.bullets, *this) && game_state == LINEAR_ATTACK) game_state = ENEMY_TECHNIQUE;
+    if (last_of(fight.bullets, *this) && game_state == LINEAR_ATTACK) set_game_state(ENEMY_TECHNIQUE);
     kill();
     fight.enemytcnq.bllt_flag = fight.bullets.size() > 0;
 }

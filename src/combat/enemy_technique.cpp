@@ -95,7 +95,7 @@ bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
     if (bllt_flag) {
         bllt_flag = false;
         if (bullets_in_flight() == 0) return false;
-        game_state = LINEAR_ATTACK;
+        set_game_state(LINEAR_ATTACK);
         fight.rcvavoid.avoid = 0;
         fight.rcvavoid.counter = 0;
         return true;
@@ -120,7 +120,7 @@ bool EnemyTechnique::dispatch(std::pair<int, int> offset) {
         }
         if (flag == 2) return add_buff2(offset, key);
     }
-    game_state = fight.msgwnd.is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD;
+    set_game_state(fight.msgwnd.is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD);
     return true;
 }
 
@@ -147,7 +147,7 @@ bool EnemyTechnique::spring_trap() {
         trgr_flag = false;
         return false;
     }
-    game_state = TRIGGER;
+    set_game_state(TRIGGER);
     dungeon_message(fight.msgwnd, "罠を踏んだ！");
     fight.trgrtrp.receive = fight.shared_player();
     for (const auto& trap : fight.dungeon.trigger) fight.dungeon.remove_event(trap);
@@ -164,7 +164,7 @@ bool EnemyTechnique::spring_trap() {
 bool EnemyTechnique::set_trap(std::pair<int, int> offset) {
     const auto layers = still_here(fight.dungeon.etrap, etrap_flag);
     if (layers.empty()) return false;
-    game_state = SET_TRAP;
+    set_game_state(SET_TRAP);
     for (const auto& enemy : layers) spawn<SetTrap>(fight, enemy, fight.shared_player(), offset);
     release(fight.dungeon.etrap);
     sound("set_trap").play();
@@ -176,7 +176,7 @@ bool EnemyTechnique::set_trap(std::pair<int, int> offset) {
 bool EnemyTechnique::melee() {
     const auto attackers = still_here(fight.dungeon.nomal_attack, nmlatck_flag);
     if (attackers.empty()) return false;
-    game_state = ENEMY_ATTACK;
+    set_game_state(ENEMY_ATTACK);
     dungeon_message(fight.msgwnd, FORESHADOW);
     prepare_window();
     for (const auto& enemy : attackers) {
@@ -191,7 +191,7 @@ bool EnemyTechnique::melee() {
 bool EnemyTechnique::quick_tell(std::pair<int, int> offset) {
     const auto attackers = still_here(fight.dungeon.quick_attack, qickatck_flag);
     if (attackers.empty()) return false;
-    game_state = ATTACK_ANIMATION;
+    set_game_state(ATTACK_ANIMATION);
     dungeon_message(fight.msgwnd, FORESHADOW);
     prepare_window();
     // Who is told is countered after the lunge, not by a window that
@@ -208,7 +208,7 @@ bool EnemyTechnique::quick_lunge() {
     const Queue countered = present(fight.dungeon, std::exchange(told, {}));
     const auto attackers = still_here(fight.dungeon.quick_attack, qickatck_flag);
     if (attackers.empty()) return false;
-    game_state = ENEMY_ATTACK;
+    set_game_state(ENEMY_ATTACK);
     // A window another technique decided between the tell and the lunge
     // must not decide this one.
     prepare_window();
@@ -223,7 +223,7 @@ bool EnemyTechnique::quick_lunge() {
 bool EnemyTechnique::linear_tell(std::pair<int, int> offset) {
     const auto shooters = still_here(fight.dungeon.linear_attack, lnr_flag);
     if (shooters.empty()) return false;
-    game_state = ATTACK_ANIMATION;
+    set_game_state(ATTACK_ANIMATION);
     dungeon_message(fight.msgwnd, FORESHADOW);
     prepare_window();
     for (const auto& enemy : shooters) spawn<AttackAnimation>(enemy, offset);
@@ -235,7 +235,7 @@ bool EnemyTechnique::linear_tell(std::pair<int, int> offset) {
 bool EnemyTechnique::linear_fire(std::pair<int, int> offset) {
     const auto shooters = still_here(fight.dungeon.linear_attack, lnr_flag);
     if (shooters.empty()) return false;
-    game_state = LINEAR_ATTACK;
+    set_game_state(LINEAR_ATTACK);
     prepare_window();
     for (const auto& enemy : shooters) {
         enemy->turn_direction(fight.player);
@@ -250,7 +250,7 @@ bool EnemyTechnique::linear_fire(std::pair<int, int> offset) {
 bool EnemyTechnique::magic(std::pair<int, int> offset) {
     const auto casters = still_here(fight.dungeon.attack, attack_flag);
     if (casters.empty()) return false;
-    game_state = ATTACK_PREPARE;
+    set_game_state(ATTACK_PREPARE);
     dungeon_message(fight.msgwnd, FORESHADOW);
     AttackMotion::max_flame = rng().randint(WIND_UP_SHORTEST, WIND_UP_LONGEST);
     prepare_window();
@@ -271,7 +271,7 @@ bool EnemyTechnique::magic(std::pair<int, int> offset) {
 }
 
 void EnemyTechnique::add_buff1(std::pair<int, int> offset, int status) {
-    game_state = ATTACK_ANIMATION;
+    set_game_state(ATTACK_ANIMATION);
     dungeon_message(fight.msgwnd, "何かが変化している");
     for (const auto& enemy : present(fight.dungeon, fight.dungeon.add_buff[status]))
         spawn<AttackAnimation>(enemy, offset);
@@ -280,7 +280,7 @@ void EnemyTechnique::add_buff1(std::pair<int, int> offset, int status) {
 }
 
 void EnemyTechnique::add_abnormal1(std::pair<int, int> offset, int condition) {
-    game_state = ATTACK_ANIMATION;
+    set_game_state(ATTACK_ANIMATION);
     dungeon_message(fight.msgwnd, "何か作っている");
     for (const auto& enemy : present(fight.dungeon, fight.dungeon.add_abnormal[condition]))
         spawn<AttackAnimation>(enemy, offset);
@@ -293,7 +293,7 @@ void EnemyTechnique::add_abnormal1(std::pair<int, int> offset, int condition) {
 bool EnemyTechnique::add_buff2(std::pair<int, int> offset, int status) {
     const auto casters = still_here(fight.dungeon.add_buff[status], adbf_flag[status]);
     if (casters.empty()) return false;
-    game_state = ADD_BUFF;
+    set_game_state(ADD_BUFF);
     for (const auto& enemy : casters) spawn<AddBuff>(fight, fight.shared_player(), enemy, offset, status);
     release(fight.dungeon.add_buff[status]);
     adbf_flag[status] = 0;
@@ -307,7 +307,7 @@ bool EnemyTechnique::add_abnormal2(std::pair<int, int>, int condition) {
         {POISON, "体に悪そうな匂いがする"}, {BLIND, "光が吸収されている"}, {BIND, "----------"},
         {HOST, "敵の匂いが強まっていく"},   {COLD, "敵が咳を沢山している"}, {CURSE, "----------"},
     };
-    game_state = MAKE_ABMORMAL;
+    set_game_state(MAKE_ABMORMAL);
     dungeon_message(fight.msgwnd, lookup(lines, condition, "status attack line"));
     release(fight.dungeon.add_abnormal[condition]);
     fight.mkabnml.arm(condition);

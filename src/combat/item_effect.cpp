@@ -16,7 +16,7 @@ namespace osk {
 
 void ItemEffect::update() {
     if (!item) {  // nothing to use: the turn is simply over
-        game_state = WAITING;
+        set_game_state(WAITING);
         return;
     }
     use_act(typeid(*item) == typeid(Food) ? EATING : USING);
@@ -50,7 +50,7 @@ void ItemEffect::end_sequence(int next_state) {
     flame = 0;
     image = images.at(USING).at(6);
     item = nullptr;
-    game_state = next_state;
+    set_game_state(next_state);
 }
 
 void ItemEffect::first_msg_se(int act) const {

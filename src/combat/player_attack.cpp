@@ -85,14 +85,14 @@ void PlayerNomalAttack::begin(std::pair<int, int>) {
     chara = p.front(fight.dungeon);
     if (const auto* figure = std::get_if<std::shared_ptr<Character>>(&chara)) {
         if ((*figure)->moving) {  // still stepping: the enemies go first
-            game_state = ENEMY_TECHNIQUE;
+            set_game_state(ENEMY_TECHNIQUE);
             return;
         }
         if (!target()) chara = std::monostate{};  // only an enemy takes the blow
     } else if (const auto* thing = std::get_if<std::shared_ptr<Event>>(&chara)) {
         if (const auto* way = dynamic_cast<const MoveEvent*>(thing->get())) {
             fight.msgwnd.set(way->message, DUNGEON_MOVE_SELECT, *thing);
-            game_state = DUNGEON_TALK;
+            set_game_state(DUNGEON_TALK);
             return;
         }
         chara = std::monostate{};  // other things count as an empty cell
@@ -120,13 +120,13 @@ void PlayerNomalAttack::resolve(std::pair<int, int> offset) {
             deal_damage();
         } else {
             spawn<EnemyAvoid>(fight, enemy, offset);
-            game_state = MISS;
+            set_game_state(MISS);
         }
     } else {
         if (form_of(p) == RYU) break_wall();
         p.stomach(fight.dungeon, fight.msgwnd, 0.01);
         p.count_tern(fight.dungeon, fight.msgwnd);
-        game_state = WAITING;
+        set_game_state(WAITING);
     }
     image = lookup_index(lookup(images, HUMAN, "swing sheet"), 0, "swing frame");
     flame = 0;
@@ -139,7 +139,7 @@ void PlayerNomalAttack::deal_damage() {
     fight.damage.receive = enemy;
     fight.damage.rect.set_topleft({enemy->rect.left, enemy->rect.top});
     fight.damage.dmg += fight.player.dmg_calculate(*enemy);
-    game_state = DUNGEON_DAMAGE;
+    set_game_state(DUNGEON_DAMAGE);
 }
 
 void PlayerNomalAttack::is_wall() {
@@ -239,9 +239,9 @@ void PlayerSpecialAttack::update(std::pair<int, int> offset) {
         fight.rcvavoid.counter = 1;
         fight.dungeon.tern += 1;
         fight.waiting.waitflag = true;
-        game_state = COUNTER;
+        set_game_state(COUNTER);
     } else {
-        game_state = WAITING;
+        set_game_state(WAITING);
     }
     rest();
 }

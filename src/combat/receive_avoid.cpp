@@ -51,9 +51,9 @@ void ReceiveAvoid::hit_player(double dmg) const {
 void ReceiveAvoid::close(std::pair<int, int> offset) {
     for (const auto& enemy : attack_charas) spawn<Counter>(fight, receive, enemy, offset);
     if (!attack_charas.empty())
-        game_state = COUNTER;
+        set_game_state(COUNTER);
     else  // no one to play it out: the state the counters would have set
-        game_state = (avoid == 1 || counter == 1) ? WAITING : DUNGEON_DAMAGE;
+        set_game_state((avoid == 1 || counter == 1) ? WAITING : DUNGEON_DAMAGE);
     attack_charas.clear();
 }
 
@@ -130,7 +130,7 @@ Counter::Counter(Fight& f, const std::shared_ptr<Player>& a, const std::shared_p
 void Counter::update() {
     const ReceiveAvoid& window = fight.rcvavoid;
     if (window.avoid != 0) {
-        game_state = window.avoid == 1 ? WAITING : DUNGEON_DAMAGE;
+        set_game_state(window.avoid == 1 ? WAITING : DUNGEON_DAMAGE);
         kill();
         return;
     }
@@ -142,15 +142,15 @@ void Counter::update() {
         if (!played()) return;
         if (window.counter == 1) {
             receive->status[HP] -= attack->dmg_calculate(*receive, 0.75);
-            game_state = WAITING;
+            set_game_state(WAITING);
         } else {
             receive->status[HP] -= attack->dmg_calculate(*receive, 0.3333333333333333);
-            game_state = DUNGEON_DAMAGE;
+            set_game_state(DUNGEON_DAMAGE);
         }
         kill();
         return;
     }
-    game_state = DUNGEON_DAMAGE;
+    set_game_state(DUNGEON_DAMAGE);
     kill();
 }
 

@@ -32,9 +32,9 @@ void Transform::update() {
     // message window.
     if (fight.player.transform_in_town) {
         fight.msgwnd.next_state = FIELD;
-        game_state = TALK;
+        set_game_state(TALK);
     } else {
-        game_state = WAITING;
+        set_game_state(WAITING);
     }
     fight.player.revival = false;
     fight.player.transform_in_town = false;

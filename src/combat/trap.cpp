@@ -48,7 +48,7 @@ void SetTrap::update() {
         return;
     }
     // Every laying sprite of the turn ends in this frame.
-    game_state = ENEMY_TECHNIQUE;
+    set_game_state(ENEMY_TECHNIQUE);
     kill();
 }
 
@@ -94,7 +94,7 @@ void TriggerTrap::update() {
     Damage& damage = fight.damage;
     MessageWindow& msgwnd = fight.msgwnd;
     if (!receive) {  // nobody caught: nothing springs
-        game_state = ENEMY_TECHNIQUE;
+        set_game_state(ENEMY_TECHNIQUE);
         return;
     }
     if (flame < FRAMES) {
@@ -116,7 +116,7 @@ void TriggerTrap::update() {
         avoid = false;
         dungeon_message(msgwnd, "罠を外した！");
         receive->setstmch(msgwnd, 0.2, 0.1);
-        game_state = WAITING;
+        set_game_state(WAITING);
         return;
     }
     double& power = receive->status[POWER];
@@ -124,7 +124,7 @@ void TriggerTrap::update() {
     damage.dmg += TRAP_DAMAGE;
     damage.receive = receive;
     damage.rect.set_topleft(receive->rect.topleft());
-    game_state = DUNGEON_DAMAGE;
+    set_game_state(DUNGEON_DAMAGE);
 }
 
 void TriggerTrap::draw(SDL_Surface* screen, std::pair<int, int> offset) const {

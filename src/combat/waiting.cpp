@@ -32,7 +32,7 @@ void Waiting::update() {
         waitflag = false;
         e.ctn_flag = false;
         fight.player.a_tern = 16;  // the player sits the enemies' first frames out
-        game_state = ENEMY_TECHNIQUE;
+        set_game_state(ENEMY_TECHNIQUE);
     }
 }
 

@@ -5,6 +5,23 @@
 
 namespace osk {
 
+namespace {
+
+StateWatch& state_watch() {
+    static StateWatch watch;
+    return watch;
+}
+
+}  // namespace
+
+void set_game_state(int state) {
+    const int from = detail::game_state_now;
+    detail::game_state_now = state;
+    if (state_watch()) state_watch()(from, state);
+}
+
+void watch_game_state(StateWatch watch) { state_watch() = std::move(watch); }
+
 SoundTable& sounds() {
     static SoundTable table;
     return table;

@@ -1,6 +1,8 @@
-// The process-wide state every part of the game reads and assigns directly.
+// The process-wide state every part of the game reads; the game state
+// changes through one door.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,8 +13,21 @@ namespace osk {
 
 class Sound;
 
-// What the game is doing now: one of the 48 game states.
-inline int game_state = TITLE;
+namespace detail {
+inline int game_state_now = TITLE;
+}  // namespace detail
+
+// What the game is doing now: one of the 48 game states. Read it anywhere;
+// change it only with `set_game_state`.
+inline const int& game_state = detail::game_state_now;
+// The one door into a state: every change of the game state goes through
+// here, so that whoever watches the game (a fight's trace, the soak) sees
+// every change in one place.
+void set_game_state(int state);
+// Told of every change, after it, with the state left and the state entered;
+// none by default. Setting another replaces it.
+using StateWatch = std::function<void(int from, int to)>;
+void watch_game_state(StateWatch watch);
 // How far the story has advanced.
 inline int game_story = 0;
 // The state the pause returns to.

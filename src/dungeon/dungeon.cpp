@@ -155,7 +155,7 @@ void Dungeon::begin(const std::string& dest_map, int roglike, std::pair<int, int
     prepare(dest_map, x, y);
     arrival_named_ = !rogue;
     add_chara(player.shared_from_this());
-    game_state = DUNGEON_CREATE;
+    set_game_state(DUNGEON_CREATE);
 }
 
 void Dungeon::next_floor(Player& player) {
@@ -163,7 +163,7 @@ void Dungeon::next_floor(Player& player) {
     const auto [x, y] = arrival_cell(rogue);
     prepare(same, x, y);
     add_chara(player.shared_from_this());
-    game_state = DUNGEON_CREATE;
+    set_game_state(DUNGEON_CREATE);
 }
 
 void Dungeon::return_to_town(Map& town, Player& player, const std::string& dest_map, int x, int y) {
@@ -451,7 +451,7 @@ void Dungeon::place_contents() {
     if (rogue) {
         num = 0;
         play_bgm();
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
     } else {
         num = PLACE_STEP + 1;
     }
@@ -459,7 +459,7 @@ void Dungeon::place_contents() {
 
 void Dungeon::finish_fixed_floor(Map& next_world, MessageWindow& msgwnd) {
     num = 0;
-    game_state = DUNGEON_FIELD;
+    set_game_state(DUNGEON_FIELD);
     player().footstep(*this, next_world, msgwnd);
     play_bgm();
 }
@@ -566,7 +566,7 @@ void Dungeon::display_msgwnd(Window& wnd, MessageWindow& msgwnd) {
     if (msg_flame == MESSAGE_FRAMES) {
         wnd.show();
         msgwnd.hide();
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
         msg_flame = 0;
     } else {
         msg_flame += 1;
@@ -582,7 +582,7 @@ void Dungeon::unleash_technique(EnemyTechnique& enemytcnq) {
     const auto raise = [&](bool waiting, auto& flag, auto raised, auto clear) {
         if (waiting && !player().moving && flag == clear) {
             flag = raised;
-            game_state = ENEMY_TECHNIQUE;
+            set_game_state(ENEMY_TECHNIQUE);
         }
     };
     raise(!attack.empty(), enemytcnq.attack_flag, true, false);

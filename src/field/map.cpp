@@ -85,7 +85,7 @@ void Map::enter_town(const std::string& dest_map, Character& player) {
                          std::to_string(player.y) + "), outside its " + std::to_string(col) + " x " +
                          std::to_string(row) + " grid");
     add_chara(player.shared_from_this());
-    game_state = FIELD_CREATE;
+    set_game_state(FIELD_CREATE);
 }
 
 void Map::update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq) {
@@ -97,7 +97,7 @@ void Map::update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, Ene
             num = 61;
         } else {
             num = 0;
-            game_state = FIELD;
+            set_game_state(FIELD);
             if (!charas.empty())
                 if (auto* player = dynamic_cast<Player*>(charas.front().get()))
                     player->footstep(*this, next_world, msgwnd);

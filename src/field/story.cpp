@@ -96,7 +96,7 @@ void TalkEvent::finish_deal(MessageWindow& msgwnd, Map& map_or_dungeon) {
     for (const auto& e : copy)
         if (auto* t = dynamic_cast<TalkEvent*>(e.get()); t && t->story >= 0 && t->story < game_story)
             map_or_dungeon.remove_event(e);
-    game_state = next_state;
+    set_game_state(next_state);
     msgwnd.next_state = FIELD;
 }
 
@@ -125,7 +125,7 @@ void TalkEvent::story_ve(const Command& text, MessageWindow& msgwnd, Map& map_or
     if (effect) effect->kill();
     effect = spawn<TransEffect>(id, alpha);
     msgwnd.max_flame = frames;
-    game_state = on_town(map_or_dungeon) ? STORY_WAIT : DUNGEON_STORY_WAIT;
+    set_game_state(on_town(map_or_dungeon) ? STORY_WAIT : DUNGEON_STORY_WAIT);
     msgwnd.event = shared_from_this();
 }
 
@@ -198,7 +198,7 @@ void TalkEvent::story_walk(const Command& text, Player& player) {
 
 void TalkEvent::story_wait(const Command& text, MessageWindow& msgwnd, Map& map_or_dungeon) {
     msgwnd.max_flame = pause_field(text, 1);
-    game_state = on_town(map_or_dungeon) ? STORY_WAIT : DUNGEON_STORY_WAIT;
+    set_game_state(on_town(map_or_dungeon) ? STORY_WAIT : DUNGEON_STORY_WAIT);
     msgwnd.event = shared_from_this();
 }
 
@@ -248,7 +248,7 @@ void StoryWaiting::update(Map& map_or_dungeon, Map& next_world) {
     } else {
         flame = 0;
         player->z = true;
-        game_state = game_state == STORY_WAIT ? TALK : DUNGEON_TALK;
+        set_game_state(game_state == STORY_WAIT ? TALK : DUNGEON_TALK);
         if (auto* ev = dynamic_cast<TalkEvent*>(msgwnd->event.get()))
             ev->conduct_event(*player->chrwnd, *player->chrwnd2, *msgwnd, *player, map_or_dungeon, next_world);
     }

@@ -60,7 +60,7 @@ void Main::construct() {
     stwait = std::make_unique<StoryWaiting>(*player, *msgwnd);
     title = std::make_unique<Title>(e);
 
-    game_state = TITLE;
+    set_game_state(TITLE);
     game_story = 0;
     before_state = 0;
 }

@@ -6,11 +6,13 @@
 // which receives that same offset. `render`: the view (the town map or the
 // dungeon floor with its figures, objects and overlays), what the state
 // draws over it, and the panels (the two frames, the message window and the
-// status panel). A new state is one row here and, where it needs them, its
+// status panel). `keys`: where the state's events go, after Escape's handler
+// has seen them. A new state is one row here and, where it needs them, its
 // functions below.
 #include <array>
 
 #include "core/globals.hpp"
+#include "core/media.hpp"
 #include "game/main.hpp"
 
 namespace osk {
@@ -30,6 +32,8 @@ struct StateFrame {
     World view;                         // the view `render` draws first
     void (*over)(Main&, FrameClock&);   // what the state draws over the view; none: nothing
     bool panels;                        // the panels last
+    // Where the state's key and window events go; none: they are dropped.
+    void (*keys)(Main&, const SDL_Event&, media::Modifiers);
 };
 
 // ---- the states' own steps, after the world's ----
@@ -118,60 +122,90 @@ void pause_screen(Main& g, FrameClock& clock) {
     g.panels_overdrawn();  // the second line stands on the message panel
 }
 
+// ---- the states' keys: where each event goes after Escape's handler ----
+
+void title_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.title_handler(e); }
+void field_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.field_handler(e); }
+void command_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.cmd_handler(e); }
+void talk_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.talk_handler(e); }
+void shop_first_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.shop_first_handler(e); }
+void products_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.products_handler(e); }
+void shop_second_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.shop_second_handler(e); }
+void shop_third_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.shop_third_handler(e); }
+void move_select_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.move_select_handler(e); }
+void dungeon_move_select_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.dgn_mv_slct_handler(e); }
+void dungeon_field_keys(Main& g, const SDL_Event& e, media::Modifiers mods) { g.dungeon_field_handler(e, mods); }
+void blind_state_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.blind_state_handler(e); }
+void dungeon_command_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.dungeon_cmd_handler(e); }
+void field_bag_keys(Main& g, const SDL_Event& e, media::Modifiers) {
+    g.item_cmd_handler(e, Main::BagOpener::FIELD_MENU);
+}
+void dungeon_bag_keys(Main& g, const SDL_Event& e, media::Modifiers) {
+    g.item_cmd_handler(e, Main::BagOpener::DUNGEON_MENU);
+}
+void shop_bag_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.item_cmd_handler(e, Main::BagOpener::SHOP); }
+void item_select_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.item_select_handler(e); }
+void field_equip_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.field_equip_handler(e); }
+void foot_command_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.foot_cmd_handler(e); }
+void exchange_item_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.exchange_item_handler(e); }
+void trigger_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.trigger_handler(e); }
+void pause_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.pause_handler(e); }
+void game_over_keys(Main& g, const SDL_Event& e, media::Modifiers) { g.game_over_handler(&e); }
+
 constexpr World NONE = World::NONE, TOWN = World::FIELD, FLOOR = World::DUNGEON, STARTED = World::STARTED;
 constexpr bool PANELS = true, ALONE = false;
 
 // clang-format off
 constexpr std::array<StateFrame, GAME_STATE_COUNT> FRAMES{{
-    // state               step   then                     view   over                    panels
-    {TITLE,                NONE,  title_step,              NONE,  title_screen,           ALONE},
-    {FIELD,                TOWN,  nullptr,                 TOWN,  field_menu,             PANELS},
-    {DUNGEON_FIELD,        FLOOR, nullptr,                 FLOOR, dungeon_menus,          PANELS},
-    {TALK,                 NONE,  nullptr,                 TOWN,  portraits,              PANELS},
-    {DUNGEON_TALK,         NONE,  nullptr,                 FLOOR, portraits,              PANELS},
-    {COMMAND,              NONE,  nullptr,                 TOWN,  field_menu,             PANELS},
-    {DUNGEON_COMMAND,      NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS},
-    {MOVE_SELECT,          NONE,  nullptr,                 TOWN,  yes_no_window,          PANELS},
-    {DUNGEON_MOVE_SELECT,  NONE,  nullptr,                 FLOOR, yes_no_window,          PANELS},
-    {FIELD_CREATE,         TOWN,  nullptr,                 TOWN,  field_menu,             PANELS},
-    {DUNGEON_CREATE,       FLOOR, effects_step,            FLOOR, portraits,              PANELS},
-    {STORY_WAIT,           NONE,  town_story_wait_step,    TOWN,  portraits,              PANELS},
-    {DUNGEON_STORY_WAIT,   NONE,  dungeon_story_wait_step, FLOOR, portraits,              PANELS},
-    {DUNGEON_MESSAGE,      FLOOR, nullptr,                 FLOOR, dungeon_menus,          PANELS},
-    {BLIND_STATE,          FLOOR, nullptr,                 FLOOR, portraits,              PANELS},
-    {PLAYER_ATTACK,        FLOOR, pna_step,                FLOOR, pna_picture,            PANELS},
-    {MISS,                 FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
-    {ENEMY_ATTACK,         FLOOR, all_step,                FLOOR, portraits,              PANELS},
-    {DUNGEON_DAMAGE,       FLOOR, damage_step,             FLOOR, damage_and_bullets,     PANELS},
-    {ITEM_COMMAND,         NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS},
-    {ITEM_SELECT,          NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS},
-    {ITEM_EFFECT,          FLOOR, itemeffect_step,         FLOOR, itemeffect_picture,     PANELS},
-    {FOOT_COMMAND,         NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS},
-    {EXCHANGE_ITEM,        NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS},
-    {ENEMY_TECHNIQUE,      FLOOR, enemytcnq_step,          FLOOR, bullets,                PANELS},
-    {ATTACK_PREPARE,       FLOOR, all_and_effects_step,    FLOOR, animations_and_bullets, PANELS},
-    {AVOID,                FLOOR, rcvavoid_step,           FLOOR, rcvavoid_and_bullets,   PANELS},
-    {COUNTER,              FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
-    {SET_TRAP,             FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
-    {TRIGGER,              FLOOR, trgrtrp_step,            FLOOR, trgrtrp_picture,        PANELS},
-    {WAITING,              FLOOR, waiting_step,            FLOOR, bullets,                PANELS},
-    {ATTACK_ANIMATION,     FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
-    {LINEAR_ATTACK,        FLOOR, bullets_step,            FLOOR, bullets,                PANELS},
-    {ADD_BUFF,             FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
-    {MAKE_ABMORMAL,        FLOOR, mkabnml_step,            FLOOR, mkabnml_picture,        PANELS},
-    {ADD_ABNORMAL,         FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS},
-    {SPECIAL_ATTACK,       FLOOR, psa_step,                FLOOR, psa_picture,            PANELS},
-    {TRANSFORM,            STARTED, transform_step,        STARTED, transform_picture,    PANELS},
-    {SHOP_FIRST,           NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
-    {SHOP_PRODUCTS,        NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
-    {SHOP_SECOND,          NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
-    {SELL_ITEMS,           NONE,  nullptr,                 TOWN,  bag_windows,            PANELS},
-    {SHOP_THIRD,           NONE,  nullptr,                 TOWN,  shop_windows,           PANELS},
-    {ITEM_STOCK,           NONE,  nullptr,                 TOWN,  bag_windows,            PANELS},
-    {FIELD_EQUIP,          NONE,  nullptr,                 TOWN,  yes_no_window,          PANELS},
-    {GAME_OVER,            FLOOR, nullptr,                 FLOOR, portraits,              PANELS},
-    {GAME_CLEAR,           NONE,  game_clear_step,         NONE,  nullptr,                ALONE},
-    {PAUSE,                NONE,  nullptr,                 NONE,  pause_screen,           ALONE},
+    // state               step   then                     view   over                    panels  keys
+    {TITLE,                NONE,  title_step,              NONE,  title_screen,           ALONE,  title_keys},
+    {FIELD,                TOWN,  nullptr,                 TOWN,  field_menu,             PANELS, field_keys},
+    {DUNGEON_FIELD,        FLOOR, nullptr,                 FLOOR, dungeon_menus,          PANELS, dungeon_field_keys},
+    {TALK,                 NONE,  nullptr,                 TOWN,  portraits,              PANELS, talk_keys},
+    {DUNGEON_TALK,         NONE,  nullptr,                 FLOOR, portraits,              PANELS, talk_keys},
+    {COMMAND,              NONE,  nullptr,                 TOWN,  field_menu,             PANELS, command_keys},
+    {DUNGEON_COMMAND,      NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS, dungeon_command_keys},
+    {MOVE_SELECT,          NONE,  nullptr,                 TOWN,  yes_no_window,          PANELS, move_select_keys},
+    {DUNGEON_MOVE_SELECT,  NONE,  nullptr,                 FLOOR, yes_no_window,          PANELS, dungeon_move_select_keys},
+    {FIELD_CREATE,         TOWN,  nullptr,                 TOWN,  field_menu,             PANELS, nullptr},
+    {DUNGEON_CREATE,       FLOOR, effects_step,            FLOOR, portraits,              PANELS, nullptr},
+    {STORY_WAIT,           NONE,  town_story_wait_step,    TOWN,  portraits,              PANELS, nullptr},
+    {DUNGEON_STORY_WAIT,   NONE,  dungeon_story_wait_step, FLOOR, portraits,              PANELS, nullptr},
+    {DUNGEON_MESSAGE,      FLOOR, nullptr,                 FLOOR, dungeon_menus,          PANELS, dungeon_field_keys},
+    {BLIND_STATE,          FLOOR, nullptr,                 FLOOR, portraits,              PANELS, blind_state_keys},
+    {PLAYER_ATTACK,        FLOOR, pna_step,                FLOOR, pna_picture,            PANELS, nullptr},
+    {MISS,                 FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS, nullptr},
+    {ENEMY_ATTACK,         FLOOR, all_step,                FLOOR, portraits,              PANELS, nullptr},
+    {DUNGEON_DAMAGE,       FLOOR, damage_step,             FLOOR, damage_and_bullets,     PANELS, nullptr},
+    {ITEM_COMMAND,         NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS, dungeon_bag_keys},
+    {ITEM_SELECT,          NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS, item_select_keys},
+    {ITEM_EFFECT,          FLOOR, itemeffect_step,         FLOOR, itemeffect_picture,     PANELS, nullptr},
+    {FOOT_COMMAND,         NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS, foot_command_keys},
+    {EXCHANGE_ITEM,        NONE,  nullptr,                 FLOOR, dungeon_menus,          PANELS, exchange_item_keys},
+    {ENEMY_TECHNIQUE,      FLOOR, enemytcnq_step,          FLOOR, bullets,                PANELS, nullptr},
+    {ATTACK_PREPARE,       FLOOR, all_and_effects_step,    FLOOR, animations_and_bullets, PANELS, nullptr},
+    {AVOID,                FLOOR, rcvavoid_step,           FLOOR, rcvavoid_and_bullets,   PANELS, nullptr},
+    {COUNTER,              FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS, nullptr},
+    {SET_TRAP,             FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS, nullptr},
+    {TRIGGER,              FLOOR, trgrtrp_step,            FLOOR, trgrtrp_picture,        PANELS, trigger_keys},
+    {WAITING,              FLOOR, waiting_step,            FLOOR, bullets,                PANELS, nullptr},
+    {ATTACK_ANIMATION,     FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS, nullptr},
+    {LINEAR_ATTACK,        FLOOR, bullets_step,            FLOOR, bullets,                PANELS, nullptr},
+    {ADD_BUFF,             FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS, nullptr},
+    {MAKE_ABMORMAL,        FLOOR, mkabnml_step,            FLOOR, mkabnml_picture,        PANELS, nullptr},
+    {ADD_ABNORMAL,         FLOOR, all_step,                FLOOR, animations_and_bullets, PANELS, nullptr},
+    {SPECIAL_ATTACK,       FLOOR, psa_step,                FLOOR, psa_picture,            PANELS, nullptr},
+    {TRANSFORM,            STARTED, transform_step,        STARTED, transform_picture,    PANELS, nullptr},
+    {SHOP_FIRST,           NONE,  nullptr,                 TOWN,  shop_windows,           PANELS, shop_first_keys},
+    {SHOP_PRODUCTS,        NONE,  nullptr,                 TOWN,  shop_windows,           PANELS, products_keys},
+    {SHOP_SECOND,          NONE,  nullptr,                 TOWN,  shop_windows,           PANELS, shop_second_keys},
+    {SELL_ITEMS,           NONE,  nullptr,                 TOWN,  bag_windows,            PANELS, shop_bag_keys},
+    {SHOP_THIRD,           NONE,  nullptr,                 TOWN,  shop_windows,           PANELS, shop_third_keys},
+    {ITEM_STOCK,           NONE,  nullptr,                 TOWN,  bag_windows,            PANELS, field_bag_keys},
+    {FIELD_EQUIP,          NONE,  nullptr,                 TOWN,  yes_no_window,          PANELS, field_equip_keys},
+    {GAME_OVER,            FLOOR, nullptr,                 FLOOR, portraits,              PANELS, game_over_keys},
+    {GAME_CLEAR,           NONE,  game_clear_step,         NONE,  nullptr,                ALONE,  nullptr},
+    {PAUSE,                NONE,  nullptr,                 NONE,  pause_screen,           ALONE,  pause_keys},
 }};
 // clang-format on
 
@@ -207,6 +241,10 @@ void Main::update() {
         dungeon->update(*map, wnd, *msgwnd, *damage, *enemytcnq, offset);
     }
     if (row->then) row->then(*this, offset);
+}
+
+void Main::handle_event(const SDL_Event& event, media::Modifiers mods) {
+    if (const StateFrame* row = row_of(game_state); row && row->keys) row->keys(*this, event, mods);
 }
 
 void Main::render(FrameClock& clock) {

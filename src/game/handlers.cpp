@@ -72,7 +72,7 @@ void Main::field_handler(const SDL_Event& event) {
         if (!player->z) return;
         sound("pi").play();
         cmdwnd->show();
-        game_state = COMMAND;
+        set_game_state(COMMAND);
         return;
     }
     if (!key_down(event, SDLK_z) || !player->z) return;
@@ -108,7 +108,7 @@ void Main::field_handler(const SDL_Event& event) {
     }
     msgwnd->set(text, next, about);
     sound("pi").play();
-    game_state = TALK;
+    set_game_state(TALK);
 }
 
 void Main::cmd_handler(const SDL_Event& event) {
@@ -117,15 +117,15 @@ void Main::cmd_handler(const SDL_Event& event) {
         sound("pi").play();
         if (cmdwnd->command == 0) {
             itemcmdwnd->show();
-            game_state = ITEM_STOCK;
+            set_game_state(ITEM_STOCK);
         } else {
             cmdwnd->hide();
-            game_state = FIELD;
+            set_game_state(FIELD);
         }
     } else if (key_down(event, SDLK_x)) {
         sound("pi").play();
         cmdwnd->hide();
-        game_state = FIELD;
+        set_game_state(FIELD);
     }
 }
 
@@ -152,7 +152,7 @@ void Main::talk_handler(const SDL_Event& event) {
         story->finish_deal(*msgwnd, world);
         msgwnd->next_state = story->next_state;
     }
-    game_state = msgwnd->next_state;
+    set_game_state(msgwnd->next_state);
     if (game_state == FIELD || game_state == DUNGEON_FIELD) msgwnd->hide();
     chrwnd->hide();
     chrwnd2->hide();
@@ -169,7 +169,7 @@ void Main::shop_first_handler(const SDL_Event& event) {
         sound("pi").play();
         shopcmdwnd->hide();
         msgwnd->hide();
-        game_state = FIELD;
+        set_game_state(FIELD);
     };
     if (confirm_key(event)) {
         const auto& bag = itemcmdwnd->item_stock;
@@ -180,7 +180,7 @@ void Main::shop_first_handler(const SDL_Event& event) {
                     shopcmdwnd->hide();
                     msgwnd->set("何を買いますか？", SHOP_PRODUCTS);
                     procmdwnd->show();
-                    game_state = TALK;
+                    set_game_state(TALK);
                 } else {
                     msgwnd->set("これ以上道具を持てません/他に何をしますか？");
                 }
@@ -193,7 +193,7 @@ void Main::shop_first_handler(const SDL_Event& event) {
                     shopcmdwnd->hide();
                     msgwnd->set("何を売りますか？", SELL_ITEMS);
                     itemcmdwnd->show();
-                    game_state = TALK;
+                    set_game_state(TALK);
                 }
                 break;
             default: leave(); break;
@@ -248,7 +248,7 @@ void Main::products_handler(const SDL_Event& event) {
         procmdwnd->hide();
         shopcmdwnd->show();
         msgwnd->set("他に何をしますか？");
-        game_state = SHOP_FIRST;
+        set_game_state(SHOP_FIRST);
     };
     const std::shared_ptr<Item> product = choose_from(list, event, back_to_menu);
     if (!product) return;
@@ -256,7 +256,7 @@ void Main::products_handler(const SDL_Event& event) {
                 SHOP_SECOND);
     list.hide();
     slctcmdwnd->show();
-    game_state = TALK;
+    set_game_state(TALK);
 }
 
 void Main::shop_second_handler(const SDL_Event& event) {
@@ -283,12 +283,12 @@ void Main::shop_second_handler(const SDL_Event& event) {
             procmdwnd->show();
         }
         itemeffect->item = nullptr;
-        game_state = TALK;
+        set_game_state(TALK);
     } else if (answer == Answer::NO) {
         sound("pi").play();
         itemeffect->item = nullptr;
         procmdwnd->show();
-        game_state = SHOP_PRODUCTS;
+        set_game_state(SHOP_PRODUCTS);
     }
 }
 
@@ -310,13 +310,13 @@ void Main::shop_third_handler(const SDL_Event& event) {
             msgwnd->set(paid + "他に何をしますか？", SHOP_FIRST);
         }
         itemeffect->item = nullptr;
-        game_state = TALK;
+        set_game_state(TALK);
     } else if (answer == Answer::NO) {
         sound("pi").play();
         itemeffect->item = nullptr;
         msgwnd->set("何を売りますか？");
         itemcmdwnd->show();
-        game_state = SELL_ITEMS;
+        set_game_state(SELL_ITEMS);
     }
 }
 
@@ -338,7 +338,7 @@ void Main::move_select_handler(const SDL_Event& event) {
         }
     } else {
         sound("pi").play();
-        game_state = FIELD;
+        set_game_state(FIELD);
     }
 }
 
@@ -361,7 +361,7 @@ void Main::dgn_mv_slct_handler(const SDL_Event& event) {
     } else {
         sound("pi").play();
         wnd.show();
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
     }
 }
 
@@ -374,21 +374,21 @@ void Main::dungeon_field_handler(const SDL_Event& event, media::Modifiers mods) 
     const bool bound = player->condition.at(BIND) != 0;
     const bool ready = player->z && player->a_tern == 0 && !bound;
     switch (event.key.keysym.sym) {
-        case SDLK_c: game_state = BLIND_STATE; break;
+        case SDLK_c: set_game_state(BLIND_STATE); break;
         case SDLK_SPACE:
             if (!player->z || bound) return;
             sound("pi").play();
             dgncmdwnd->show();
             msgwnd->hide();
-            game_state = DUNGEON_COMMAND;
+            set_game_state(DUNGEON_COMMAND);
             break;
         case SDLK_z:
-            if (ready) game_state = PLAYER_ATTACK;
+            if (ready) set_game_state(PLAYER_ATTACK);
             break;
         case SDLK_x:
             if (!mods.shift || !ready) return;
             psa->atcptn = static_cast<int>(player->status.at(FORM));
-            game_state = SPECIAL_ATTACK;
+            set_game_state(SPECIAL_ATTACK);
             break;
         default: break;
     }
@@ -397,9 +397,9 @@ void Main::dungeon_field_handler(const SDL_Event& event, media::Modifiers mods) 
 void Main::blind_state_handler(const SDL_Event& event) {
     // Seeing again on the release of C; the swing needs only a standing player.
     if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_c)
-        game_state = msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD;
+        set_game_state(msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD);
     else if (key_down(event, SDLK_z) && player->z)
-        game_state = PLAYER_ATTACK;
+        set_game_state(PLAYER_ATTACK);
 }
 
 void Main::dungeon_cmd_handler(const SDL_Event& event) {
@@ -408,7 +408,7 @@ void Main::dungeon_cmd_handler(const SDL_Event& event) {
     if (confirm && dgncmdwnd->command == 0) {
         itemcmdwnd->show();
         sound("pi").play();
-        game_state = ITEM_COMMAND;
+        set_game_state(ITEM_COMMAND);
     } else if (confirm && dgncmdwnd->command == 1) {
         sound("pi").play();
         dgncmdwnd->hide();
@@ -416,20 +416,20 @@ void Main::dungeon_cmd_handler(const SDL_Event& event) {
             itemeffect->item = item;
             msgwnd->set(lying_underfoot(*item));
             footcmdwnd->show();
-            game_state = FOOT_COMMAND;
+            set_game_state(FOOT_COMMAND);
         } else {
             // Anything else on the cell acts as on arriving there.
             player->footstep(*dungeon, *map, *msgwnd);
             if (game_state == DUNGEON_COMMAND) {
                 msgwnd->set("足元には何もない");
-                game_state = DUNGEON_MESSAGE;
+                set_game_state(DUNGEON_MESSAGE);
             }
         }
         dungeon->msg_flame = 0;
     } else if (confirm || key_down(event, SDLK_x)) {
         sound("pi").play();
         dgncmdwnd->hide();
-        game_state = msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD;
+        set_game_state(msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD);
     }
 }
 
@@ -442,12 +442,12 @@ void Main::item_cmd_handler(const SDL_Event& event, BagOpener opener) {
         itemcmdwnd->hide();
         msgwnd->hide();
         switch (opener) {
-            case BagOpener::DUNGEON_MENU: game_state = DUNGEON_COMMAND; break;
-            case BagOpener::FIELD_MENU: game_state = COMMAND; break;
+            case BagOpener::DUNGEON_MENU: set_game_state(DUNGEON_COMMAND); break;
+            case BagOpener::FIELD_MENU: set_game_state(COMMAND); break;
             case BagOpener::SHOP:
                 shopcmdwnd->show();
                 msgwnd->set("他に何をしますか？");
-                game_state = SHOP_FIRST;
+                set_game_state(SHOP_FIRST);
                 break;
         }
     };
@@ -455,7 +455,7 @@ void Main::item_cmd_handler(const SDL_Event& event, BagOpener opener) {
     if (!item) return;
     if (opener == BagOpener::DUNGEON_MENU) {
         itemslctwnd->show(1);
-        game_state = ITEM_SELECT;
+        set_game_state(ITEM_SELECT);
     } else if (opener == BagOpener::FIELD_MENU) {
         std::string question;
         switch (equip_change(*player, *item)) {
@@ -472,13 +472,13 @@ void Main::item_cmd_handler(const SDL_Event& event, BagOpener opener) {
         cmdwnd->hide();
         list.hide();
         slctcmdwnd->show();
-        game_state = TALK;
+        set_game_state(TALK);
     } else {
         msgwnd->set(std::to_string(item->price) + "片の妖片と交換できます/" + item->name + "を売りますか？",
                     SHOP_THIRD);
         list.hide();
         slctcmdwnd->show();
-        game_state = TALK;
+        set_game_state(TALK);
     }
 }
 
@@ -487,7 +487,7 @@ void Main::item_select_handler(const SDL_Event& event) {
     const auto back_to_bag = [this] {
         sound("pi").play();
         itemslctwnd->hide();
-        game_state = ITEM_COMMAND;
+        set_game_state(ITEM_COMMAND);
     };
     if (key_down(event, SDLK_x)) {
         back_to_bag();
@@ -513,7 +513,7 @@ void Main::item_select_handler(const SDL_Event& event) {
         auto& slot = player->status.equipment;
         if (slot == item) slot = nullptr;  // only that very object was worn
         spend_turn(*dungeon);
-        game_state = ITEM_EFFECT;  // the effect reads the item where it is
+        set_game_state(ITEM_EFFECT);  // the effect reads the item where it is
         return;
     }
     sound("put").play();
@@ -529,7 +529,7 @@ void Main::item_select_handler(const SDL_Event& event) {
     itemeffect->item = nullptr;
     spend_turn(*dungeon);
     waiting->waitflag = true;
-    game_state = WAITING;
+    set_game_state(WAITING);
 }
 
 void Main::field_equip_handler(const SDL_Event& event) {
@@ -541,13 +541,13 @@ void Main::field_equip_handler(const SDL_Event& event) {
         itemcmdwnd->show();
         msgwnd->set(equip(*player, item) + "/他に何をしますか？", ITEM_STOCK);
         itemeffect->item = nullptr;
-        game_state = TALK;
+        set_game_state(TALK);
     } else if (answer == Answer::NO) {
         sound("pi").play();
         msgwnd->hide();
         cmdwnd->show();
         itemcmdwnd->show();
-        game_state = ITEM_STOCK;
+        set_game_state(ITEM_STOCK);
     }
 }
 
@@ -563,7 +563,7 @@ void Main::foot_cmd_handler(const SDL_Event& event) {
         footcmdwnd->hide();
         dungeon->remove_event(item);
         spend_turn(*dungeon);
-        game_state = ITEM_EFFECT;
+        set_game_state(ITEM_EFFECT);
     } else if (confirm && item && footcmdwnd->command == 1) {
         if (itemcmdwnd->has_room()) {
             // A pick-up passes no turn.
@@ -573,12 +573,12 @@ void Main::foot_cmd_handler(const SDL_Event& event) {
             sound("pickup").play();
             dungeon->msg_flame = 0;
             footcmdwnd->hide();
-            game_state = WAITING;
+            set_game_state(WAITING);
         } else {
             msgwnd->set("もちものがいっぱいなので、持っている道具のどれかと交換します。交換したい道具を選んで下さい");
             sound("pi").play();
             itemcmdwnd->show();
-            game_state = EXCHANGE_ITEM;
+            set_game_state(EXCHANGE_ITEM);
         }
     } else if (confirm || key_down(event, SDLK_x)) {
         sound("pi").play();
@@ -586,7 +586,7 @@ void Main::foot_cmd_handler(const SDL_Event& event) {
         footcmdwnd->hide();
         msgwnd->hide();
         dgncmdwnd->show();
-        game_state = DUNGEON_COMMAND;
+        set_game_state(DUNGEON_COMMAND);
     }
 }
 
@@ -612,12 +612,12 @@ void Main::exchange_item_handler(const SDL_Event& event) {
         waiting->waitflag = true;
         footcmdwnd->hide();
         list.hide();
-        game_state = WAITING;
+        set_game_state(WAITING);
     } else if (confirm || key_down(event, SDLK_x)) {
         sound("pi").play();
         list.hide();
         if (taken) msgwnd->set(lying_underfoot(*taken));
-        game_state = FOOT_COMMAND;
+        set_game_state(FOOT_COMMAND);
     }
 }
 

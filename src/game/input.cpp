@@ -19,34 +19,7 @@ void Main::check_event() {
         if (event.type == SDL_QUIT) end_program();
     for (const SDL_Event& event : batch) {
         if (key_down(event, SDLK_ESCAPE)) escape_handler();
-        switch (game_state) {
-            case TITLE: title_handler(event); break;
-            case FIELD: field_handler(event); break;
-            case COMMAND: cmd_handler(event); break;
-            case TALK:
-            case DUNGEON_TALK: talk_handler(event); break;
-            case SHOP_FIRST: shop_first_handler(event); break;
-            case SHOP_PRODUCTS: products_handler(event); break;
-            case SHOP_SECOND: shop_second_handler(event); break;
-            case SHOP_THIRD: shop_third_handler(event); break;
-            case MOVE_SELECT: move_select_handler(event); break;
-            case DUNGEON_MOVE_SELECT: dgn_mv_slct_handler(event); break;
-            case DUNGEON_FIELD:
-            case DUNGEON_MESSAGE: dungeon_field_handler(event, mods); break;
-            case BLIND_STATE: blind_state_handler(event); break;
-            case DUNGEON_COMMAND: dungeon_cmd_handler(event); break;
-            case ITEM_STOCK: item_cmd_handler(event, BagOpener::FIELD_MENU); break;
-            case ITEM_COMMAND: item_cmd_handler(event, BagOpener::DUNGEON_MENU); break;
-            case SELL_ITEMS: item_cmd_handler(event, BagOpener::SHOP); break;
-            case ITEM_SELECT: item_select_handler(event); break;
-            case FIELD_EQUIP: field_equip_handler(event); break;
-            case FOOT_COMMAND: foot_cmd_handler(event); break;
-            case EXCHANGE_ITEM: exchange_item_handler(event); break;
-            case TRIGGER: trigger_handler(event); break;
-            case PAUSE: pause_handler(event); break;
-            case GAME_OVER: game_over_handler(&event); break;
-            default: break;  // no handler: the event is dropped
-        }
+        handle_event(event, mods);
     }
 }
 
@@ -55,10 +28,10 @@ void Main::escape_handler() {
     if (is_walking_state(game_state) && !player->moving) {
         sound("pi").play();
         before_state = game_state;
-        game_state = PAUSE;
+        set_game_state(PAUSE);
     } else if (game_state == PAUSE) {
         sound("pi").play();
-        game_state = before_state;
+        set_game_state(before_state);
     }
 }
 
@@ -77,10 +50,10 @@ void Main::title_handler(const SDL_Event& event) {
 void Main::pause_handler(const SDL_Event& event) {
     if (key_down(event, SDLK_z)) {
         sound("pi").play();
-        game_state = GAME_CLEAR;
+        set_game_state(GAME_CLEAR);
     } else if (key_down(event, SDLK_x)) {
         sound("pi").play();
-        game_state = before_state;
+        set_game_state(before_state);
     }
 }
 
@@ -120,7 +93,7 @@ void Main::game_over_handler(const SDL_Event* event, bool clear) {
     // Story commands left over from the run before must not run in the next.
     TalkEvent::texts.clear();
     before_state = 0;
-    game_state = TITLE;
+    set_game_state(TITLE);
     game_story = 0;
 }
 

@@ -44,6 +44,9 @@ public:
     void update();
     void render(FrameClock& clock);
     void check_event();
+    // An event handed to the key handler of the state's row in the frame
+    // table, if it has one.
+    void handle_event(const SDL_Event& event, media::Modifiers mods);
     void escape_handler();
     void title_handler(const SDL_Event& event);
     void pause_handler(const SDL_Event& event);

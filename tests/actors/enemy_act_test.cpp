@@ -106,7 +106,7 @@ TEST_F(EnemyActs, NoTechniqueIsChosenUnlessEveryTestOfTheGateHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         empty_queues();
-        game_state = c.state;
+        set_game_state(c.state);
         player().condition[BLIND] = c.player_blind;
         auto e = foe({11, 11}, STOP, 1, {0, 0, 0, 0});
         e->player_find = c.finds;

@@ -25,7 +25,7 @@ protected:
         return e;
     }
     static void faint(Enemy& e) {
-        game_state = WAITING;
+        set_game_state(WAITING);
         e.update(player(), msgwnd());
     }
     // The map objects on the enemy's cell.

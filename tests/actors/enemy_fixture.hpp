@@ -39,7 +39,7 @@ protected:
             cells.push_back(cell);
         }
         Character::images[SHEET] = cells;
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
     }
     void TearDown() override {
         rng().seed(1);   // forgets draws a test queued and did not take

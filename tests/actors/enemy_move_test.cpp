@@ -121,7 +121,7 @@ TEST_F(EnemyMoves, NoStepWithoutTheTurnTheStepRightOrAWalkingState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game_state = c.state;
+        set_game_state(c.state);
         auto e = foe({10, 14});
         e->move_flag = c.move_flag;
         e->tern = c.tern;
@@ -138,16 +138,16 @@ TEST_F(EnemyMoves, ASlideEndsExactlyOnTheClaimedCellAndPausesDuringAMeleeLunge) 
     };
     for (const Case& c : std::vector<Case>{{1, 8}, {2, 4}, {4, 2}, {8, 1}, {3, 3}, {5, 2}, {7, 2}}) {
         SCOPED_TRACE(testing::Message() << "SPEED " << c.speed);
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
         dungeon().exist_charas = {game->player};
         player().set_pos(16, 10, UP);
         auto e = foe({10, 10}, MOVE, c.speed);
         step(*e);   // starts the step right to (11, 10)
         ASSERT_TRUE(e->moving);
-        game_state = ENEMY_ATTACK;
+        set_game_state(ENEMY_ATTACK);
         for (int i = 0; i < 3; ++i) step(*e);
         EXPECT_EQ(e->rect.left, 10 * GS);
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
         for (int i = 1; i < c.frames; ++i) {
             step(*e);
             EXPECT_TRUE(e->moving);

@@ -47,7 +47,7 @@ TEST_F(EnemySight, AChaserShowsByItsCellsDistanceTheFormAndTheBlindness) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game_state = c.state;
+        set_game_state(c.state);
         player().status[FORM] = c.form;
         player().condition[BLIND] = c.blind_turns;
         player().condition[COLD] = c.cold;

@@ -123,7 +123,7 @@ TEST_F(EnemyTurns, AnEnemyFaintsOnlyWhileTechniquesRunOrTheTurnWaits) {
                                            {DUNGEON_FIELD, false},
                                            {GAME_OVER, false}}) {
         SCOPED_TRACE(testing::Message() << "state " << c.state);
-        game_state = c.state;
+        set_game_state(c.state);
         auto e = foe({3, 3}, STOP);
         e->status[HP] = 0;
         const int frame = e->frame;
@@ -148,7 +148,7 @@ TEST_F(EnemyTurns, WhileTheTurnWaitsOrTheGameIsOverAnEnemyNeitherActsNorSlides) 
                                            {DUNGEON_DAMAGE, false, true},   // slides, but takes no step
                                            {DUNGEON_FIELD, true, true}}) {
         SCOPED_TRACE(testing::Message() << "state " << c.state);
-        game_state = c.state;
+        set_game_state(c.state);
         auto acting = foe({3, 3}, STOP);
         auto sliding = foe({5, 3});
         sliding->moving = true;
@@ -161,7 +161,7 @@ TEST_F(EnemyTurns, WhileTheTurnWaitsOrTheGameIsOverAnEnemyNeitherActsNorSlides) 
 }
 
 TEST_F(EnemyTurns, TheIdleLoopShowsSixteenImagesOfFiveFramesWithoutAJump) {
-    game_state = WAITING;   // animated, never acting
+    set_game_state(WAITING);   // animated, never acting
     auto e = foe({3, 3}, STOP);
     const auto& sheet = Character::images.at(SHEET);
     for (int n = 1; n <= 400; ++n) {

@@ -149,7 +149,7 @@ TEST_F(PlayerHunger, StarvingTakesStrengthThenHitPointsThenHandsTheTurnOn) {
     player->status[HP] = 0.5;
     player->hunger(*msgwnd);
     EXPECT_NEAR(player->status.at(HP), -0.5, 1e-9);
-    game_state = DUNGEON_FIELD;
+    set_game_state(DUNGEON_FIELD);
     player->hunger(*msgwnd);
     EXPECT_EQ(game_state, WAITING);
 }
@@ -181,7 +181,7 @@ TEST_F(PlayerTest, TurnCounterAndItsUpkeep) {
     // The speed buff holds five calls and goes with the sixth.
     player->buff[SPEED] = 0;
     player->s_tern = 0;
-    game_state = DUNGEON_FIELD;
+    set_game_state(DUNGEON_FIELD);
     for (int i = 0; i < 5; ++i) player->count_tern(*dungeon, *msgwnd);
     EXPECT_EQ(player->buff.at(SPEED), 0);
     EXPECT_EQ(game_state, DUNGEON_FIELD);
@@ -208,7 +208,7 @@ TEST_F(PlayerTest, TurnCounterAndItsUpkeep) {
     // Falling below 0 hands the game to the enemies, where the faint comes.
     player->status[HP] = 5;
     dungeon->tern = 39;
-    game_state = DUNGEON_FIELD;
+    set_game_state(DUNGEON_FIELD);
     player->count_tern(*dungeon, *msgwnd);
     EXPECT_EQ(player->status.at(HP), 0);
     EXPECT_EQ(game_state, ENEMY_TECHNIQUE);
@@ -232,20 +232,20 @@ TEST_F(PlayerTest, DamageRollSoundsFormChangeAndFainting) {
     // The form change at 250: on a floor the enemies wait for it, on a town
     // map it runs over the town and nothing waits.
     player->status[POWER] = 250;
-    game_state = DUNGEON_FIELD;
+    set_game_state(DUNGEON_FIELD);
     player->transform(*dungeon, *enemytcnq);
     EXPECT_EQ(game_state, TRANSFORM);
     EXPECT_TRUE(enemytcnq->pause_flag);
     EXPECT_FALSE(player->transform_in_town);
     EXPECT_FALSE(player->revival);
     enemytcnq->pause_flag = false;
-    game_state = FIELD;
+    set_game_state(FIELD);
     player->transform(*town, *enemytcnq);
     EXPECT_EQ(game_state, TRANSFORM);
     EXPECT_TRUE(player->transform_in_town);
     EXPECT_FALSE(enemytcnq->pause_flag);
     player->status[FORM] = RYU;
-    game_state = DUNGEON_FIELD;
+    set_game_state(DUNGEON_FIELD);
     player->transform(*dungeon, *enemytcnq);
     EXPECT_EQ(game_state, DUNGEON_FIELD);
     player->status[POWER] = 249.99;
@@ -279,7 +279,7 @@ TEST_F(PlayerTest, SteppingOntoEvents) {
     EXPECT_EQ(game_state, TALK);
     EXPECT_EQ(msgwnd->next_state, MOVE_SELECT);
     town->events.clear();
-    game_state = FIELD;
+    set_game_state(FIELD);
     town->events.push_back(std::make_shared<Money>(std::pair{4, 4}, 30));
     player->footstep(*town, *dungeon, *msgwnd);
     EXPECT_EQ(game_state, FIELD);

@@ -29,7 +29,7 @@ protected:
         ReceiveAvoid::receive = game->player;
         dungeon().teisuu.min_flame = 12;
         dungeon().teisuu.max_flame = 30;
-        game_state = AVOID;
+        set_game_state(AVOID);
     }
     static ReceiveAvoid& window() { return *game->rcvavoid; }
     static Damage& damage() { return *game->damage; }
@@ -92,7 +92,7 @@ TEST_F(AvoidWindow, TheKeyAndItsFrameDecideTheOutcome) {
             msgwnd().set("");
             damage().dmg = 0;
             player().condition[BIND] = c.bind;
-            game_state = AVOID;
+            set_game_state(AVOID);
             window().avoid = window().counter = 0;
             window().alldmg = 37.6;
             std::vector<std::shared_ptr<Enemy>> foes;
@@ -143,7 +143,7 @@ TEST_F(AvoidWindow, ADirectHitCostsAPowerPointDownTo120) {
     for (double power : {120.5, 130.0}) {
         SCOPED_TRACE(power);
         player().status[POWER] = power;
-        game_state = AVOID;
+        set_game_state(AVOID);
         window().alldmg = 10;
         run(12, {}, 0);
         EXPECT_EQ(player().status.at(POWER), power == 130 ? 129 : 120);
@@ -162,7 +162,7 @@ TEST_F(AvoidWindow, ACounterBlowIsAShareOfThePlayersRoll) {
         auto target = foe({12, 10});
         window().avoid = window().counter = 0;
         window().attack_charas = {target};
-        game_state = AVOID;
+        set_game_state(AVOID);
         run(20, {SDLK_x}, c.frame);
         // The stomach charge moved the power on; the blow reads it then.
         player().status[POWER] = 120;
@@ -205,7 +205,7 @@ TEST_F(AvoidWindow, TheBoundsOfTheWindowsLength) {
         EXPECT_EQ(window().bounds(), (std::pair{c.lower, c.upper}));
     }
     // A window opens on the crossed floor: its length is the only one left.
-    game_state = AVOID;
+    set_game_state(AVOID);
     window().update(offset());
     EXPECT_EQ(window().max_flame, 25);
 }
@@ -216,7 +216,7 @@ TEST_F(AvoidWindow, TheFirstFrameDarkensTheViewByTheShareOfHitPoints) {
         game->effects.empty();
         player().status[HP] = hp;
         window().alldmg = 37.6;
-        game_state = AVOID;
+        set_game_state(AVOID);
         rng().queue({20});
         window().update(offset());
         EXPECT_EQ(window().rect.topleft(), player().rect.topleft());

@@ -132,7 +132,7 @@ TEST_F(Buffs, EveryCasterStillOnTheFloorCastsInQueueOrderThenTheTurnWaits) {
     }
     dungeon().remove_chara(fallen);
     game->enemytcnq->adbf_flag[DEFENSE] = 2;
-    game_state = ENEMY_TECHNIQUE;
+    set_game_state(ENEMY_TECHNIQUE);
     EXPECT_EQ(frame(), ADD_BUFF);
     EXPECT_EQ(first->buff.at(DEFENSE), 1.2);
     EXPECT_EQ(second->buff.at(DEFENSE), 1.2);

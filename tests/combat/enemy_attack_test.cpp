@@ -90,7 +90,7 @@ TEST_F(EnemyAttacks, ALungeRunsItsStepsAndAKeyHeldOnAnyCallGuards) {
         lunge(attacker, c.speed);
         EXPECT_EQ(attacker->speed, c.speed);
         window().alldmg = 10;
-        game_state = ENEMY_ATTACK;
+        set_game_state(ENEMY_ATTACK);
         EXPECT_EQ(run(game->all, ENEMY_ATTACK, {SDLK_x}, c.key_on), c.calls);
         EXPECT_EQ(game_state, c.end);
         EXPECT_EQ(attacker->rect.topleft(), (std::pair{c.cell.first * GS, c.cell.second * GS}));
@@ -114,7 +114,7 @@ TEST_F(EnemyAttacks, ThreeGuardedAttackersLogThreeGuardsAndCostOnePowerLoss) {
     window().attack_charas = attackers;
     for (const auto& a : attackers) lunge(a, 4);
     window().alldmg = 37.6;
-    game_state = ENEMY_ATTACK;
+    set_game_state(ENEMY_ATTACK);
     for (int call = 1; call <= 18; ++call) {
         hold(call == 5 ? std::vector<SDL_Keycode>{SDLK_z} : std::vector<SDL_Keycode>{});
         game->all.update();
@@ -160,7 +160,7 @@ TEST_F(EnemyAttacks, AWindUpEndsInADirectHitForAnEarlyKeyOrElseInTheWindow) {
         AttackMotion::trans = 3.98;
         spawn<AttackMotion>(*game->fight, caster, game->player, offset());
         window().alldmg = 20;
-        game_state = ATTACK_PREPARE;
+        set_game_state(ATTACK_PREPARE);
         EXPECT_EQ(run(game->all, ATTACK_PREPARE, {SDLK_z}, c.key_on), c.calls);
         EXPECT_EQ(game_state, c.end);
         EXPECT_FALSE(window().effect->alive());
@@ -215,7 +215,7 @@ TEST_F(EnemyAttacks, EveryShotInLineArrives) {
         window().attack_charas.clear();
         auto shooter = foe(c.cell);
         auto shot = bullet(shooter, c.dir, c.speed);
-        game_state = LINEAR_ATTACK;
+        set_game_state(LINEAR_ATTACK);
         run(game->bullets, LINEAR_ATTACK, {}, {});
         EXPECT_EQ(game_state, AVOID);
         EXPECT_EQ(window().alldmg, shot->dmg);
@@ -228,7 +228,7 @@ TEST_F(EnemyAttacks, EveryShotInLineArrives) {
 TEST_F(EnemyAttacks, KnightsMoveShootersNeverHitAndTheLastBulletOutEndsTheFlight) {
     auto near = bullet(foe({11, 12}), UPLEFT, 3);
     auto far = bullet(foe({12, 11}), UPLEFT, 3);
-    game_state = LINEAR_ATTACK;
+    set_game_state(LINEAR_ATTACK);
     msgwnd().set("");
     int calls = 0;
     while (game_state == LINEAR_ATTACK && calls < 400) {
@@ -269,7 +269,7 @@ TEST_F(EnemyAttacks, TheKeysOnTheArrivalFrameDecideABullet) {
         player().status[POWER] = 130;
         msgwnd().set("");
         auto shot = bullet(foe({10, 5}), DOWN, 8);
-        game_state = LINEAR_ATTACK;
+        set_game_state(LINEAR_ATTACK);
         EXPECT_EQ(run(game->bullets, LINEAR_ATTACK, c.keys, c.on), 19);
         EXPECT_EQ(game_state, c.end);
         if (c.full) {
@@ -303,7 +303,7 @@ TEST_F(EnemyAttacks, AnArrivalKeepsItsHitWhenTheLastOtherBulletLeavesInTheSameFr
         arriving->rect.top = player().rect.top - offset().second + 10;
         auto other = bullet(foe({5, 5}), RIGHT, 3);
         if (c.other_leaves) other->rect.left = 478;
-        game_state = LINEAR_ATTACK;
+        set_game_state(LINEAR_ATTACK);
         game->bullets.update();
         EXPECT_EQ(game_state, AVOID);
         EXPECT_EQ(game->enemytcnq->bllt_flag, c.flag);
@@ -319,7 +319,7 @@ TEST_F(EnemyAttacks, AWindUpAnimationPlaysSixteenFramesOverItsEnemyAndHandsBack)
     auto b = spawn<AttackAnimation>(caster, offset());
     EXPECT_EQ(a->rect.topleft(), (std::pair{caster->rect.left - offset().first, caster->rect.top - offset().second}));
     EXPECT_EQ(a->image, AttackAnimation::images.at(0));
-    game_state = ATTACK_ANIMATION;
+    set_game_state(ATTACK_ANIMATION);
     for (int i = 0; i < 16; ++i) {
         game->all.update();
         EXPECT_EQ(a->image, AttackAnimation::images.at(static_cast<std::size_t>(i)));
@@ -336,7 +336,7 @@ TEST_F(EnemyAttacks, TheLastMissToEndPassesThePlayersTurn) {
     const int before = dungeon().tern;
     spawn<EnemyAvoid>(*game->fight, foe({12, 10}), offset());
     spawn<EnemyAvoid>(*game->fight, foe({8, 10}), offset());
-    game_state = MISS;
+    set_game_state(MISS);
     for (int i = 0; i < 16; ++i) game->all.update();
     EXPECT_EQ(count("敵は攻撃を避けた"), 2);
     EXPECT_EQ(played("miss"), 2);
@@ -359,7 +359,7 @@ TEST_F(EnemyAttacks, AMissSoundsUnlessItPlaysOnFourChannelsAlready) {
         hush();
         for (int i = 0; i < 4; ++i) sound(c.playing).play();
         spawn<EnemyAvoid>(*game->fight, foe({12, 10}), offset());
-        game_state = MISS;
+        set_game_state(MISS);
         game->all.update();
         EXPECT_EQ(played("miss"), c.misses);
         game->all.empty();

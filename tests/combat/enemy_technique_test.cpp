@@ -224,7 +224,7 @@ TEST_F(EnemyPhase, NothingPendingGivesTheFloorBackByTheLog) {
             game->msgwnd->hide();
         phase().pause_flag = c.paused;
         dungeon().msg_flame = 120;
-        game_state = ENEMY_TECHNIQUE;
+        set_game_state(ENEMY_TECHNIQUE);
         std::vector<int> states;
         for (std::size_t i = 0; i < c.states.size(); ++i) states.push_back(frame());
         EXPECT_EQ(states, c.states);
@@ -310,7 +310,7 @@ TEST_F(EnemyPhase, ALaunchWhoseEnemiesAllFellGoesOnToTheNextRow) {
         queued(c.queue(), fallen);
         d.remove_chara(fallen);
         c.raise();
-        game_state = ENEMY_TECHNIQUE;
+        set_game_state(ENEMY_TECHNIQUE);
         EXPECT_EQ(frame(), DUNGEON_FIELD);   // in the same call
         EXPECT_TRUE(c.lowered());
         EXPECT_TRUE(c.queue().empty());
@@ -323,7 +323,7 @@ TEST_F(EnemyPhase, ALaunchWhoseEnemiesAllFellGoesOnToTheNextRow) {
     const auto told = foe({12, 12});
     queued(d.quick_attack, told);
     e.qickatck_flag = 1;
-    game_state = ENEMY_TECHNIQUE;
+    set_game_state(ENEMY_TECHNIQUE);
     EXPECT_EQ(frame(), ATTACK_ANIMATION);
     d.remove_chara(told);
     EXPECT_LT(run_to_the_player(), 3000);
@@ -363,7 +363,7 @@ TEST_F(EnemyPhase, TheLungeAndTheFiringPrepareTheWindowAfresh) {
         window().counter = 1;
         ReceiveAvoid::receive = nullptr;
         for (const auto& d : c.draws) script({d});
-        game_state = ENEMY_TECHNIQUE;
+        set_game_state(ENEMY_TECHNIQUE);
         EXPECT_EQ(frame(), c.state);
         EXPECT_EQ(window().avoid, 0);
         EXPECT_EQ(window().counter, 0);
@@ -378,7 +378,7 @@ TEST_F(EnemyPhase, ResumingTheBulletsNeedsABulletInFlight) {
     queued(dungeon().attack, caster);
     phase().bllt_flag = phase().attack_flag = true;
     script({whole(50), real(0)});
-    game_state = ENEMY_TECHNIQUE;
+    set_game_state(ENEMY_TECHNIQUE);
     EXPECT_EQ(frame(), ATTACK_PREPARE);
     EXPECT_FALSE(phase().bllt_flag);
     run_to_the_player();
@@ -389,7 +389,7 @@ TEST_F(EnemyPhase, ResumingTheBulletsNeedsABulletInFlight) {
     phase().bllt_flag = true;
     window().avoid = 2;
     window().counter = 1;
-    game_state = ENEMY_TECHNIQUE;
+    set_game_state(ENEMY_TECHNIQUE);
     EXPECT_EQ(frame(), LINEAR_ATTACK);
     EXPECT_FALSE(phase().bllt_flag);
     EXPECT_EQ(window().avoid, 0);

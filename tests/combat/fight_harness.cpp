@@ -24,7 +24,7 @@ void FightTest::SetUp() {
     player().status[MAGIC] = 50;
     player().status[HP] = 5000;   // long fights are never cut short by a fall
     game->msgwnd->hide();
-    game_state = DUNGEON_FIELD;
+    set_game_state(DUNGEON_FIELD);
     rng().seed(7);
 }
 

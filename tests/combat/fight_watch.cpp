@@ -35,6 +35,12 @@ bool among(const std::array<int, N>& states, int s) {
 
 }  // namespace
 
+FightWatch::FightWatch() {
+    watch_game_state([this](int from, int to) { changes_.emplace_back(from, to); });
+}
+
+FightWatch::~FightWatch() { watch_game_state(nullptr); }
+
 std::vector<std::string> FightWatch::check(const Main& game, int from) {
     std::vector<std::string> found;
     const int s = game_state;
@@ -43,6 +49,10 @@ std::vector<std::string> FightWatch::check(const Main& game, int from) {
         line << what << " (state " << s << ", from " << from << ")";
         found.push_back(line.str());
     };
+    for (const auto& [left, entered] : changes_)
+        if (!is_game_state(entered))
+            say("a change from " + std::to_string(left) + " into " + std::to_string(entered) + ", no game state");
+    changes_.clear();
     if (among(SPRITE_STATES, s) && game.all.size() == 0) say("a sprite state with no sprite");
     if (s == LINEAR_ATTACK && game.bullets.size() == 0) say("bullets awaited and none flying");
     if (s != AVOID && game.rcvavoid->flame != 0) say("the avoid window runs outside its state");

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         lay_floor();
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
     }
     static std::shared_ptr<Item> food(int key, double amount, const std::string& name = "草") {
         return std::make_shared<Food>(std::pair{0, 0}, 53, name, std::pair{key, amount});
@@ -31,7 +31,7 @@ protected:
     // The frames of the controller in ITEM_EFFECT until it leaves it, at most 60.
     static int use(const std::shared_ptr<Item>& item) {
         game->itemeffect->item = item;
-        game_state = ITEM_EFFECT;
+        set_game_state(ITEM_EFFECT);
         int frames = 0;
         while (game_state == ITEM_EFFECT && frames < 60) {
             game->update();
@@ -68,7 +68,7 @@ TEST_F(ItemUse, EatingAndUsingRunTheirTimelines) {
         game->psa->atcptn.reset();
         game->msgwnd->hide();
         fx.item = c.food ? food(STOMACH, 10, "草だんご") : doll(BLIND, "草だんご");
-        game_state = ITEM_EFFECT;
+        set_game_state(ITEM_EFFECT);
         hush();
         game->update();
         EXPECT_EQ(played(c.food ? "eating" : "using"), 1);

@@ -42,7 +42,7 @@ protected:
     }
     // Frames the state `state`, entered now, lasts.
     int run_state(int state) {
-        game_state = state;
+        set_game_state(state);
         return run_until([state] { return game_state != state; }, 500);
     }
     template <class T>
@@ -71,7 +71,7 @@ TEST_F(PlayerAttack, ASwingAtNothingIsShorterThanOneAtAnEnemyAndShowsTheImpactOn
         const double power = player().status[POWER];
         const std::pair<int, int> home{player().rect.left, player().rect.top};
         std::vector<SDL_Surface*> shown_frames;
-        game_state = PLAYER_ATTACK;
+        set_game_state(PLAYER_ATTACK);
         while (game_state == PLAYER_ATTACK && shown_frames.size() < 100) {
             frame();
             shown_frames.push_back(swing().image.get());
@@ -162,7 +162,7 @@ TEST_F(PlayerAttack, EveryOutcomeEndsInTheWaitWithOneTurnPassed) {
             else
                 script({real(c.r)});
         }
-        game_state = PLAYER_ATTACK;
+        set_game_state(PLAYER_ATTACK);
         run_until([] { return game_state == WAITING; }, 200);
         EXPECT_EQ(game_state, WAITING);
         EXPECT_EQ(dungeon().tern, 3);
@@ -210,7 +210,7 @@ TEST_F(PlayerAttack, WhatIsInFrontCanStopTheSwingBeforeItBegins) {
     e->moving = true;
     e->rect.set_topleft({10 * GS, 9 * GS - 16});
     e->vy = 4;
-    game_state = PLAYER_ATTACK;
+    set_game_state(PLAYER_ATTACK);
     EXPECT_EQ(frame(), ENEMY_TECHNIQUE);
     EXPECT_EQ(dungeon().tern, 2);
     EXPECT_EQ(swing().flame, 0);
@@ -222,7 +222,7 @@ TEST_F(PlayerAttack, WhatIsInFrontCanStopTheSwingBeforeItBegins) {
     const auto way = std::make_shared<MoveEvent>(std::pair{10, 9}, 37, "cave_altar", std::pair{9, 13}, -3,
                                                  "下へ続く階段がある。/降りますか？");
     dungeon().events.push_back(way);
-    game_state = PLAYER_ATTACK;
+    set_game_state(PLAYER_ATTACK);
     EXPECT_EQ(frame(), DUNGEON_TALK);
     EXPECT_EQ(swing().flame, 0);
     EXPECT_FALSE(player().moving);
@@ -273,7 +273,7 @@ TEST_F(PlayerAttack, ASpecialAttackThatReachesNoEnemyEndsInTheWaitWithNoTurn) {
         special().atcptn = HUMAN;
         const double stomach = player().status[STOMACH];
         std::vector<SDL_Surface*> pictures;
-        game_state = SPECIAL_ATTACK;
+        set_game_state(SPECIAL_ATTACK);
         while (game_state == SPECIAL_ATTACK && pictures.size() < 100) {
             frame();
             pictures.push_back(special().image.get());
@@ -321,7 +321,7 @@ TEST_F(PlayerAttack, EachPatternDrawsOnlyForTheTestsThatApplyToIt) {
         // The decided draws, then one of the other kind that no test may take.
         for (const double d : c.draws) script({real(d)});
         script({whole(0)});
-        game_state = SPECIAL_ATTACK;
+        set_game_state(SPECIAL_ATTACK);
         frame();   // the first frame visits the enemy after the player
         EXPECT_EQ(rng().queued(), 1u);
         rng().randint(0, 9);
@@ -430,7 +430,7 @@ TEST_F(PlayerAttack, ItemsOfTheKeysZeroAndOneAttackAsTheHumanAndTheDragon) {
         const auto e = foe({10, 6});
         e->player_find = true;
         game->itemeffect->item = std::make_shared<Doll>(std::pair{0, 0}, 63, "腹もち人形", std::pair{c.key, 1.0});
-        game_state = ITEM_EFFECT;
+        set_game_state(ITEM_EFFECT);
         run_until([] { return game_state != ITEM_EFFECT; }, 100);
         ASSERT_EQ(game_state, SPECIAL_ATTACK);
         const double stomach = player().status[STOMACH];
@@ -461,7 +461,7 @@ TEST_F(PlayerAttack, AnAttackTheHungerEndsAtItsFirstFrameLeavesNothingBehind) {
     e->player_find = true;
     special().atcptn = RYU;
     as_dragon();
-    game_state = SPECIAL_ATTACK;
+    set_game_state(SPECIAL_ATTACK);
     EXPECT_EQ(frame(), WAITING);
     EXPECT_EQ(special().flame, 0);
     EXPECT_FALSE(special().receive);
@@ -474,7 +474,7 @@ TEST_F(PlayerAttack, AnAttackTheHungerEndsAtItsFirstFrameLeavesNothingBehind) {
     player().status[HP] = 100;
     game->msgwnd->hide();
     script({real(0)});
-    game_state = SPECIAL_ATTACK;
+    set_game_state(SPECIAL_ATTACK);
     frame();
     EXPECT_TRUE(game->msgwnd->is_visible);   // its line, logged again
     EXPECT_LT(player().status[STOMACH], 50);

@@ -55,7 +55,7 @@ protected:
         caster->atk_flag = caster->move_flag = false;
         dungeon().add_abnormal[condition].push_back(caster);
         game->enemytcnq->adabnml_flag[condition] = 2;
-        game_state = ENEMY_TECHNIQUE;
+        set_game_state(ENEMY_TECHNIQUE);
         script({whole(window), whole(length)});
         return caster;
     }
@@ -336,7 +336,7 @@ TEST_F(StatusAttack, AConditionTakesHoldOnceWithItsLineAndSound) {
         std::shared_ptr<Character> victim = c.on_player ? std::shared_ptr<Character>(game->player) : enemy;
         int& value = c.on_player ? player().condition[c.condition] : enemy->condition[c.condition];
         value = c.before;
-        game_state = ADD_ABNORMAL;
+        set_game_state(ADD_ABNORMAL);
         const auto sprite = spawn<AddAbnormal>(*game->fight, victim, c.condition, std::pair{32, 64});
         EXPECT_EQ(sprite->rect.topleft(), (std::pair{victim->rect.left - 32, victim->rect.top - 64}));
         EXPECT_EQ(value, c.before) << "set before the first frame";
@@ -378,7 +378,7 @@ TEST_F(StatusAttack, OverlaysOfOneNumberShareTheOpacityAppliedLast) {
     // Applied again by the group's update, in joining order: the newer one's
     // opacity is the one shown.
     older->trans = 200.7;
-    game_state = ATTACK_PREPARE;
+    set_game_state(ATTACK_PREPARE);
     game->effects.update();
     EXPECT_EQ(alpha_of(0), 150);
     newer->kill();
@@ -398,7 +398,7 @@ TEST_F(StatusAttack, OverlaysOfOneNumberShareTheOpacityAppliedLast) {
 TEST_F(StatusAttack, BuildingAFloorRemovesEveryOverlay) {
     for (int id = 0; id < 8; ++id) spawn<TransEffect>(id, 100.0);
     ASSERT_EQ(game->effects.size(), 8u);
-    game_state = DUNGEON_CREATE;
+    set_game_state(DUNGEON_CREATE);
     game->update();
     EXPECT_EQ(game->effects.size(), 0u);
 }

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         lay_floor();
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
         game->msgwnd->hide();
     }
     // Frames of the controller while the game stays in `state`, at most `limit`.
@@ -119,7 +119,7 @@ TEST_F(FormChange, TheEndIsAFormChangeUnlessTheFaintWasPaid) {
         p.revival = c.paid;
         game->msgwnd->hide();
         game->effects.empty();
-        game_state = TRANSFORM;
+        set_game_state(TRANSFORM);
         EXPECT_EQ(frames_in(TRANSFORM, 60), 33);
         EXPECT_EQ(game_state, WAITING);
         EXPECT_FALSE(p.revival);
@@ -150,7 +150,7 @@ TEST_F(FormChange, APaidFaintRevivesAndKeepsTheForm) {
     p.status[POWER] = 300;
     p.status[MONEY] = 1500;
     p.status[HP] = 0;
-    game_state = ENEMY_TECHNIQUE;
+    set_game_state(ENEMY_TECHNIQUE);
     game->update();
     ASSERT_EQ(game_state, TRANSFORM);
     EXPECT_TRUE(p.revival);
@@ -171,7 +171,7 @@ TEST_F(FormChange, AnUnpaidFallAfterAFormChangeIsTheFaintOfTheTurn) {
     Player& p = player();
     p.status[HP] = 0;
     p.status[MONEY] = 0;
-    game_state = TRANSFORM;
+    set_game_state(TRANSFORM);
     EXPECT_EQ(frames_in(TRANSFORM), 33);
     EXPECT_EQ(p.status.at(FORM), RYU);
     ASSERT_EQ(game_state, WAITING);
@@ -195,7 +195,7 @@ TEST_F(FormChange, OnATownMapItRunsOverTheTownAndEndsInTheField) {
     p.set_pos(10, 10, DOWN);
     p.status[POWER] = 250;
     game->enemytcnq->pause_flag = false;
-    game_state = FIELD;
+    set_game_state(FIELD);
     game->update();
     ASSERT_EQ(game_state, TRANSFORM);
     EXPECT_TRUE(p.transform_in_town);

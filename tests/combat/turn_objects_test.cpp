@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         lay_floor();
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
     }
     static std::shared_ptr<Enemy> enemy(std::pair<int, int> cell, double hp = 30) {
         return std::make_shared<Enemy>("guard", cell, DOWN, STOP, dungeon(),
@@ -70,7 +70,7 @@ TEST_F(TurnObjects, TheWaitFitsWhatEndedTheTurn) {
         game->waiting->waitflag = c.waitflag;
         player().condition[BIND] = c.bind;
         player().a_tern = 0;
-        game_state = WAITING;
+        set_game_state(WAITING);
         const int calls = run_while(WAITING, 40, [] { game->waiting->update(); });
         EXPECT_EQ(calls, c.handover);
         EXPECT_EQ(game_state, ENEMY_TECHNIQUE);
@@ -122,7 +122,7 @@ TEST_F(TurnObjects, TheDamageIsTakenOnceAndAHitOnAnEnemyCountsThePlayersTurn) {
         d.rect.set_topleft(victim->rect.topleft());
         d.dmg += 5;
         d.dmg += 7;
-        game_state = DUNGEON_DAMAGE;
+        set_game_state(DUNGEON_DAMAGE);
         hush();
         d.update();
         EXPECT_EQ(played(on_player ? "damage3" : "damage"), 1);  // 12 of 40 is 0.3
@@ -176,7 +176,7 @@ TEST_F(TurnObjects, ASwingAtNothingPassesTheTurn) {
         c.in_front();
         const double stomach = player().status.at(STOMACH);
         game->msgwnd->hide();
-        game_state = PLAYER_ATTACK;
+        set_game_state(PLAYER_ATTACK);
         const auto offset = Main::calc_offset(player());
         const int frames = run_while(PLAYER_ATTACK, 60, [&] { game->pna->update(offset); });
         EXPECT_EQ(frames, c.frames);
@@ -218,7 +218,7 @@ TEST_F(TurnObjects, ASpecialAttackAmongEnemiesThatHaveNotNoticedThePlayerReaches
         player().status[STOMACH] = 80;
         game->msgwnd->hide();
         game->psa->atcptn = c.pattern;
-        game_state = SPECIAL_ATTACK;
+        set_game_state(SPECIAL_ATTACK);
         const int frames = run_while(SPECIAL_ATTACK, 100, [] { game->psa->update({0, 0}); });
         EXPECT_EQ(frames, c.frames);
         EXPECT_EQ(game_state, WAITING);
@@ -294,7 +294,7 @@ TEST_F(TurnObjects, TheEnemiesPhaseDropsWhatItCannotPlayAndGivesTheFloorBack) {
             else
                 game->msgwnd->hide();
             dungeon().msg_flame = 50;
-            game_state = ENEMY_TECHNIQUE;
+            set_game_state(ENEMY_TECHNIQUE);
             const int frames = run_while(ENEMY_TECHNIQUE, 30, [] { game->enemytcnq->update({0, 0}); });
             EXPECT_LT(frames, 30);
             EXPECT_EQ(game_state, log_shown ? DUNGEON_MESSAGE : DUNGEON_FIELD);
@@ -305,7 +305,7 @@ TEST_F(TurnObjects, TheEnemiesPhaseDropsWhatItCannotPlayAndGivesTheFloorBack) {
     // The frame after a form change only lowers the pause.
     game->enemytcnq->pause_flag = true;
     game->msgwnd->hide();
-    game_state = ENEMY_TECHNIQUE;
+    set_game_state(ENEMY_TECHNIQUE);
     game->enemytcnq->update({0, 0});
     EXPECT_FALSE(game->enemytcnq->pause_flag);
     EXPECT_EQ(game_state, ENEMY_TECHNIQUE);
@@ -324,7 +324,7 @@ TEST_F(TurnObjects, TheEnemiesOfARunQueueActAgainAndOneWithActionsLeftIsNoted) {
         dungeon().nomal_attack = {first, second};
         e.nmlatck_flag = true;
         game->msgwnd->hide();
-        game_state = ENEMY_TECHNIQUE;
+        set_game_state(ENEMY_TECHNIQUE);
         e.update({0, 0});
         for (const auto& freed : {first, second}) {
             EXPECT_TRUE(freed->atk_flag);
@@ -344,7 +344,7 @@ TEST_F(TurnObjects, EveryActionOfTheFloorComesBackToTheField) {
     const auto carry = [](const std::shared_ptr<Item>& item) {
         game->itemcmdwnd->item_stock = {item};
         game->itemcmdwnd->command = 0;
-        game_state = DUNGEON_COMMAND;
+        set_game_state(DUNGEON_COMMAND);
         game->dgncmdwnd->command = 0;
         press(SDLK_z);  // the bag
         press(SDLK_z);  // the item
@@ -374,13 +374,13 @@ TEST_F(TurnObjects, EveryActionOfTheFloorComesBackToTheField) {
              press(SDLK_DOWN);
              press(SDLK_z);  // equip
          }},
-        {"the form change", [] { game_state = TRANSFORM; }},
+        {"the form change", [] { set_game_state(TRANSFORM); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lay_floor();
         game->msgwnd->hide();
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
         player().a_tern = 0;
         c.start();
         ASSERT_NE(game_state, DUNGEON_FIELD);

@@ -338,7 +338,7 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainAFewTimesThenEndsTheGame) {
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
         }
         dungeon->num = 0;  // the creation given up
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(Creation, WhileBuildingOnlyTheCreationStepRuns) {
     dungeon->begin("cave", -1, {3, 3}, *player);
     dungeon->nomal_attack.push_back(waiting);
     dungeon->most_r = 3;
-    game_state = DUNGEON_CREATE;
+    set_game_state(DUNGEON_CREATE);
     dungeon->update(*town, game->wnd, *msgwnd, *damage, *enemytcnq, {0, 0});
     EXPECT_EQ(dungeon->num, 1);
     EXPECT_EQ(game_state, DUNGEON_CREATE);

@@ -32,7 +32,7 @@ protected:
         for (auto cell : {std::pair{2, 1}, std::pair{3, 4}, std::pair{4, 1}})
             dungeon->events.push_back(std::make_shared<Object>(cell, CRATE));
         player->set_pos(0, 0, DOWN);
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
     }
     void frame() { dungeon->update(*town, game->wnd, *msgwnd, *damage, *enemytcnq, {0, 0}); }
 
@@ -70,7 +70,7 @@ TEST_F(OnTheFloor, WalkabilityAnswersByTheFirstRuleThatApplies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         player->condition[BLIND] = c.blind;
-        game_state = c.state;
+        set_game_state(c.state);
         const Character& asker = c.ask_enemy ? static_cast<const Character&>(*absent) : *player;
         EXPECT_EQ(dungeon->is_movable(c.x, c.y, asker, c.transit), c.movable);
     }
@@ -254,7 +254,7 @@ TEST_F(OnTheFloor, TheRestartOfTheStepCountHoldsBackTheNextAbsentEnemy) {
 }
 
 TEST_F(OnTheFloor, TheDungeonMessageClosesOnThe301stFrame) {
-    game_state = DUNGEON_MESSAGE;
+    set_game_state(DUNGEON_MESSAGE);
     msgwnd->show();
     game->wnd.hide();
     dungeon->msg_flame = 0;
@@ -344,7 +344,7 @@ TEST_F(OnTheFloor, QueuedTechniquesRaiseTheirFlagsWhileThePlayerStands) {
         dungeon->prepare("cave", 0, 0);
         dungeon->add_chara(player);
         dungeon->events.push_back(std::make_shared<Object>(std::pair{1, 1}, CRATE));
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
         player->moving = c.moving;
         c.queue(*dungeon, *enemytcnq);
         c.expected(*dungeon, expected);
@@ -363,7 +363,7 @@ TEST_F(OnTheFloor, AQuestionOrStoryBegunOnArrivalKeepsTheTechniquesWaiting) {
         dungeon->add_chara(player);
         dungeon->nomal_attack = {enemy};
         player->moving = false;
-        game_state = state;
+        set_game_state(state);
         dungeon->unleash_technique(*enemytcnq);
         const bool talking = state == DUNGEON_TALK || state == DUNGEON_MOVE_SELECT || state == DUNGEON_STORY_WAIT;
         EXPECT_EQ(enemytcnq->nmlatck_flag, !talking);
@@ -397,7 +397,7 @@ TEST_F(OnTheFloor, TheViewHidesTerrainAndObjectsFromTheBlindAndOverlaysFromTheCo
     spawn<TransEffect>(0, 255.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game_state = c.state;
+        set_game_state(c.state);
         player->condition[BLIND] = c.blind;
         player->condition[COLD] = c.cold;
         fill(game->screen, MARK);

@@ -136,7 +136,7 @@ protected:
         world.add("bgm", "second.mp3", std::string("not played"));
         world.open();
         game_story = 0;
-        game_state = FIELD;
+        set_game_state(FIELD);
     }
     void TearDown() override {
         Map::images.clear();

@@ -195,7 +195,7 @@ TEST_F(StoryTest, MapChangesFitThePlaceAndFacingsAreReadWhereTheyAct) {
         dungeon->floor = 0;
         Map& here = c.in_dungeon ? static_cast<Map&>(*dungeon) : *town;
         Map& other = c.in_dungeon ? *town : static_cast<Map&>(*dungeon);
-        game_state = c.in_dungeon ? DUNGEON_TALK : TALK;
+        set_game_state(c.in_dungeon ? DUNGEON_TALK : TALK);
         TalkEvent::texts.push_back(TalkEvent::Command{"s.dat", 4, split_fields(c.line)});
         auto teller = std::make_shared<TalkEvent>(std::pair{0, 0}, 0, "s", -1, -1, TALK, 0, 0);
         here.events.push_back(teller);
@@ -234,7 +234,7 @@ TEST_F(StoryTest, EndingAndBadCommands) {
                                            {"TALK,elder\n", "s.dat line 1"}}) {
         TalkEvent::texts.clear();
         game_story = 0;
-        game_state = FIELD;
+        set_game_state(FIELD);
         build(c.script);
         try {
             start();

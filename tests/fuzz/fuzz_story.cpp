@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                                  0, 1);
         here.events.push_back(event);
         event->load_texts(here, script);
-        game_state = in_dungeon ? DUNGEON_TALK : TALK;
+        set_game_state(in_dungeon ? DUNGEON_TALK : TALK);
         // The step that finds the queue empty ends the story.
         for (int step = 0; step < 1000; ++step) {
             const bool last = TalkEvent::texts.empty();

@@ -80,17 +80,17 @@ TEST_F(Controller, EachSpriteKindJoinsTheGroupItIsDrawnWith) {
 
 TEST_F(Controller, EveryStateRunsAFrame) {
     for (int state = 0; state < GAME_STATE_COUNT; ++state) {
-        game_state = state;
+        set_game_state(state);
         EXPECT_NO_THROW(game->frame(clock)) << "state " << state;
     }
     // A frame in GAME_CLEAR returns to the title, and the same frame shows it.
-    game_state = GAME_CLEAR;
+    set_game_state(GAME_CLEAR);
     fill(game->screen, Color{0, 0, 0});
     game->frame(clock);
     EXPECT_EQ(game_state, TITLE);
     EXPECT_FALSE(all_black(Rectangle(0, 0, 750, 600)));
     // A state that is no state matches no branch.
-    game_state = 99;
+    set_game_state(99);
     EXPECT_NO_THROW(game->frame(clock));
 }
 
@@ -117,7 +117,7 @@ TEST_F(Controller, TitleMenuWrapsAndStartsANewGame) {
 }
 
 TEST_F(Controller, EscapePausesOnlyAStandingPlayerAndResumes) {
-    game_state = FIELD;
+    set_game_state(FIELD);
     key(SDLK_ESCAPE);
     key(SDLK_ESCAPE);
     game->check_event();
@@ -131,19 +131,19 @@ TEST_F(Controller, EscapePausesOnlyAStandingPlayerAndResumes) {
     EXPECT_EQ(game_state, FIELD);
     game->player->moving = false;
     // Escape elsewhere does nothing either.
-    game_state = SHOP_FIRST;
+    set_game_state(SHOP_FIRST);
     key(SDLK_ESCAPE);
     game->check_event();
     EXPECT_EQ(game_state, SHOP_FIRST);
     // "x" resumes like Escape; "z" gives up through the game-clear path.
-    game_state = DUNGEON_MESSAGE;
+    set_game_state(DUNGEON_MESSAGE);
     key(SDLK_ESCAPE);
     game->check_event();
     EXPECT_EQ(game_state, PAUSE);
     key(SDLK_x);
     game->check_event();
     EXPECT_EQ(game_state, DUNGEON_MESSAGE);
-    game_state = BLIND_STATE;
+    set_game_state(BLIND_STATE);
     key(SDLK_ESCAPE);
     key(SDLK_z);
     game->check_event();
@@ -154,7 +154,7 @@ TEST_F(Controller, EscapePausesOnlyAStandingPlayerAndResumes) {
 }
 
 TEST_F(Controller, TrapKeyAndGameOverKey) {
-    game_state = TRIGGER;
+    set_game_state(TRIGGER);
     game->trgrtrp->avoid = false;
     media::push_key(SDLK_x, true);
     game->check_event();
@@ -164,7 +164,7 @@ TEST_F(Controller, TrapKeyAndGameOverKey) {
     game->check_event();
     EXPECT_TRUE(game->trgrtrp->avoid);
     game->trgrtrp->avoid = false;
-    game_state = GAME_OVER;
+    set_game_state(GAME_OVER);
     key(SDLK_x);
     media::push_key(SDLK_z, false);
     game->check_event();
@@ -190,7 +190,7 @@ TEST_F(Controller, TheReturnToTheTitleDropsLeftOverStoryCommandsAndTheOverlay) {
 }
 
 TEST_F(Controller, PauseScreenAndStatusPanel) {
-    game_state = FIELD;
+    set_game_state(FIELD);
     game->msgwnd->set("見えないはず");
     key(SDLK_ESCAPE);
     game->check_event();
@@ -263,7 +263,7 @@ TEST_F(Controller, ANewGameReachesTheTownDrawnWithItsTune) {
 // The panels copied from their last composition look exactly as if drawn
 // afresh, through a change of each value they show.
 TEST_F(Controller, PanelsFollowEveryChangeOfWhatTheyShow) {
-    game_state = FIELD;
+    set_game_state(FIELD);
     Player& p = *game->player;
     const Status kept = p.status;
     auto panels = [&] {
@@ -340,7 +340,7 @@ TEST_F(Controller, QuittingEndsTheProcessAtOnceWithStatusZero) {
     // The window's close in the middle of a batch: what follows is not handled.
     EXPECT_EXIT(
         {
-            game_state = FIELD;
+            set_game_state(FIELD);
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             media::push_event(quit);

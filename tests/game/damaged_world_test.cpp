@@ -37,7 +37,7 @@ protected:
             const auto way = std::dynamic_pointer_cast<MoveEvent>(town->get_event(2, 1));
             if (!way) return "no way down";
             msgwnd->set(way->message, MOVE_SELECT, way);
-            game_state = MOVE_SELECT;
+            set_game_state(MOVE_SELECT);
             press(SDLK_z);
             for (int frame = 0; frame <= Dungeon::MOST_CREATION_FRAMES && game_state != DUNGEON_FIELD; ++frame)
                 game->frame(clock);

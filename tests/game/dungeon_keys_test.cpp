@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         lay_floor();
-        game_state = DUNGEON_FIELD;
+        set_game_state(DUNGEON_FIELD);
     }
 
     static std::vector<ItemPtr>& bag() { return game->itemcmdwnd->item_stock; }
@@ -51,7 +51,7 @@ protected:
     // The underfoot menu open on `item`, as the dungeon menu leaves it.
     static void open_underfoot(const ItemPtr& item) {
         lay(item);
-        game_state = DUNGEON_COMMAND;
+        set_game_state(DUNGEON_COMMAND);
         game->dgncmdwnd->command = 1;
         game->dgncmdwnd->show();
         press(SDLK_z);
@@ -97,7 +97,7 @@ TEST_F(DungeonKeys, FieldKeysInTheirRowOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         media::release_all_keys();
-        game_state = c.from;
+        set_game_state(c.from);
         game->dgncmdwnd->hide();
         game->dgncmdwnd->command = 2;  // left on "とじる"
         game->msgwnd->set("ログ");
@@ -142,7 +142,7 @@ TEST_F(DungeonKeys, TheBlindStateLastsWhileCIsHeld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game_state = BLIND_STATE;
+        set_game_state(BLIND_STATE);
         if (c.log_shown)
             game->msgwnd->set("ログ");
         else
@@ -157,16 +157,16 @@ TEST_F(DungeonKeys, TheBlindStateLastsWhileCIsHeld) {
         EXPECT_EQ(game_state, c.to);
     }
     // In the blind state a press of C and other keys do nothing.
-    game_state = BLIND_STATE;
+    set_game_state(BLIND_STATE);
     for (SDL_Keycode k : {SDLK_c, SDLK_SPACE, SDLK_x}) down(k);
     EXPECT_EQ(game_state, BLIND_STATE);
     // A press and a release of C in one batch enter and leave it.
-    game_state = DUNGEON_FIELD;
+    set_game_state(DUNGEON_FIELD);
     game->msgwnd->hide();
     press(SDLK_c);
     EXPECT_EQ(game_state, DUNGEON_FIELD);
     // A release of C in another state is lost.
-    game_state = DUNGEON_COMMAND;
+    set_game_state(DUNGEON_COMMAND);
     up(SDLK_c);
     EXPECT_EQ(game_state, DUNGEON_COMMAND);
 }
@@ -190,7 +190,7 @@ TEST_F(DungeonKeys, DungeonMenuOpensTheBagOrCloses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bag().clear();
-        game_state = DUNGEON_COMMAND;
+        set_game_state(DUNGEON_COMMAND);
         game->dgncmdwnd->command = 0;
         game->dgncmdwnd->show();
         game->itemcmdwnd->hide();
@@ -207,7 +207,7 @@ TEST_F(DungeonKeys, DungeonMenuOpensTheBagOrCloses) {
         EXPECT_EQ(game->itemcmdwnd->is_visible, c.to == ITEM_COMMAND);  // even an empty bag opens
     }
     // Up from the first row goes to "とじる".
-    game_state = DUNGEON_COMMAND;
+    set_game_state(DUNGEON_COMMAND);
     game->dgncmdwnd->command = 0;
     press(SDLK_UP);
     EXPECT_EQ(game->dgncmdwnd->command, 2);
@@ -242,7 +242,7 @@ TEST_F(DungeonKeys, UnderfootLooksAtTheFirstThingOnTheCell) {
         game->msgwnd->hide();
         game->footcmdwnd->hide();
         player().status[MONEY] = 0;
-        game_state = DUNGEON_COMMAND;
+        set_game_state(DUNGEON_COMMAND);
         game->dgncmdwnd->command = 1;
         game->dgncmdwnd->show();
         press(SDLK_SPACE);
@@ -338,7 +338,7 @@ TEST_F(DungeonKeys, UsingUnderfootOrClosingTheUnderfootMenu) {
         }
     }
     // The menu shows itself on the first event when it is hidden.
-    game_state = FOOT_COMMAND;
+    set_game_state(FOOT_COMMAND);
     game->itemeffect->item = food("薬草");
     game->footcmdwnd->hide();
     up(SDLK_UP);
@@ -411,7 +411,7 @@ TEST_F(DungeonKeys, TheExchangeListWrapsAndGoesBackToTheUnderfootMenu) {
     EXPECT_EQ(game->itemcmdwnd->command, 0);
     for (SDL_Keycode back : {SDLK_x, SDLK_SPACE}) {
         SCOPED_TRACE(back == SDLK_x ? "X" : "the back row");
-        game_state = EXCHANGE_ITEM;
+        set_game_state(EXCHANGE_ITEM);
         game->itemcmdwnd->show();
         game->itemcmdwnd->command = back == SDLK_x ? 4 : 10;
         game->msgwnd->set("ほか");
@@ -469,7 +469,7 @@ TEST_F(DungeonKeys, ItemActionsSpendATurnAndGoByNameOrByIdentity) {
         game->itemcmdwnd->show();
         game->itemslctwnd->show(1);
         game->itemeffect->item = c.chosen;
-        game_state = ITEM_SELECT;
+        set_game_state(ITEM_SELECT);
         cursor_to(*game->itemslctwnd, c.row);
         hush();
         press(c.key);
@@ -510,7 +510,7 @@ TEST_F(DungeonKeys, ClosingTheItemActionsCostsNothing) {
         game->itemcmdwnd->show();
         game->itemslctwnd->show(1);
         game->itemeffect->item = worn;
-        game_state = ITEM_SELECT;
+        set_game_state(ITEM_SELECT);
         if (k == SDLK_SPACE) press(SDLK_UP);  // up from "使う" wraps to "とじる"
         EXPECT_EQ(game->itemslctwnd->command, k == SDLK_SPACE ? 3 : 0);
         hush();

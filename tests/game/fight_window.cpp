@@ -32,7 +32,7 @@ int main() {
         osk::test::lay_cave_floor(game, 20, kHome);
         for (const auto& cell : {kLunging, kWatching[0], kWatching[1]})
             osk::test::stand_foe(game, cell, 70)->player_find = true;
-        osk::game_state = osk::DUNGEON_FIELD;
+        osk::set_game_state(osk::DUNGEON_FIELD);
         game.mainloop();
     } catch (const osk::GameError& e) {
         std::fprintf(stderr, "%s: %s\n", e.kind().c_str(), e.what());

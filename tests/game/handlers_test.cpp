@@ -21,7 +21,7 @@ class Handlers : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        game_state = FIELD;
+        set_game_state(FIELD);
     }
 
     static std::vector<ItemPtr>& bag() { return game->itemcmdwnd->item_stock; }
@@ -46,7 +46,7 @@ protected:
     // The travel question of `way` asked in `question`, then answered by `k`.
     static void answer_travel(int question, const std::shared_ptr<MoveEvent>& way, SDL_Keycode k) {
         game->msgwnd->set(way->message, question, way);
-        game_state = question;
+        set_game_state(question);
         hush();
         press(k);
     }
@@ -88,7 +88,7 @@ TEST_F(Handlers, TalkKeyActsOnWhatThePlayerFaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game_state = FIELD;
+        set_game_state(FIELD);
         game->msgwnd->hide();
         game->msgwnd->event = nullptr;
         hush();
@@ -182,7 +182,7 @@ TEST_F(Handlers, FieldMenuOpensTheBagAndCloses) {
     EXPECT_EQ(game->itemcmdwnd->max_command, 2);
     EXPECT_EQ(game->itemcmdwnd->command, 0);
     // X closes the menu wherever the cursor is.
-    game_state = COMMAND;
+    set_game_state(COMMAND);
     game->cmdwnd->command = 0;
     press(SDLK_x);
     EXPECT_EQ(game_state, FIELD);
@@ -209,7 +209,7 @@ TEST_F(Handlers, PagingTakesOnePressPerPageAndHidesOnlyForTheWalkingStates) {
     for (const Case& c : cases)
         for (const auto& t : texts) {
             SCOPED_TRACE(std::string(t.text) + " into state " + std::to_string(c.next_state));
-            game_state = c.talk_state;
+            set_game_state(c.talk_state);
             game->msgwnd->set(t.text, c.next_state);
             game->chrwnd->show();
             game->chrwnd2->show();
@@ -254,7 +254,7 @@ TEST_F(Handlers, AStoryRunsItsNextCommandOnTheLastPageAndEndsWithItsEvent) {
         for (const auto& e : {passed0, always, told, passed1, due, later})
             world.events.push_back(e);
         game_story = 2;
-        game_state = c.talk_state;
+        set_game_state(c.talk_state);
         game->msgwnd->set("はじめ", c.talk_state, told);
         TalkEvent::texts.push_back(TalkEvent::Command{"s.dat", 1, {"TALK", "x", "0", "つづき%おしまい"}});
         hush();
@@ -293,7 +293,7 @@ TEST_F(Handlers, AVanishingStoryNoLongerOnTheMapEndsAllTheSame) {
     enter_town("field1");
     const auto events = game->map->events;
     auto gone = std::make_shared<TalkEvent>(std::pair{1, 1}, 0, "s", -1, -1, FIELD, 0, 1);
-    game_state = TALK;
+    set_game_state(TALK);
     game->msgwnd->set("さらば", TALK, gone);
     EXPECT_NO_THROW(press(SDLK_z));
     EXPECT_EQ(game_state, FIELD);
@@ -364,7 +364,7 @@ TEST_F(Handlers, GeneratedArrivalCellsStayFourCellsFromTheEdges) {
     for (int i = 0; i < 200; ++i) {
         auto way = std::make_shared<MoveEvent>(std::pair{0, 0}, 2, "cave", std::pair{0, 0}, 3, "?");
         game->msgwnd->set("?", MOVE_SELECT, way);
-        game_state = MOVE_SELECT;
+        set_game_state(MOVE_SELECT);
         game->player->set_pos(1, 1, DOWN);
         hush();
         press(SDLK_z);
@@ -397,7 +397,7 @@ TEST_F(Handlers, TheQuestionOpensOnYesAndNoStaysPut) {
         game->slctcmdwnd->command = 1;
         game->slctcmdwnd->hide();
         game->msgwnd->set(way->message, MOVE_SELECT, way);
-        game_state = MOVE_SELECT;
+        set_game_state(MOVE_SELECT);
         // The release of the paging key shows the window first.
         up(SDLK_z);
         EXPECT_TRUE(game->slctcmdwnd->is_visible);
@@ -416,7 +416,7 @@ TEST_F(Handlers, TheQuestionOpensOnYesAndNoStaysPut) {
     // A key-down arriving while the window is hidden is handled on it at once.
     game->slctcmdwnd->command = 1;
     game->msgwnd->set(way->message, MOVE_SELECT, way);
-    game_state = MOVE_SELECT;
+    set_game_state(MOVE_SELECT);
     down(SDLK_z);
     EXPECT_EQ(game_state, FIELD_CREATE);
     EXPECT_EQ(game->map->name, "village");
@@ -439,7 +439,7 @@ TEST_F(Handlers, EveryYesNoQuestionDeclinesAYesWithNothingInQuestion) {
         SCOPED_TRACE(c.state);
         game->slctcmdwnd->hide();
         game->slctcmdwnd->command = 0;
-        game_state = c.state;
+        set_game_state(c.state);
         up(SDLK_z);
         EXPECT_EQ(game->slctcmdwnd->is_visible, c.opens);
         EXPECT_EQ(game_state, c.state);
@@ -534,7 +534,7 @@ TEST_F(Handlers, LeavingTheDungeonRestoresThePlayerAndNoLeavesItThere) {
     // "いいえ" first: nothing changes, the log frame comes back.
     game->wnd.hide();
     game->msgwnd->set(way->message, DUNGEON_MOVE_SELECT, way);
-    game_state = DUNGEON_MOVE_SELECT;
+    set_game_state(DUNGEON_MOVE_SELECT);
     press(SDLK_DOWN);
     press(SDLK_z);
     EXPECT_EQ(game_state, DUNGEON_FIELD);
@@ -546,7 +546,7 @@ TEST_F(Handlers, LeavingTheDungeonRestoresThePlayerAndNoLeavesItThere) {
     EXPECT_EQ(game->dungeon->floor, 2);
 
     game->msgwnd->set(way->message, DUNGEON_MOVE_SELECT, way);
-    game_state = DUNGEON_MOVE_SELECT;
+    set_game_state(DUNGEON_MOVE_SELECT);
     press(SDLK_z);
     ASSERT_EQ(game_state, FIELD_CREATE);
     EXPECT_EQ(p.status.at(HP), 100);
@@ -571,7 +571,7 @@ TEST_F(Handlers, LeavingTheDungeonRestoresThePlayerAndNoLeavesItThere) {
 
 TEST_F(Handlers, BagCursorWrapsThroughTheBackRowAndExplainsEveryRow) {
     bag() = {food("姫りんご", 50, "りんごの説明"), food("薬草", 50, "薬草の説明"), doll("腹もち人形", 50, "人形の説明")};
-    game_state = ITEM_STOCK;
+    set_game_state(ITEM_STOCK);
     game->itemcmdwnd->show();
     ASSERT_EQ(game->itemcmdwnd->max_command, 3);
     struct Step {
@@ -623,7 +623,7 @@ TEST_F(Handlers, BagGoesBackToItsOpener) {
         SCOPED_TRACE(std::to_string(c.state) + (c.empty ? " empty" : " on an item"));
         bag().clear();
         if (!c.empty) bag() = {food("姫りんご", 50, "説明")};
-        game_state = c.state;
+        set_game_state(c.state);
         game->shopcmdwnd->hide();
         game->itemcmdwnd->command = 0;
         game->itemcmdwnd->show();
@@ -678,7 +678,7 @@ TEST_F(Handlers, ChoosingAnItemAsksByStateAndByTheEquippedName) {
         SCOPED_TRACE(c.what);
         bag() = {apple, charm, charm2, belly};
         game->player->status.equipment = c.equipped;
-        game_state = c.state;
+        set_game_state(c.state);
         game->cmdwnd->show();
         game->itemcmdwnd->command = 0;
         game->itemcmdwnd->show();
@@ -703,7 +703,7 @@ TEST_F(Handlers, ChoosingAnItemAsksByStateAndByTheEquippedName) {
     }
     // In the dungeon the item actions open beside the list, on "使う".
     bag() = {apple, charm};
-    game_state = ITEM_COMMAND;
+    set_game_state(ITEM_COMMAND);
     game->itemcmdwnd->command = 1;
     game->itemcmdwnd->show();
     game->itemslctwnd->command = 2;
@@ -741,7 +741,7 @@ TEST_F(Handlers, EquipmentAnswerChangesTheSlotByName) {
         game->itemeffect->item = charm;
         game->itemcmdwnd->command = 1;
         game->msgwnd->set("問い", FIELD_EQUIP);
-        game_state = FIELD_EQUIP;
+        set_game_state(FIELD_EQUIP);
         hush();
         press(SDLK_z);
         EXPECT_EQ(game_state, TALK);
@@ -765,7 +765,7 @@ TEST_F(Handlers, EquipmentAnswerChangesTheSlotByName) {
         game->cmdwnd->hide();
         game->itemcmdwnd->hide();
         game->msgwnd->set("問い", FIELD_EQUIP);
-        game_state = FIELD_EQUIP;
+        set_game_state(FIELD_EQUIP);
         for (SDL_Keycode k : keys) down(k);
         EXPECT_EQ(game_state, ITEM_STOCK);
         EXPECT_EQ(game->player->status.equipment, belly);
@@ -842,19 +842,19 @@ TEST_F(Handlers, ShopMenuOpensOnTheFirstEventAndRefusesAFullOrEmptyBag) {
     EXPECT_TRUE(game->itemcmdwnd->is_visible);
 
     // Leaving by X keeps the cursor; by "とじる" it comes back to "買い物".
-    game_state = SHOP_FIRST;
+    set_game_state(SHOP_FIRST);
     game->shopcmdwnd->hide();
     press(SDLK_x);
     EXPECT_EQ(game_state, FIELD);
     EXPECT_FALSE(game->msgwnd->is_visible);
     EXPECT_FALSE(game->shopcmdwnd->is_visible);
-    game_state = SHOP_FIRST;
+    set_game_state(SHOP_FIRST);
     up(SDLK_z);
     EXPECT_EQ(game->shopcmdwnd->command, 1);
     press(SDLK_DOWN);
     press(SDLK_z);
     EXPECT_EQ(game_state, FIELD);
-    game_state = SHOP_FIRST;
+    set_game_state(SHOP_FIRST);
     up(SDLK_z);
     EXPECT_EQ(game->shopcmdwnd->command, 0);
     press(SDLK_UP);
@@ -875,7 +875,7 @@ TEST_F(Handlers, TheVillageStallOpensAcrossItsCounter) {
     up(SDLK_z);
     game->shopcmdwnd->hide();
     game->msgwnd->hide();
-    game_state = FIELD;
+    set_game_state(FIELD);
     game->player->set_pos(11, 12, UP);
     press(SDLK_z);
     ASSERT_EQ(game_state, TALK);
@@ -887,7 +887,7 @@ TEST_F(Handlers, ProductListShowsExplanationsAndAsksTheBuyQuestion) {
     auto& stock = game->procmdwnd->item_stock;
     ASSERT_EQ(stock.size(), 12u);
     bag().clear();
-    game_state = SHOP_FIRST;
+    set_game_state(SHOP_FIRST);
     press(SDLK_z);  // 買い物
     ASSERT_EQ(game_state, TALK);
     EXPECT_EQ(shown(), "何を買いますか？");
@@ -914,7 +914,7 @@ TEST_F(Handlers, ProductListShowsExplanationsAndAsksTheBuyQuestion) {
     EXPECT_TRUE(game->slctcmdwnd->is_visible);
     EXPECT_EQ(game->slctcmdwnd->command, 0);
     // X back to the menu at once.
-    game_state = SHOP_PRODUCTS;
+    set_game_state(SHOP_PRODUCTS);
     game->procmdwnd->show();
     press(SDLK_x);
     EXPECT_EQ(game_state, SHOP_FIRST);
@@ -926,7 +926,7 @@ TEST_F(Handlers, ProductListShowsExplanationsAndAsksTheBuyQuestion) {
 TEST_F(Handlers, AnEmptyStockOffersOnlyTheBackRow) {
     enter_town("field");  // the title's map sells nothing
     ASSERT_TRUE(game->procmdwnd->item_stock.empty());
-    game_state = SHOP_PRODUCTS;
+    set_game_state(SHOP_PRODUCTS);
     game->procmdwnd->command = 3;
     game->procmdwnd->show();
     game->msgwnd->set("何を買いますか？");
@@ -971,7 +971,7 @@ TEST_F(Handlers, BuyingByMoneyAndRoomInTheBag) {
         game->itemeffect->item = c.product;
         game->slctcmdwnd->show();
         game->msgwnd->set("問い", SHOP_SECOND);
-        game_state = SHOP_SECOND;
+        set_game_state(SHOP_SECOND);
         hush();
         press(SDLK_z);
         EXPECT_EQ(game_state, TALK);
@@ -1013,7 +1013,7 @@ TEST_F(Handlers, BuyingByMoneyAndRoomInTheBag) {
         game->procmdwnd->hide();
         game->slctcmdwnd->command = 0;
         game->slctcmdwnd->show();
-        game_state = SHOP_SECOND;
+        set_game_state(SHOP_SECOND);
         for (SDL_Keycode k : keys) down(k);
         EXPECT_EQ(game_state, SHOP_PRODUCTS);
         EXPECT_EQ(game->player->status.at(MONEY), 500);
@@ -1049,7 +1049,7 @@ TEST_F(Handlers, SellingUnequipsOnlyThatVeryItem) {
         game->itemcmdwnd->hide();
         game->itemeffect->item = c.sold;
         game->slctcmdwnd->show();
-        game_state = SHOP_THIRD;
+        set_game_state(SHOP_THIRD);
         hush();
         press(SDLK_SPACE);
         EXPECT_EQ(game_state, TALK);
@@ -1077,7 +1077,7 @@ TEST_F(Handlers, SellingUnequipsOnlyThatVeryItem) {
     game->player->status[MONEY] = 100;
     game->itemeffect->item = other;
     game->itemcmdwnd->hide();
-    game_state = SHOP_THIRD;
+    set_game_state(SHOP_THIRD);
     down(SDLK_x);
     EXPECT_EQ(game_state, SELL_ITEMS);
     EXPECT_EQ(bag().size(), 2u);
