@@ -1,11 +1,12 @@
 // Oskelvane: the program's entry. Everything the game shows or plays comes
 // from "source.zip" in the working folder.
-#include <cstdio>
-#include <exception>
+#include "game/main.hpp"
 
 #include "assets/archive.hpp"
 #include "core/error.hpp"
-#include "game/main.hpp"
+
+#include <cstdio>
+#include <exception>
 
 int main() {
     try {

@@ -1,12 +1,12 @@
 #include "game_fixture.hpp"
 
-#include <SDL_mixer.h>
-
 #include "assets/archive.hpp"
 #include "assets/tables.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "laid_floor.hpp"
+
+#include <SDL_mixer.h>
 
 namespace osk::test {
 
@@ -86,9 +86,7 @@ void GameTest::hush() {
         if (s) hushed[name] = Mark{s, s->plays()};
 }
 
-bool GameTest::silent(const std::string& cell) {
-    return cell == MessageWindow::BLANK || cell == "/" || cell == "%";
-}
+bool GameTest::silent(const std::string& cell) { return cell == MessageWindow::BLANK || cell == "/" || cell == "%"; }
 
 std::string GameTest::shown() {
     std::string s;

@@ -5,18 +5,17 @@
 // after the test, and with it the registries its start-up filled.
 #pragma once
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <map>
-#include <memory>
-#include <string>
-#include <utility>
-
 #include "core/clock.hpp"
 #include "core/media.hpp"
 #include "core/rect.hpp"
 #include "game/main.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace osk::test {
 

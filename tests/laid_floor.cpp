@@ -1,10 +1,10 @@
 #include "laid_floor.hpp"
 
-#include <array>
-
 #include "actors/enemy.hpp"
 #include "dungeon/dungeon.hpp"
 #include "game/main.hpp"
+
+#include <array>
 
 namespace osk::test {
 
@@ -24,11 +24,11 @@ void lay_cave_floor(Main& game, int size, std::pair<int, int> cell) {
 
 std::shared_ptr<Enemy> stand_foe(Main& game, std::pair<int, int> cell, double magic) {
     Dungeon& d = *game.dungeon;
-    auto e = std::make_shared<Enemy>("slime", cell, DOWN, STOP, d,
-                                     Status{{STOMACH, 100}, {HP, 40}, {POWER, 30}, {DEFENSE, 20}, {MAGIC, magic},
-                                            {SPEED, 1}, {MONEY, 0}},
-                                     std::array{0, 0, 0, 0}, 0);
-    e->tern = d.tern;   // its turn is spent
+    auto e = std::make_shared<Enemy>(
+        "slime", cell, DOWN, STOP, d,
+        Status{{STOMACH, 100}, {HP, 40}, {POWER, 30}, {DEFENSE, 20}, {MAGIC, magic}, {SPEED, 1}, {MONEY, 0}},
+        std::array{0, 0, 0, 0}, 0);
+    e->tern = d.tern;  // its turn is spent
     d.charas.push_back(e);
     d.exist_charas.push_back(e);
     return e;

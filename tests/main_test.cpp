@@ -1,9 +1,8 @@
 // The shipped program, started as a player would start it.
-#include <gtest/gtest.h>
+#include "support.hpp"
 
 #include <filesystem>
-
-#include "support.hpp"
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {

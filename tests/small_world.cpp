@@ -39,11 +39,13 @@ void SmallWorldTest::SetUp() {
     for (const char* portrait : {"player1", "elder"}) world.add("charaimage", std::string(portrait) + ".png", picture);
     world.add("data", "effect.dat", "0,dark\n1,light\n");
     for (const char* overlay : {"dark", "light"}) world.add("effect", std::string(overlay) + ".png", picture);
-    for (const char* file : {"bullet.png", "cursor2.png", "title.png", "oskelvane.png"}) world.add("data", file, picture);
+    for (const char* file : {"bullet.png", "cursor2.png", "title.png", "oskelvane.png"})
+        world.add("data", file, picture);
     world.add("data", "ipag.ttf", game_font());
-    for (const char* sheet : {"poison", "blind", "bind", "host", "cold", "curse", "poisoned", "blinded",
-                              "magic_receive", "hosted", "colded", "cursed", "magic_attack", "damage", "miss",
-                              "punch", "bite", "special_attack", "special_attack2", "item_attack"})
+    for (const char* sheet : {"poison",          "blind",      "bind",          "host",   "cold",   "curse",
+                              "poisoned",        "blinded",    "magic_receive", "hosted", "colded", "cursed",
+                              "magic_attack",    "damage",     "miss",          "punch",  "bite",   "special_attack",
+                              "special_attack2", "item_attack"})
         world.add("animation", std::string(sheet) + ".png", picture);
     add_town("field", grid(4), "# where a new controller starts\n");
 }

@@ -5,14 +5,14 @@
 // test's. The game's objects go by the short names the tests use.
 #pragma once
 
+#include "field/map_file.hpp"
+#include "game_fixture.hpp"
+#include "support.hpp"
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "field/map_file.hpp"
-#include "game_fixture.hpp"
-#include "support.hpp"
 
 namespace osk::test {
 

@@ -1,17 +1,16 @@
 #include "support.hpp"
 
-#include <SDL_image.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "assets/archive.hpp"
 
+#include <SDL_image.h>
 #include <atomic>
+#include <fcntl.h>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
-
-#include "assets/archive.hpp"
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -21,8 +20,7 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("osk-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    path_ = fs::temp_directory_path() / ("osk-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(path_);
     fs::create_directories(path_);
 }
@@ -46,8 +44,7 @@ void TempDir::write(const std::string& relative, const std::string& text) const 
 
 FixtureArchive::FixtureArchive() = default;
 
-void FixtureArchive::add(const std::string& key, const std::string& member,
-                         const std::vector<unsigned char>& bytes) {
+void FixtureArchive::add(const std::string& key, const std::string& member, const std::vector<unsigned char>& bytes) {
     dir_.write("tree/" + key + "/" + member, bytes);
 }
 
@@ -61,8 +58,9 @@ void FixtureArchive::open() {
 }
 
 std::vector<unsigned char> wav(int samples) {
-    std::vector<unsigned char> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                    1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
+    std::vector<unsigned char> w = {'R',  'I',  'F', 'F', 0, 0, 0,  0, 'W', 'A', 'V',  'E',  'f', 'm',
+                                    't',  ' ',  16,  0,   0, 0, 1,  0, 1,   0,   0x22, 0x56, 0,   0,
+                                    0x44, 0xac, 0,   0,   2, 0, 16, 0, 'd', 'a', 't',  'a'};
     const uint32_t data = static_cast<uint32_t>(2 * samples), riff = data + 36;
     for (int i = 0; i < 4; ++i) w.push_back(static_cast<unsigned char>(data >> (8 * i)));
     for (int i = 0; i < 4; ++i) w[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(riff >> (8 * i));

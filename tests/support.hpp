@@ -2,15 +2,14 @@
 // made in memory and running the game's program.
 #pragma once
 
-#include <SDL.h>
+#include "core/media.hpp"
+#include "packer.hpp"
 
+#include <SDL.h>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "core/media.hpp"
-#include "packer.hpp"
 
 namespace osk::test {
 

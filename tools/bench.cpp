@@ -18,28 +18,6 @@
 //
 // A scenario is one function returning its measures; add one to `kScenarios`
 // and its figures to `kFigures`.
-#include <nettle/pbkdf2.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <set>
-#include <sstream>
-#include <string>
-#include <tuple>
-#include <vector>
-
 #include "actors/enemy.hpp"
 #include "assets/archive.hpp"
 #include "assets/lines.hpp"
@@ -53,6 +31,27 @@
 #include "core/rect.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nettle/pbkdf2.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
 
 namespace osk::bench {
 namespace {
@@ -104,12 +103,11 @@ void press(Main& game, FrameClock& clock, SDL_Keycode k) {
 void enter_town(Main& game, FrameClock& clock) {
     press(game, clock, SDLK_z);
     for (int i = 0; i < 20000 && game_state != FIELD; ++i) {
-        if (game_state == TALK && game.msgwnd->is_visible)
-            press(game, clock, SDLK_z);
-        else
-            game.frame(clock);
+        if (game_state == TALK && game.msgwnd->is_visible) press(game, clock, SDLK_z);
+        else game.frame(clock);
     }
-    if (game_state != FIELD) throw GameError("BenchError", "the new game did not reach the town (state " + std::to_string(game_state) + ")");
+    if (game_state != FIELD)
+        throw GameError("BenchError", "the new game did not reach the town (state " + std::to_string(game_state) + ")");
 }
 
 // ---- Start-up: from the exec of a fresh process to the first title frame
@@ -138,10 +136,11 @@ std::set<Member> startup_pictures() {
         out.insert({"charaimage", name + ".png"});
     for (const Row& r : table_rows(data->read("effect.dat"), "effect.dat")) out.insert({"effect", r.text(1) + ".png"});
     for (const char* f : {"title.png", "oskelvane.png", "cursor2.png", "bullet.png"}) out.insert({"data", f});
-    for (const char* f : {"poison.png", "poisoned.png", "blind.png", "blinded.png", "bind.png", "host.png",
-                          "hosted.png", "cold.png", "colded.png", "curse.png", "cursed.png", "magic_attack.png",
-                          "magic_receive.png", "damage.png", "miss.png", "punch.png", "bite.png",
-                          "special_attack.png", "special_attack2.png", "item_attack.png"})
+    for (const char* f :
+         {"poison.png", "poisoned.png",     "blind.png",          "blinded.png",         "bind.png",
+          "host.png",   "hosted.png",       "cold.png",           "colded.png",          "curse.png",
+          "cursed.png", "magic_attack.png", "magic_receive.png",  "damage.png",          "miss.png",
+          "punch.png",  "bite.png",         "special_attack.png", "special_attack2.png", "item_attack.png"})
         out.insert({"animation", f});
     return out;
 }
@@ -239,9 +238,8 @@ Measures archive() {
     open_all_sources("source.zip");
     // The largest members: their reading is bound by the bytes, where a small
     // member's is bound by deriving its keys (which start-up shows).
-    const Member big[] = {{"animation", "special_attack.png"},
-                          {"animation", "special_attack2.png"},
-                          {"animation", "item_attack.png"}};
+    const Member big[] = {
+        {"animation", "special_attack.png"}, {"animation", "special_attack2.png"}, {"animation", "item_attack.png"}};
     // Every byte the reader decrypts counts: the inner archive's, opened
     // afresh for each read, and the member's. One read beforehand takes the
     // libraries' first-use costs out of the timing.
@@ -267,8 +265,7 @@ constexpr int kFrames = 180;
 // says, after it, whether the frame is timed, and `after` runs after each
 // timed frame. The processor time of a timed frame in ms.
 double game_ms(Main& game, FrameClock& clock, int n, const std::function<void()>& drive = {},
-               const std::function<bool()>& counts = {}, const std::function<void()>& after = {},
-               int limit = 3000) {
+               const std::function<bool()>& counts = {}, const std::function<void()>& after = {}, int limit = 3000) {
     double cpu = 0;
     int counted = 0;
     for (int i = 0; counted < n; ++i) {
@@ -301,13 +298,15 @@ void add_terrain(Blits& blits, const Map& map, std::pair<int, int> offset) {
     const int sx = floor_div(ox, GS), sy = floor_div(oy, GS);
     for (int y = sy; y < sy + SCR_RECT.height / GS + 1; ++y)
         for (int x = sx; x < sx + SCR_RECT.width / GS + 1; ++x)
-            blits.push_back({Map::images.at(static_cast<std::size_t>(map.chip_at(x, y))).get(), x * GS - ox, y * GS - oy});
+            blits.push_back(
+                {Map::images.at(static_cast<std::size_t>(map.chip_at(x, y))).get(), x * GS - ox, y * GS - oy});
 }
 
 // Figures where they stand on the map: events or characters.
 template <class Figures>
 void add_figures(Blits& blits, const Figures& figures, std::pair<int, int> offset) {
-    for (const auto& f : figures) blits.push_back({f->image.get(), f->rect.left - offset.first, f->rect.top - offset.second});
+    for (const auto& f : figures)
+        blits.push_back({f->image.get(), f->rect.left - offset.first, f->rect.top - offset.second});
 }
 
 // A sprite group's members, in screen pixels.
@@ -367,7 +366,8 @@ void enter_cave(Main& game, FrameClock& clock) {
     game.dungeon->begin("cave", 3, {0, 0}, *game.player);
     for (int i = 0; i < 400 && game_state == DUNGEON_CREATE; ++i) game.frame(clock);
     if (game_state != DUNGEON_FIELD && game_state != DUNGEON_MESSAGE)
-        throw GameError("BenchError", "the cave's first floor was not reached (state " + std::to_string(game_state) + ")");
+        throw GameError("BenchError",
+                        "the cave's first floor was not reached (state " + std::to_string(game_state) + ")");
 
     Dungeon& d = *game.dungeon;
     Player& p = *game.player;
@@ -462,9 +462,9 @@ Measures overlay_frame() {
     enter_cave(game, clock);
     game_ms(game, clock, 10);
     if (!game.dungeon->effect) throw GameError("BenchError", "no enemy-near warning over the floor");
-    spawn<TransEffect>(11, 120);   // a story's fog
-    spawn<TransEffect>(7, 200);    // the darkening of a magic wind-up
-    spawn<TransEffect>(0, 90);     // the flash
+    spawn<TransEffect>(11, 120);  // a story's fog
+    spawn<TransEffect>(7, 200);   // the darkening of a magic wind-up
+    spawn<TransEffect>(0, 90);    // the flash
     game_ms(game, clock, 60);
     const Measure m = floor_frames("overlay frame", game, clock);
     if (game.effects.size() < 4) throw GameError("BenchError", "an overlay went while the frames ran");
@@ -544,7 +544,8 @@ Measures creation() {
     int frames = 0;
     const auto build = [&](const char* floor) {
         for (int i = 0; game_state == DUNGEON_CREATE; ++i) {
-            if (i == 400) throw GameError("BenchError", std::string(floor) + " was still being created after 400 frames");
+            if (i == 400)
+                throw GameError("BenchError", std::string(floor) + " was still being created after 400 frames");
             clock.wait_frame(60);
             const double c0 = cpu_now();
             game.frame(clock);
@@ -748,13 +749,14 @@ int bench(int runs, const std::set<std::string>& only) {
         char floor_text[32] = "-", ratio_text[32] = "-", target_text[32];
         if (!floors.empty()) std::snprintf(floor_text, sizeof floor_text, "%.3f", median(floors));
         if (!ratios.empty()) std::snprintf(ratio_text, sizeof ratio_text, "%.2fx", median(ratios));
-        if (std::isnan(f.target))
-            std::snprintf(target_text, sizeof target_text, "-");
+        if (std::isnan(f.target)) std::snprintf(target_text, sizeof target_text, "-");
         else
-            std::snprintf(target_text, sizeof target_text, f.on_ratio ? "%s%gx" : "%s%g", f.at_most ? "<=" : ">=",
-                          f.target);
+            std::snprintf(target_text, sizeof target_text, f.on_ratio ? "%s%gx" : "%s%g",
+                          f.at_most ? "<=" : ">=", f.target);
         std::printf("%-14s %12.3f %12s %8s %8s  %s%s\n", f.name, v, floor_text, ratio_text, target_text, f.unit,
-                    ms.empty() ? "  (no run succeeded)" : met ? "" : "  (not met)");
+                    ms.empty() ? "  (no run succeeded)"
+                    : met      ? ""
+                               : "  (not met)");
     }
     return 0;
 }

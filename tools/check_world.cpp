@@ -11,12 +11,6 @@
 // file and its event file. Last, one floor of each dungeon of generated
 // floors is built as the game builds it, so that a dungeon whose floors
 // never find room for their contents fails here with the game's words.
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <string>
-#include <vector>
-
 #include "assets/archive.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
@@ -25,6 +19,12 @@
 #include "field/map.hpp"
 #include "field/script_check.hpp"
 #include "game/main.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -4,16 +4,16 @@
 // a line "---", then the grid, one text line per row, one character per cell.
 // Lines starting with "#" are comments. OUT_DIR/<name>.map is written for
 // SOURCE <name>.txt; a map the game would reject is rejected here.
+#include "assets/lines.hpp"
+#include "field/map_file.hpp"
+#include "map_source.hpp"
+#include "packer.hpp"
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "assets/lines.hpp"
-#include "field/map_file.hpp"
-#include "map_source.hpp"
-#include "packer.hpp"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
 #include "map_source.hpp"
 
-#include <map>
-#include <sstream>
-
 #include "assets/lines.hpp"
 #include "core/error.hpp"
+
+#include <map>
+#include <sstream>
 
 namespace osk {
 
@@ -31,8 +31,7 @@ MapFile read_map_source(const Bytes& text, const std::string& file) {
             words >> key >> rest;
             if (!parse_integer(rest, chip)) throw DataError(where + ": expected \"KEY CHIP\"");
             // The map file holds one byte a chip.
-            if (chip < 0 || chip > 255)
-                throw DataError(where + ": chip " + rest + " does not fit one byte (0 to 255)");
+            if (chip < 0 || chip > 255) throw DataError(where + ": chip " + rest + " does not fit one byte (0 to 255)");
             if (key == "default") {
                 m.default_chip = static_cast<int>(chip);
                 has_default = true;

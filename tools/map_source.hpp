@@ -4,10 +4,10 @@
 // the grid are comments.
 #pragma once
 
-#include <string>
-
 #include "core/media.hpp"
 #include "field/map_file.hpp"
+
+#include <string>
 
 namespace osk {
 

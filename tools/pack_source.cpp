@@ -6,10 +6,10 @@
 // members of OUT.zip, sealed with the password of "source". Members are
 // stored uncompressed (pictures and music are compressed already), so every
 // damaged byte fails the member's authentication check.
+#include "packer.hpp"
+
 #include <cstdio>
 #include <exception>
-
-#include "packer.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

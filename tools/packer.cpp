@@ -1,17 +1,15 @@
 #include "packer.hpp"
 
-#include <zip.h>
+#include "assets/passwords.hpp"
 
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
-
-#include "assets/passwords.hpp"
+#include <zip.h>
 
 namespace fs = std::filesystem;
 
 namespace osk::packer {
-
 
 static constexpr time_t kFixedTime = 1735689600;  // members carry one fixed time
 
@@ -22,7 +20,7 @@ std::vector<unsigned char> read_file(const fs::path& p) {
 }
 
 static void add_member(zip_t* za, const std::string& name, const std::vector<unsigned char>& bytes,
-                const std::string& password) {
+                       const std::string& password) {
     zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
     if (!src) throw std::runtime_error(name + ": " + zip_strerror(za));
     zip_int64_t idx = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);

@@ -15,14 +15,14 @@
 // tiny features are stamped as pixels at their projected points so they never
 // flicker between frames. Each 32 by 32 cell and each portrait sits on magenta,
 // which the game keys out through the top-left pixel.
+#include "paint.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "paint.hpp"
 
 namespace {
 
@@ -117,8 +117,8 @@ enum Kind { ELL, CAP, BOX, TOR };
 
 struct Solid {
     Kind kind = ELL;
-    V3 a, b;          // centre (ELL, BOX, TOR) or the two ends (CAP)
-    V3 r;             // radii (ELL), half extents (BOX)
+    V3 a, b;                // centre (ELL, BOX, TOR) or the two ends (CAP)
+    V3 r;                   // radii (ELL), half extents (BOX)
     double ra = 1, rb = 1;  // end radii (CAP); ring radius and thickness (TOR)
     double round = 0;       // rounding of a box
     Rot rot;
@@ -126,8 +126,8 @@ struct Solid {
     V3 cn;
     double coff = 0;  // keeps the part where dot(p - a, cn) <= coff
     int mat = 0;
-    int grp = 0;      // solids of one group blend without an ink line between them
-    double k = 0;     // smooth union with what comes before it
+    int grp = 0;   // solids of one group blend without an ink line between them
+    double k = 0;  // smooth union with what comes before it
 };
 
 double sd(const Solid& s, V3 p) {
@@ -135,32 +135,31 @@ double sd(const Solid& s, V3 p) {
     V3 q = p - s.a;
     if (s.rot.any()) q = s.rot.to_local(q);
     switch (s.kind) {
-    case ELL: {
-        double k0 = len(dvd(q, s.r));
-        double k1 = len(dvd(q, mul(s.r, s.r)));
-        d = k1 > 1e-9 ? k0 * (k0 - 1) / k1 : -std::min({s.r.x, s.r.y, s.r.z});
-        break;
-    }
-    case CAP: {
-        V3 ba = s.b - s.a;
-        if (s.rot.any()) ba = s.rot.to_local(ba);
-        double h = std::clamp(dot(q, ba) / std::max(1e-9, dot(ba, ba)), 0.0, 1.0);
-        d = len(q - ba * h) - (s.ra + (s.rb - s.ra) * h);
-        break;
-    }
-    case BOX: {
-        V3 e = s.r;
-        V3 w{std::fabs(q.x) - e.x + s.round, std::fabs(q.y) - e.y + s.round,
-             std::fabs(q.z) - e.z + s.round};
-        V3 m{std::max(w.x, 0.0), std::max(w.y, 0.0), std::max(w.z, 0.0)};
-        d = len(m) + std::min(std::max({w.x, w.y, w.z}), 0.0) - s.round;
-        break;
-    }
-    case TOR: {
-        double qx = std::sqrt(q.x * q.x + q.z * q.z) - s.ra;
-        d = std::sqrt(qx * qx + q.y * q.y) - s.rb;
-        break;
-    }
+        case ELL: {
+            double k0 = len(dvd(q, s.r));
+            double k1 = len(dvd(q, mul(s.r, s.r)));
+            d = k1 > 1e-9 ? k0 * (k0 - 1) / k1 : -std::min({s.r.x, s.r.y, s.r.z});
+            break;
+        }
+        case CAP: {
+            V3 ba = s.b - s.a;
+            if (s.rot.any()) ba = s.rot.to_local(ba);
+            double h = std::clamp(dot(q, ba) / std::max(1e-9, dot(ba, ba)), 0.0, 1.0);
+            d = len(q - ba * h) - (s.ra + (s.rb - s.ra) * h);
+            break;
+        }
+        case BOX: {
+            V3 e = s.r;
+            V3 w{std::fabs(q.x) - e.x + s.round, std::fabs(q.y) - e.y + s.round, std::fabs(q.z) - e.z + s.round};
+            V3 m{std::max(w.x, 0.0), std::max(w.y, 0.0), std::max(w.z, 0.0)};
+            d = len(m) + std::min(std::max({w.x, w.y, w.z}), 0.0) - s.round;
+            break;
+        }
+        case TOR: {
+            double qx = std::sqrt(q.x * q.x + q.z * q.z) - s.ra;
+            d = std::sqrt(qx * qx + q.y * q.y) - s.rb;
+            break;
+        }
     }
     if (s.clip) d = std::max(d, dot(p - s.a, s.cn) - s.coff);
     return d;
@@ -266,11 +265,11 @@ struct Scene {
 
 struct View {
     int w = 32, h = 32;
-    double scale = 1;     // pixels per unit
-    double cx = 16;       // column of the model origin
-    double base = 27.5;   // row of the model origin
-    double tilt = 0.5;    // camera looks down by this angle
-    double lines = 1.6;   // depth step that draws an inner ink line
+    double scale = 1;    // pixels per unit
+    double cx = 16;      // column of the model origin
+    double base = 27.5;  // row of the model origin
+    double tilt = 0.5;   // camera looks down by this angle
+    double lines = 1.6;  // depth step that draws an inner ink line
     V3 right() const { return {1, 0, 0}; }
     V3 up() const { return {0, std::cos(tilt), -std::sin(tilt)}; }
     V3 fwd() const { return {0, -std::sin(tilt), -std::cos(tilt)}; }  // into the picture
@@ -410,20 +409,16 @@ Render render(const Scene& sc, const View& v) {
         };
         if (!visible(x, y)) continue;
         switch (mk.kind) {
-        case EYE:
-            out.pic.set(x, y, mk.c);
-            if (visible(x, y + 1)) out.pic.set(x, y + 1, mk.c);
-            break;
-        case DOT:
-            out.pic.set(x, y, mk.c);
-            break;
-        case GLOWEYE:
-            out.pic.set(x, y, mk.c);
-            if (facing > 0.6 && visible(x + 1, y) && mk.size > 1) out.pic.set(x + 1, y, mk.c);
-            break;
-        default:
-            portrait_mark(out.pic, mk, fx, fy, facing, dot(nw, R), v.scale);
-            break;
+            case EYE:
+                out.pic.set(x, y, mk.c);
+                if (visible(x, y + 1)) out.pic.set(x, y + 1, mk.c);
+                break;
+            case DOT: out.pic.set(x, y, mk.c); break;
+            case GLOWEYE:
+                out.pic.set(x, y, mk.c);
+                if (facing > 0.6 && visible(x + 1, y) && mk.size > 1) out.pic.set(x + 1, y, mk.c);
+                break;
+            default: portrait_mark(out.pic, mk, fx, fy, facing, dot(nw, R), v.scale); break;
         }
     }
     return out;
@@ -570,7 +565,10 @@ Scene person(const Look& L, const Pose& P, bool portrait = false) {
             if (L.held == SPEAR) sc.ell(hi + V3{0, 1.8, 0}, {1.0, 2.4, 0.6}, metal, 51);
             if (L.held == RINGSTAFF) {
                 sc.tor(hi + V3{0, 2.0, 0}, 1.9, 0.5, gold, 51).rot = {0, PI / 2, 0};
-                sc.ball(hi + V3{0, 2.0, 0}, 0.9, sc.add_mat(glow(RGBA(70, 130, 200), RGBA(110, 190, 240), RGBA(180, 230, 255), RGBA(240, 252, 255))), 52);
+                sc.ball(
+                    hi + V3{0, 2.0, 0}, 0.9,
+                    sc.add_mat(glow(RGBA(70, 130, 200), RGBA(110, 190, 240), RGBA(180, 230, 255), RGBA(240, 252, 255))),
+                    52);
             }
         }
     }
@@ -613,85 +611,84 @@ Scene person(const Look& L, const Pose& P, bool portrait = false) {
         h.coff = coff;
     };
     switch (L.hair_style) {
-    case SPIKY:
-        cap_hair(-0.5, 0);
-        for (double bx : {-0.55, 0.0, 0.55}) {
-            V3 root = hc + V3{bx * hr, hr * 0.72, hr * 0.5};
-            sc.cap(root, root + V3{bx * 1.6 + 0.6, -hr * 0.42, hr * 0.32}, 1.5, 0.45, hair, hair_g).k = 0.4;
-        }
-        for (double a : {-0.9, -0.3, 0.3, 0.9}) {
-            V3 root = hc + V3{std::sin(a) * hr * 0.6, hr * 0.62, std::cos(a) * hr * 0.2 + 0.5};
-            V3 tip = root + V3{std::sin(a) * 2.6, 2.4 - std::fabs(a) * 0.9, 1.2};
-            sc.cap(root, tip, 1.5, 0.35, hair, hair_g).k = 0.5;
-        }
-        sc.cap(hc + V3{0, 0.5, -hr * 0.8}, hc + V3{0, -1.8, -hr * 1.2}, 2.4, 0.8, hair, hair_g).k = 0.6;
-        break;
-    case LONG:
-        cap_hair(0.6, 0);
-        sc.ell(hc + V3{0, hr * 0.5, hr * 0.62}, {hr * 0.9, hr * 0.34, hr * 0.34}, hair, hair_g).k = 0.5;
-        sc.ell(hc + V3{0, -hr * 0.75, -hr * 0.45}, {hr * 0.98, hr * 1.1, hr * 0.6}, hair, hair_g).k = 1.0;
-        for (int side = -1; side <= 1; side += 2)
-            sc.cap(hc + V3{side * hr * 0.86, 0, hr * 0.2}, hc + V3{side * hr * 0.86, -hr * 1.25, hr * 0.05}, 1.3, 1.0,
-                   hair, hair_g)
-                .k = 0.6;
-        break;
-    case ELDER:
-        cap_hair(-1.6, 0.2);
-        sc.ell(hc + V3{0, -hr * 0.55, hr * 0.55}, {hr * 0.62, hr * 0.72, hr * 0.45}, hair, hair_g).k = 0.8;
-        sc.cap(hc + V3{0, -hr * 0.9, hr * 0.75}, hc + V3{0, -hr * 1.55, hr * 0.8}, 2.2, 0.6, hair, hair_g).k = 0.8;
-        for (int side = -1; side <= 1; side += 2)
-            sc.ell(hc + V3{side * hr * 0.38, ey + hr * 0.28 - hc.y, hr * 0.85}, {1.2, 0.55, 0.5}, hair, hair_g);
-        break;
-    case BOB:
-        cap_hair(0.8, 0);
-        sc.ell(hc + V3{0, hr * 0.48, hr * 0.64}, {hr * 0.94, hr * 0.32, hr * 0.3}, hair, hair_g).k = 0.5;
-        sc.cap(hc + V3{0, hr * 0.9, -hr * 0.1}, hc + V3{0.8, hr * 1.35, 0.6}, 1.0, 0.4, hair, hair_g).k = 0.4;
-        break;
-    case NOHAIR:
-        break;
+        case SPIKY:
+            cap_hair(-0.5, 0);
+            for (double bx : {-0.55, 0.0, 0.55}) {
+                V3 root = hc + V3{bx * hr, hr * 0.72, hr * 0.5};
+                sc.cap(root, root + V3{bx * 1.6 + 0.6, -hr * 0.42, hr * 0.32}, 1.5, 0.45, hair, hair_g).k = 0.4;
+            }
+            for (double a : {-0.9, -0.3, 0.3, 0.9}) {
+                V3 root = hc + V3{std::sin(a) * hr * 0.6, hr * 0.62, std::cos(a) * hr * 0.2 + 0.5};
+                V3 tip = root + V3{std::sin(a) * 2.6, 2.4 - std::fabs(a) * 0.9, 1.2};
+                sc.cap(root, tip, 1.5, 0.35, hair, hair_g).k = 0.5;
+            }
+            sc.cap(hc + V3{0, 0.5, -hr * 0.8}, hc + V3{0, -1.8, -hr * 1.2}, 2.4, 0.8, hair, hair_g).k = 0.6;
+            break;
+        case LONG:
+            cap_hair(0.6, 0);
+            sc.ell(hc + V3{0, hr * 0.5, hr * 0.62}, {hr * 0.9, hr * 0.34, hr * 0.34}, hair, hair_g).k = 0.5;
+            sc.ell(hc + V3{0, -hr * 0.75, -hr * 0.45}, {hr * 0.98, hr * 1.1, hr * 0.6}, hair, hair_g).k = 1.0;
+            for (int side = -1; side <= 1; side += 2)
+                sc.cap(hc + V3{side * hr * 0.86, 0, hr * 0.2}, hc + V3{side * hr * 0.86, -hr * 1.25, hr * 0.05}, 1.3,
+                       1.0, hair, hair_g)
+                    .k = 0.6;
+            break;
+        case ELDER:
+            cap_hair(-1.6, 0.2);
+            sc.ell(hc + V3{0, -hr * 0.55, hr * 0.55}, {hr * 0.62, hr * 0.72, hr * 0.45}, hair, hair_g).k = 0.8;
+            sc.cap(hc + V3{0, -hr * 0.9, hr * 0.75}, hc + V3{0, -hr * 1.55, hr * 0.8}, 2.2, 0.6, hair, hair_g).k = 0.8;
+            for (int side = -1; side <= 1; side += 2)
+                sc.ell(hc + V3{side * hr * 0.38, ey + hr * 0.28 - hc.y, hr * 0.85}, {1.2, 0.55, 0.5}, hair, hair_g);
+            break;
+        case BOB:
+            cap_hair(0.8, 0);
+            sc.ell(hc + V3{0, hr * 0.48, hr * 0.64}, {hr * 0.94, hr * 0.32, hr * 0.3}, hair, hair_g).k = 0.5;
+            sc.cap(hc + V3{0, hr * 0.9, -hr * 0.1}, hc + V3{0.8, hr * 1.35, 0.6}, 1.0, 0.4, hair, hair_g).k = 0.4;
+            break;
+        case NOHAIR: break;
     }
     if (L.mustache)
         for (int side = -1; side <= 1; side += 2)
-            sc.cap(hc + V3{0, -hr * 0.42, hr * 0.9}, hc + V3{side * hr * 0.5, -hr * 0.55, hr * 0.72}, 0.8, 0.45,
-                   hair, hair_g);
+            sc.cap(hc + V3{0, -hr * 0.42, hr * 0.9}, hc + V3{side * hr * 0.5, -hr * 0.55, hr * 0.72}, 0.8, 0.45, hair,
+                   hair_g);
 
     // Headgear.
     switch (L.hat) {
-    case HELMET: {
-        Solid& h = sc.ell(hc + V3{0, 0.9, -0.2}, {hr * 1.1, hr * 0.98, hr * 1.1}, metal, 60);
-        h.clip = true;
-        h.cn = norm(V3{0, -0.9, 1});
-        h.coff = 0.3;
-        sc.tor(hc + V3{0, 0.2, 0}, hr * 1.05, 0.55, gold, 60).rot = {0, 0.35, 0};
-        sc.cap(hc + V3{0, hr * 0.85, 0.2}, hc + V3{0, hr * 0.9, -hr * 0.95}, 1.3, 0.8, extra, 61);
-        sc.cap(hc + V3{0, 0.6, hr * 1.02}, hc + V3{0, -1.6, hr * 1.0}, 0.5, 0.4, metal, 60);
-        break;
-    }
-    case TURBAN: {
-        sc.ell(hc + V3{0, hr * 0.55, -0.2}, {hr * 1.12, hr * 0.7, hr * 1.1}, extra, 62);
-        sc.tor(hc + V3{0, hr * 0.2, 0}, hr * 0.98, 1.0, extra, 62).rot = {0, 0.1, 0};
-        sc.ball(hc + V3{0, hr * 0.4, hr * 1.05}, 1.0, gold, 63);
-        break;
-    }
-    case CIRCLET: {
-        sc.tor(hc + V3{0, hr * 0.42, 0}, hr * 1.0, 0.45, gold, 64).rot = {0, 0.22, 0};
-        sc.ball(hc + V3{0, hr * 0.42, hr * 1.04}, 0.75, sc.add_mat(mat(RGBA(70, 150, 230), 1.3)), 65);
-        break;
-    }
-    case HOOD: {
-        Solid& h = sc.ell(hc + V3{0, 0.5, -0.6}, {hr * 1.16, hr * 1.1, hr * 1.12}, extra, 66);
-        h.clip = true;
-        h.cn = norm(V3{0, -0.45, 1});
-        h.coff = 0.9;
-        Solid& cl = sc.cap({0, chest - 0.5, -1.0}, {0, 2.2, -2.6 - 0.4 * std::fabs(s)}, 4.4 * g, 5.6 * g, extra, 67);
-        cl.clip = true;
-        cl.cn = {0, 0, 1};
-        cl.coff = 0.6;
-        sc.tor({0, chest - 0.2, 0.2}, 3.2 * g, 1.1, extra, 67);
-        break;
-    }
-    case NOHAT:
-        break;
+        case HELMET: {
+            Solid& h = sc.ell(hc + V3{0, 0.9, -0.2}, {hr * 1.1, hr * 0.98, hr * 1.1}, metal, 60);
+            h.clip = true;
+            h.cn = norm(V3{0, -0.9, 1});
+            h.coff = 0.3;
+            sc.tor(hc + V3{0, 0.2, 0}, hr * 1.05, 0.55, gold, 60).rot = {0, 0.35, 0};
+            sc.cap(hc + V3{0, hr * 0.85, 0.2}, hc + V3{0, hr * 0.9, -hr * 0.95}, 1.3, 0.8, extra, 61);
+            sc.cap(hc + V3{0, 0.6, hr * 1.02}, hc + V3{0, -1.6, hr * 1.0}, 0.5, 0.4, metal, 60);
+            break;
+        }
+        case TURBAN: {
+            sc.ell(hc + V3{0, hr * 0.55, -0.2}, {hr * 1.12, hr * 0.7, hr * 1.1}, extra, 62);
+            sc.tor(hc + V3{0, hr * 0.2, 0}, hr * 0.98, 1.0, extra, 62).rot = {0, 0.1, 0};
+            sc.ball(hc + V3{0, hr * 0.4, hr * 1.05}, 1.0, gold, 63);
+            break;
+        }
+        case CIRCLET: {
+            sc.tor(hc + V3{0, hr * 0.42, 0}, hr * 1.0, 0.45, gold, 64).rot = {0, 0.22, 0};
+            sc.ball(hc + V3{0, hr * 0.42, hr * 1.04}, 0.75, sc.add_mat(mat(RGBA(70, 150, 230), 1.3)), 65);
+            break;
+        }
+        case HOOD: {
+            Solid& h = sc.ell(hc + V3{0, 0.5, -0.6}, {hr * 1.16, hr * 1.1, hr * 1.12}, extra, 66);
+            h.clip = true;
+            h.cn = norm(V3{0, -0.45, 1});
+            h.coff = 0.9;
+            Solid& cl =
+                sc.cap({0, chest - 0.5, -1.0}, {0, 2.2, -2.6 - 0.4 * std::fabs(s)}, 4.4 * g, 5.6 * g, extra, 67);
+            cl.clip = true;
+            cl.cn = {0, 0, 1};
+            cl.coff = 0.6;
+            sc.tor({0, chest - 0.2, 0.2}, 3.2 * g, 1.1, extra, 67);
+            break;
+        }
+        case NOHAT: break;
     }
     if (L.scarf) {
         sc.tor({0, chest - 0.2, 0.3}, 2.9 * g, 1.15, extra, 70);
@@ -744,7 +741,7 @@ struct Townsperson {
 
 std::vector<Townsperson> townsfolk() {
     std::vector<Townsperson> v;
-    {   // the village elder: white hair and beard, a long plum robe, a staff
+    {  // the village elder: white hair and beard, a long plum robe, a staff
         Look L;
         L.skin = RGBA(236, 190, 150);
         L.hair = RGBA(226, 226, 232);
@@ -762,7 +759,7 @@ std::vector<Townsperson> townsfolk() {
         L.leg = 6.6;
         v.push_back({"elder", L});
     }
-    {   // a village woman: long auburn hair, green dress, white apron
+    {  // a village woman: long auburn hair, green dress, white apron
         Look L;
         L.hair = RGBA(176, 70, 44);
         L.top = RGBA(70, 150, 92);
@@ -776,7 +773,7 @@ std::vector<Townsperson> townsfolk() {
         L.eyes = RGBA(60, 110, 70);
         v.push_back({"woman", L});
     }
-    {   // a child: small, blond bob, yellow shirt, short blue trousers
+    {  // a child: small, blond bob, yellow shirt, short blue trousers
         Look L;
         L.hair = RGBA(240, 200, 90);
         L.top = RGBA(244, 196, 64);
@@ -791,7 +788,7 @@ std::vector<Townsperson> townsfolk() {
         L.sleeves_long = false;
         v.push_back({"child", L});
     }
-    {   // the merchant: round, orange vest, turban, moustache and a pack
+    {  // the merchant: round, orange vest, turban, moustache and a pack
         Look L;
         L.skin = RGBA(226, 176, 128);
         L.hair = RGBA(70, 46, 36);
@@ -807,7 +804,7 @@ std::vector<Townsperson> townsfolk() {
         L.girth = 1.28;
         v.push_back({"merchant", L});
     }
-    {   // the town guard: helmet with a red crest, steel plates, a spear
+    {  // the town guard: helmet with a red crest, steel plates, a spear
         Look L;
         L.hair = RGBA(90, 60, 40);
         L.top = RGBA(176, 46, 52);
@@ -822,7 +819,7 @@ std::vector<Townsperson> townsfolk() {
         L.held = SPEAR;
         v.push_back({"guard", L});
     }
-    {   // the priestess: silver-blue hair, white robe with blue trim, circlet, ring staff
+    {  // the priestess: silver-blue hair, white robe with blue trim, circlet, ring staff
         Look L;
         L.skin = RGBA(250, 214, 184);
         L.hair = RGBA(170, 186, 226);
@@ -837,7 +834,7 @@ std::vector<Townsperson> townsfolk() {
         L.held = RINGSTAFF;
         v.push_back({"priestess", L});
     }
-    {   // a traveller: green hooded cloak, brown tunic
+    {  // a traveller: green hooded cloak, brown tunic
         Look L;
         L.hair = RGBA(60, 50, 46);
         L.top = RGBA(140, 96, 60);
@@ -892,14 +889,13 @@ Scene dragon(const DragonLook& D, double walk, double flap, double breath, doubl
     sc.ell(hc + P(0, -2.2, 3.4), {2.0 * k, 0.9 * k, 2.4 * k}, bel, 3).k = 0.3;
     for (int side = -1; side <= 1; side += 2) {
         sc.cap(hc + P(side * 2.2, 2.4, -1.2), hc + P(side * 3.4, 5.0, -3.8), 1.0 * k, 0.3 * k, horn, 4);
-        sc.mark(hc + P(side * 1.9, 0.5, 3.05), norm(V3{side * 0.75, 0.15, 1}), D.glow_eyes ? GLOWEYE : EYE,
-                D.eye, 2);
+        sc.mark(hc + P(side * 1.9, 0.5, 3.05), norm(V3{side * 0.75, 0.15, 1}), D.glow_eyes ? GLOWEYE : EYE, D.eye, 2);
         sc.mark(hc + P(side * 1.0, -0.6, 6.0), norm(V3{side * 0.3, 0.3, 1}), DOT, mix(D.scale, INK, 0.6));
     }
     // Crest spikes down the back.
     for (int i = 0; i < 3; ++i)
-        sc.cap(P(0, 12.8 + bob - i * 0.9, 0.6 - i * 2.6), P(0, 14.6 + bob - i * 1.0, -0.6 - i * 2.6), 0.9 * k,
-               0.2 * k, horn, 5);
+        sc.cap(P(0, 12.8 + bob - i * 0.9, 0.6 - i * 2.6), P(0, 14.6 + bob - i * 1.0, -0.6 - i * 2.6), 0.9 * k, 0.2 * k,
+               horn, 5);
     // Wings.
     double beat = std::sin(flap * TAU);
     for (int side = -1; side <= 1; side += 2) {
@@ -1012,8 +1008,7 @@ Scene mushroom(double t) {
     double hop = std::fabs(std::sin(t * TAU)), sq = 1 - 0.12 * (1 - hop);
     double y0 = 2.2 * hop;
     sc.cap({0, y0 + 1.5, 0}, {0, y0 + 8 * sq, 0}, 4.2, 3.6, stem, 1);
-    for (int side = -1; side <= 1; side += 2)
-        sc.ell({side * 2.4, y0 + 0.8, 1.0}, {1.6, 1.0, 2.0}, stem, 2);
+    for (int side = -1; side <= 1; side += 2) sc.ell({side * 2.4, y0 + 0.8, 1.0}, {1.6, 1.0, 2.0}, stem, 2);
     double tilt = 0.12 * std::sin(t * TAU * 2);
     V3 cc{0, y0 + 9.2 * sq, 0};
     Solid& c = sc.ell(cc, {8.2, 5.6 * sq, 8.0}, cap, 3);
@@ -1021,7 +1016,8 @@ Scene mushroom(double t) {
     c.clip = true;
     c.cn = {0, -1, 0};
     c.coff = 0.8;
-    for (auto d : {V3{-4.2, 3.2, 3.8}, V3{2.2, 4.6, 3.2}, V3{4.6, 2.4, 4.4}, V3{-1.0, 5.0, -1.0}, V3{-5.6, 2.0, -3}, V3{0.2, 2.6, 6.4}})
+    for (auto d : {V3{-4.2, 3.2, 3.8}, V3{2.2, 4.6, 3.2}, V3{4.6, 2.4, 4.4}, V3{-1.0, 5.0, -1.0}, V3{-5.6, 2.0, -3},
+                   V3{0.2, 2.6, 6.4}})
         sc.ball(cc + roll(d, tilt), 1.5, spot, 4);
     for (int side = -1; side <= 1; side += 2)
         sc.mark({side * 1.6, y0 + 5.8 * sq, 3.9}, norm(V3{side * 0.35, 0, 1}), EYE, RGBA(40, 28, 30));
@@ -1049,7 +1045,8 @@ Scene goblin(double t) {
     int skin = 0;  // the first material is the skin
     double hy = L.leg + P.bob + L.torso + L.head * 0.82;
     for (int side = -1; side <= 1; side += 2)
-        sc.cap({side * 5.0, hy + 0.6, -0.5}, {side * 8.6, hy + 2.4 + 0.5 * std::sin(t * TAU * 2), -1.6}, 1.5, 0.3, skin, 90);
+        sc.cap({side * 5.0, hy + 0.6, -0.5}, {side * 8.6, hy + 2.4 + 0.5 * std::sin(t * TAU * 2), -1.6}, 1.5, 0.3, skin,
+               90);
     sc.ell({0, hy - 0.8, L.head * 0.95}, {1.1, 1.3, 1.2}, skin, 2);
     return sc;
 }
@@ -1182,11 +1179,13 @@ Scene golem(double t) {
     sc.box(hc, {3.0, 2.6, 2.8}, 1.2, rock, 3);
     for (int side = -1; side <= 1; side += 2) {
         double sw = 0.6 * std::sin(t * TAU + side);
-        sc.box({side * 8.6, 10.2 + br * 0.3, 0.6 + sw}, {2.4, 5.4, 2.6}, 1.2, rock, 10 + side).rot = {0, 0.12 * side * sw, 0};
+        sc.box({side * 8.6, 10.2 + br * 0.3, 0.6 + sw}, {2.4, 5.4, 2.6}, 1.2, rock, 10 + side).rot = {
+            0, 0.12 * side * sw, 0};
         sc.box({side * 3.0, 3.4, 0}, {2.4, 3.4, 2.6}, 1.0, rock, 20 + side);
         sc.ball({side * 9.2, 15.6 + br * 0.3, 0.2}, 2.6, rock, 10 + side);
         double pulse = 0.5 + 0.5 * std::sin(t * TAU);
-        sc.mark(hc + V3{side * 1.3, 0.2, 2.8}, {0, 0, 1}, GLOWEYE, mix(RGBA(60, 170, 220), RGBA(200, 250, 255), pulse), 2);
+        sc.mark(hc + V3{side * 1.3, 0.2, 2.8}, {0, 0, 1}, GLOWEYE, mix(RGBA(60, 170, 220), RGBA(200, 250, 255), pulse),
+                2);
     }
     double pulse = 0.5 + 0.5 * std::sin(t * TAU + 1);
     sc.mark({0, 12.4, 4.3}, {0, 0, 1}, GLOWEYE, mix(RGBA(60, 170, 220), RGBA(200, 250, 255), pulse), 2);
@@ -1241,10 +1240,12 @@ struct EnemyKind {
 };
 
 std::vector<EnemyKind> enemies() {
-    return {{"slime", slime, -0.35},       {"bat", bat, -0.3},        {"mushroom", mushroom, -0.35},
-            {"goblin", goblin, -0.4},      {"skeleton", skeleton, -0.4}, {"wolf", wolf, -0.9},
-            {"ghost", ghost, -0.3},        {"snake", snake, -0.4},    {"golem", golem, -0.3},
-            {"firespirit", firespirit, -0.3}, {"darkdragon", darkdragon, -0.8}};
+    return {{"slime", slime, -0.35},         {"bat", bat, -0.3},
+            {"mushroom", mushroom, -0.35},   {"goblin", goblin, -0.4},
+            {"skeleton", skeleton, -0.4},    {"wolf", wolf, -0.9},
+            {"ghost", ghost, -0.3},          {"snake", snake, -0.4},
+            {"golem", golem, -0.3},          {"firespirit", firespirit, -0.3},
+            {"darkdragon", darkdragon, -0.8}};
 }
 
 void enemy_sheet(const std::string& path, const EnemyKind& e) {

@@ -4,19 +4,19 @@
 // Tints are drawn whole over the play view with one alpha, so they are painted
 // edge to edge. Each 32 by 32 cell of a sheet is keyed on its own top-left
 // pixel, so every cell keeps a magenta background and its corner pixel free.
+#include "paint.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "paint.hpp"
-
 namespace {
 
 using art::Canvas;
-using art::RGBA;
 using art::mix;
+using art::RGBA;
 using art::shade;
 
 constexpr double PI = 3.14159265358979323846;
@@ -39,8 +39,7 @@ double smooth(double e0, double e1, double x) {
 // Small drawing helpers for the cells.
 
 // A ring (or an arc of it, angles in radians, clockwise from +x on screen).
-void ring(Canvas& c, double cx, double cy, double r, double w, RGBA col, double a0 = 0,
-          double a1 = 2 * PI) {
+void ring(Canvas& c, double cx, double cy, double r, double w, RGBA col, double a0 = 0, double a1 = 2 * PI) {
     int x0 = int(std::floor(cx - r - w)), x1 = int(std::ceil(cx + r + w));
     int y0 = int(std::floor(cy - r - w)), y1 = int(std::ceil(cy + r + w));
     bool full = a1 - a0 >= 2 * PI - 1e-9;
@@ -91,8 +90,8 @@ void ball(Canvas& c, double cx, double cy, double r, RGBA dark, RGBA body, RGBA 
 
 // A sheet of 16 cells of 32 by 32; `cell` paints frame f onto a clear canvas,
 // `outlined` puts the dark figure outline round what it painted.
-void sheet16(const std::string& path, const std::function<void(Canvas&, int)>& cell,
-             bool outlined, RGBA outline_col = INK) {
+void sheet16(const std::string& path, const std::function<void(Canvas&, int)>& cell, bool outlined,
+             RGBA outline_col = INK) {
     Canvas sheet(128, 128, NONE);
     for (int f = 0; f < 16; ++f) {
         Canvas c(32, 32, NONE);
@@ -133,7 +132,8 @@ void cell_magic_attack(Canvas& c, int f) {
             int x = int(std::lround(cx + std::cos(a) * R)), y = int(std::lround(cy + std::sin(a) * R));
             // a short trail behind each mote
             double ta = a - 0.35;
-            int tx = int(std::lround(cx + std::cos(ta) * (R + 1.5))), ty = int(std::lround(cy + std::sin(ta) * (R + 1.5)));
+            int tx = int(std::lround(cx + std::cos(ta) * (R + 1.5))),
+                ty = int(std::lround(cy + std::sin(ta) * (R + 1.5)));
             c.set(tx, ty, VIO);
             c.rect(x, y, 2, 2, CYAN);
             c.set(x, y, CYAN_L);
@@ -218,8 +218,8 @@ void cell_magic_receive(Canvas& c, int f) {
     // sparkles rising, each on its own phase
     for (int i = 0; i < 7; ++i) {
         double ph = std::fmod(f * 1.0 + i * 2.3, 12.0) / 12.0;
-        if (f + 2 < i) continue;                // they start one after another
-        if (f >= 13 && i % 2 == 1) continue;     // thinning at the end
+        if (f + 2 < i) continue;              // they start one after another
+        if (f >= 13 && i % 2 == 1) continue;  // thinning at the end
         double x = cx + std::sin(i * 2.1) * 9;
         double y = 26 - ph * 24 - (f >= 12 ? (f - 11) * 1.5 : 0);
         if (y < 2) continue;
@@ -265,7 +265,7 @@ void cell_damage(Canvas& c, int f) {
 void cell_miss(Canvas& c, int f) {
     if (f <= 7) {
         double t = f / 7.0;
-        double a1 = -PI * 1.0 + t * PI * 1.7;   // head of the swish
+        double a1 = -PI * 1.0 + t * PI * 1.7;  // head of the swish
         double a0 = a1 - 1.5 - 0.8 * std::sin(t * PI);
         ring(c, 16, 17, 12, 5.0, ICE_D, a0 + 0.3, a1);
         ring(c, 16, 17, 12.4, 3.0, ICE, a0, a1);
@@ -325,7 +325,8 @@ void cell_punch(Canvas& c, int f) {
         for (int i = 0; i < 8; ++i) {
             double a = i * PI / 4 + PI / 8;
             double d0 = 15 - f * 1.5, d1 = d0 - 4;
-            c.line(cx + std::cos(a) * d0, cy + std::sin(a) * d0, cx + std::cos(a) * d1, cy + std::sin(a) * d1, WHITE, 0.8);
+            c.line(cx + std::cos(a) * d0, cy + std::sin(a) * d0, cx + std::cos(a) * d1, cy + std::sin(a) * d1, WHITE,
+                   0.8);
         }
     }
     if (f >= 8) {  // impact lines and sparks fading
@@ -397,7 +398,8 @@ void cell_bite(Canvas& c, int f) {
             for (int i = 0; i < 5; ++i) {  // drops of blood flying off
                 double a = -PI / 2 + (i - 2) * 0.5;
                 double d = 6 + t * 10;
-                int x = int(std::lround(16 + std::cos(a) * d)), y = int(std::lround(16 + std::sin(a) * d * 0.8 + t * t * 10));
+                int x = int(std::lround(16 + std::cos(a) * d)),
+                    y = int(std::lround(16 + std::sin(a) * d * 0.8 + t * t * 10));
                 if (f < 15) c.set(x, y, RED);
             }
         }
@@ -574,10 +576,8 @@ void cell_bind(Canvas& c, int f) {
         pos(s, x, y, ang);
         bool isfront = std::sin(s) > 0;
         Canvas& tgt = isfront ? front : back;
-        if (isfront)
-            chain_link(tgt, x, y, ang, i % 2 == 0, STEEL, STEEL_D, STEEL_L);
-        else
-            chain_link(tgt, x, y, ang, i % 2 == 0, STEEL_D, RGBA(70, 72, 95), STEEL);
+        if (isfront) chain_link(tgt, x, y, ang, i % 2 == 0, STEEL, STEEL_D, STEEL_L);
+        else chain_link(tgt, x, y, ang, i % 2 == 0, STEEL_D, RGBA(70, 72, 95), STEEL);
     }
     back.outline(INK);
     c.paste(back, 0, 0);
@@ -602,9 +602,11 @@ void cell_bind(Canvas& c, int f) {
 void ghost(Canvas& c, double x, double y, double s, bool right, int f) {
     Canvas g(32, 32, NONE);
     g.ellipse(x, y, 4.5 * s, 4.2 * s, GHOST);
-    std::vector<std::pair<double, double>> tail = {
-        {x - 4.5 * s, y}, {x + 4.5 * s, y}, {x + 3.8 * s, y + 4 * s},
-        {x + (right ? -3 : 3) * s + std::sin(f * 0.8) * s, y + 8 * s}, {x - 3.6 * s, y + 4 * s}};
+    std::vector<std::pair<double, double>> tail = {{x - 4.5 * s, y},
+                                                   {x + 4.5 * s, y},
+                                                   {x + 3.8 * s, y + 4 * s},
+                                                   {x + (right ? -3 : 3) * s + std::sin(f * 0.8) * s, y + 8 * s},
+                                                   {x - 3.6 * s, y + 4 * s}};
     g.polygon(tail, GHOST);
     g.ellipse(x - 1.2 * s, y - 1.5 * s, 2.4 * s, 2.2 * s, GHOST_L);
     for (int yy = int(y + 2 * s); yy < int(y + 8 * s); ++yy)
@@ -704,16 +706,24 @@ void cell_cold(Canvas& c, int f) {
 
 // colded: frost shards grow up into a crystal cluster, glint, and shatter.
 void shard(Canvas& c, double bx, double by, double h, double w, double lean) {
-    std::vector<std::pair<double, double>> p = {{bx - w, by}, {bx + w, by}, {bx + w * 0.6 + lean, by - h * 0.75}, {bx + lean, by - h}, {bx - w * 0.7 + lean, by - h * 0.7}};
+    std::vector<std::pair<double, double>> p = {{bx - w, by},
+                                                {bx + w, by},
+                                                {bx + w * 0.6 + lean, by - h * 0.75},
+                                                {bx + lean, by - h},
+                                                {bx - w * 0.7 + lean, by - h * 0.7}};
     c.polygon(p, ICE);
-    std::vector<std::pair<double, double>> lit = {{bx - w, by}, {bx, by}, {bx + lean, by - h}, {bx - w * 0.7 + lean, by - h * 0.7}};
+    std::vector<std::pair<double, double>> lit = {
+        {bx - w, by}, {bx, by}, {bx + lean, by - h}, {bx - w * 0.7 + lean, by - h * 0.7}};
     c.polygon(lit, ICE_L);
     c.line(bx + w * 0.5, by, bx + w * 0.45 + lean, by - h * 0.72, ICE_D, 0.8);
 }
 
 void cell_colded(Canvas& c, int f) {
-    struct S { double x, h, w, lean; };
-    static const S sh[5] = {{16, 20, 3.2, 0}, {10, 13, 2.6, -2.5}, {22, 14, 2.6, 2.5}, {6, 8, 2, -2.5}, {26, 9, 2, 2.5}};
+    struct S {
+        double x, h, w, lean;
+    };
+    static const S sh[5] = {
+        {16, 20, 3.2, 0}, {10, 13, 2.6, -2.5}, {22, 14, 2.6, 2.5}, {6, 8, 2, -2.5}, {26, 9, 2, 2.5}};
     if (f <= 11) {
         double g = smooth(0, 7, f);
         Canvas l(32, 32, NONE);
@@ -742,29 +752,29 @@ void cell_colded(Canvas& c, int f) {
 // A rune glyph of three or four strokes, centred on (x, y).
 void rune(Canvas& c, int kind, double x, double y, RGBA col) {
     switch (kind % 4) {
-    case 0:  // a diamond with an eye of a dot
-        c.line(x, y - 3, x + 3, y, col, 1);
-        c.line(x + 3, y, x, y + 3, col, 1);
-        c.line(x, y + 3, x - 3, y, col, 1);
-        c.line(x - 3, y, x, y - 3, col, 1);
-        c.set(int(x), int(y), col);
-        break;
-    case 1:  // a falling triangle crossed by a bar
-        c.line(x - 3, y - 2, x + 3, y - 2, col, 1);
-        c.line(x - 3, y - 2, x, y + 3, col, 1);
-        c.line(x + 3, y - 2, x, y + 3, col, 1);
-        c.line(x, y - 4, x, y - 2, col, 1);
-        break;
-    case 2:  // a horned circle
-        ring(c, x, y + 1, 2.2, 1.0, col);
-        c.line(x - 2, y - 1, x - 3, y - 4, col, 1);
-        c.line(x + 2, y - 1, x + 3, y - 4, col, 1);
-        break;
-    default:  // a hooked spiral
-        ring(c, x, y, 2.5, 1.0, col, -PI / 2, PI);
-        c.line(x - 2.5, y, x - 2.5, y + 3, col, 1);
-        c.set(int(x), int(y), col);
-        break;
+        case 0:  // a diamond with an eye of a dot
+            c.line(x, y - 3, x + 3, y, col, 1);
+            c.line(x + 3, y, x, y + 3, col, 1);
+            c.line(x, y + 3, x - 3, y, col, 1);
+            c.line(x - 3, y, x, y - 3, col, 1);
+            c.set(int(x), int(y), col);
+            break;
+        case 1:  // a falling triangle crossed by a bar
+            c.line(x - 3, y - 2, x + 3, y - 2, col, 1);
+            c.line(x - 3, y - 2, x, y + 3, col, 1);
+            c.line(x + 3, y - 2, x, y + 3, col, 1);
+            c.line(x, y - 4, x, y - 2, col, 1);
+            break;
+        case 2:  // a horned circle
+            ring(c, x, y + 1, 2.2, 1.0, col);
+            c.line(x - 2, y - 1, x - 3, y - 4, col, 1);
+            c.line(x + 2, y - 1, x + 3, y - 4, col, 1);
+            break;
+        default:  // a hooked spiral
+            ring(c, x, y, 2.5, 1.0, col, -PI / 2, PI);
+            c.line(x - 2.5, y, x - 2.5, y + 3, col, 1);
+            c.set(int(x), int(y), col);
+            break;
     }
 }
 
@@ -794,8 +804,11 @@ void cell_curse(Canvas& c, int f) {
 
 // cursed: a sigil closes in on its victim and dark flames lick up.
 void flame_tongue(Canvas& c, double x, double base, double h, double w, RGBA dark, RGBA mid, RGBA light) {
-    c.polygon({{x - w, base}, {x + w, base}, {x + w * 0.3, base - h * 0.6}, {x, base - h}, {x - w * 0.5, base - h * 0.5}}, dark);
-    c.polygon({{x - w * 0.6, base}, {x + w * 0.5, base}, {x + w * 0.1, base - h * 0.6}, {x - w * 0.2, base - h * 0.75}}, mid);
+    c.polygon(
+        {{x - w, base}, {x + w, base}, {x + w * 0.3, base - h * 0.6}, {x, base - h}, {x - w * 0.5, base - h * 0.5}},
+        dark);
+    c.polygon({{x - w * 0.6, base}, {x + w * 0.5, base}, {x + w * 0.1, base - h * 0.6}, {x - w * 0.2, base - h * 0.75}},
+              mid);
     c.polygon({{x - w * 0.25, base}, {x + w * 0.25, base}, {x, base - h * 0.4}}, light);
 }
 
@@ -834,8 +847,7 @@ void cell_cursed(Canvas& c, int f) {
 // ---------------------------------------------------------------------------
 // Full-view tints, 480 by 480, opaque edge to edge.
 
-void overlay(const std::string& out, const std::string& name,
-             const std::function<RGBA(double x, double y)>& f) {
+void overlay(const std::string& out, const std::string& name, const std::function<RGBA(double x, double y)>& f) {
     Canvas c(480, 480, RGBA(0, 0, 0));
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 480; ++x) {
@@ -866,7 +878,7 @@ void paint_overlays(const std::string& out) {
         overlay(out, "danger" + std::to_string(k), [s](double x, double y) {
             double r = radial(x, y);
             double n = art::value_noise(0xD4E6 + 7, x, y, 38) * 0.6 + art::value_noise(0xD4E6, x, y, 13) * 0.4;
-            double inner = 1.1 - s * 0.7;               // where the red begins
+            double inner = 1.1 - s * 0.7;  // where the red begins
             double e = smooth(inner - 0.15, inner + 0.55, r + (n - 0.5) * (0.15 + s * 0.2));
             RGBA centre = mix(RGBA(72, 52, 56), RGBA(96, 30, 34), s * 0.8);
             RGBA edge = mix(RGBA(150, 38, 40), RGBA(185, 10, 20), s);

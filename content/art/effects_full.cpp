@@ -6,19 +6,19 @@
 // which turns its magenta black before the frames are cut and keyed on black:
 // that figure never uses pure black. Soft edges are ordered-dithered, since
 // the game draws keyed pictures without per-pixel alpha.
+#include "paint.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "paint.hpp"
-
 namespace {
 
 using art::Canvas;
-using art::RGBA;
 using art::mix;
+using art::RGBA;
 
 constexpr double PI = 3.14159265358979323846;
 constexpr RGBA KEY(255, 0, 255);
@@ -69,14 +69,21 @@ void soft_disc(Canvas& c, double cx, double cy, double r, RGBA col, double stren
 
 // A four-pointed glint.
 void glint(Canvas& c, double x, double y, double s, RGBA arm, RGBA core) {
-    c.polygon({{x - s, y}, {x - s * 0.18, y - s * 0.18}, {x, y - s}, {x + s * 0.18, y - s * 0.18},
-               {x + s, y}, {x + s * 0.18, y + s * 0.18}, {x, y + s}, {x - s * 0.18, y + s * 0.18}}, arm);
+    c.polygon({{x - s, y},
+               {x - s * 0.18, y - s * 0.18},
+               {x, y - s},
+               {x + s * 0.18, y - s * 0.18},
+               {x + s, y},
+               {x + s * 0.18, y + s * 0.18},
+               {x, y + s},
+               {x - s * 0.18, y + s * 0.18}},
+              arm);
     c.circle(x, y, std::max(1.0, s * 0.22), core);
 }
 
 // A tapered curved stroke along a quadratic curve, layered dark to bright.
-void slash(Canvas& c, double x0, double y0, double cx, double cy, double x1, double y1, double w,
-           RGBA outer, RGBA mid, RGBA core) {
+void slash(Canvas& c, double x0, double y0, double cx, double cy, double x1, double y1, double w, RGBA outer, RGBA mid,
+           RGBA core) {
     const int N = 90;
     for (int pass = 0; pass < 3; ++pass) {
         RGBA col = pass == 0 ? outer : (pass == 1 ? mid : core);
@@ -195,28 +202,28 @@ void frame_rush(Canvas& c, int f) {
 void sigil(Canvas& c, double x, double y, double s, int kind, RGBA col) {
     double w = std::max(1.5, s * 0.22);
     switch (kind % 4) {
-    case 0:
-        c.line(x, y - s, x + s, y, col, w);
-        c.line(x + s, y, x, y + s, col, w);
-        c.line(x, y + s, x - s, y, col, w);
-        c.line(x - s, y, x, y - s, col, w);
-        c.circle(x, y, w, col);
-        break;
-    case 1:
-        c.line(x - s, y - s * 0.6, x + s, y - s * 0.6, col, w);
-        c.line(x - s, y - s * 0.6, x, y + s, col, w);
-        c.line(x + s, y - s * 0.6, x, y + s, col, w);
-        break;
-    case 2:
-        c.line(x, y - s, x, y + s, col, w);
-        c.line(x - s * 0.8, y - s * 0.3, x + s * 0.8, y - s * 0.3, col, w);
-        c.line(x - s * 0.6, y + s * 0.5, x + s * 0.6, y + s * 0.5, col, w);
-        break;
-    default:
-        c.line(x - s, y + s, x, y - s, col, w);
-        c.line(x, y - s, x + s, y + s, col, w);
-        c.circle(x, y + s * 0.3, w * 1.2, col);
-        break;
+        case 0:
+            c.line(x, y - s, x + s, y, col, w);
+            c.line(x + s, y, x, y + s, col, w);
+            c.line(x, y + s, x - s, y, col, w);
+            c.line(x - s, y, x, y - s, col, w);
+            c.circle(x, y, w, col);
+            break;
+        case 1:
+            c.line(x - s, y - s * 0.6, x + s, y - s * 0.6, col, w);
+            c.line(x - s, y - s * 0.6, x, y + s, col, w);
+            c.line(x + s, y - s * 0.6, x, y + s, col, w);
+            break;
+        case 2:
+            c.line(x, y - s, x, y + s, col, w);
+            c.line(x - s * 0.8, y - s * 0.3, x + s * 0.8, y - s * 0.3, col, w);
+            c.line(x - s * 0.6, y + s * 0.5, x + s * 0.6, y + s * 0.5, col, w);
+            break;
+        default:
+            c.line(x - s, y + s, x, y - s, col, w);
+            c.line(x, y - s, x + s, y + s, col, w);
+            c.circle(x, y + s * 0.3, w * 1.2, col);
+            break;
     }
 }
 
@@ -247,11 +254,11 @@ void frame_item(Canvas& c, int f) {
             tri.push_back({cx + std::cos(a) * R * 0.8, cy + std::sin(a) * R * 0.8});
         }
         for (int i = 0; i < 3; ++i)
-            c.line(tri[i].first, tri[i].second, tri[(i + 1) % 3].first, tri[(i + 1) % 3].second,
-                   alpha(deep, fade), 6.0 * scale);
+            c.line(tri[i].first, tri[i].second, tri[(i + 1) % 3].first, tri[(i + 1) % 3].second, alpha(deep, fade),
+                   6.0 * scale);
         for (int i = 0; i < 3; ++i)
-            c.line(tri[i].first, tri[i].second, tri[(i + 1) % 3].first, tri[(i + 1) % 3].second,
-                   alpha(cyan_l, fade), 2.5 * scale);
+            c.line(tri[i].first, tri[i].second, tri[(i + 1) % 3].first, tri[(i + 1) % 3].second, alpha(cyan_l, fade),
+                   2.5 * scale);
     }
     // the heart of the circle pulses
     double p = 0.5 + 0.5 * std::sin(f * PI / 4);

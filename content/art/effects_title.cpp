@@ -5,19 +5,19 @@
 // (120, 50) and the two menu lines at (260, 240) and (260, 280) in white, so
 // the mountain's darker shoulder sits behind the menu. The logo is keyed on
 // its top-left pixel and its letters are built from strokes, not a font.
+#include "paint.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "paint.hpp"
-
 namespace {
 
 using art::Canvas;
-using art::RGBA;
 using art::mix;
+using art::RGBA;
 using art::shade;
 
 constexpr double PI = 3.14159265358979323846;
@@ -39,8 +39,11 @@ double fbm(uint64_t seed, double x, double y, double cell) {
 // The scene.
 
 RGBA sky_at(double x, double y) {
-    struct Stop { double y; RGBA c; };
-    static const Stop st[] = {{0, RGBA(30, 30, 84)},   {130, RGBA(70, 58, 130)}, {230, RGBA(150, 90, 150)},
+    struct Stop {
+        double y;
+        RGBA c;
+    };
+    static const Stop st[] = {{0, RGBA(30, 30, 84)},      {130, RGBA(70, 58, 130)},   {230, RGBA(150, 90, 150)},
                               {310, RGBA(236, 136, 128)}, {370, RGBA(255, 198, 140)}, {420, RGBA(255, 226, 170)}};
     RGBA c = st[0].c;
     for (int i = 0; i + 1 < 6; ++i)
@@ -74,10 +77,13 @@ void house(Canvas& c, int x, int base, int w, int h, RGBA roof, int window_seed)
     c.rect(x + w - std::max(2, w / 4), base - h, std::max(2, w / 4), h, wall_d);
     c.rect(x, base - h, 1, h, wall_l);
     // roof, lit on its left slope
-    std::vector<std::pair<double, double>> r = {{x - 3.0, base - h + 1.0}, {x + w / 2.0, base - h - roof_h - 1.0}, {x + w + 3.0, base - h + 1.0}};
+    std::vector<std::pair<double, double>> r = {
+        {x - 3.0, base - h + 1.0}, {x + w / 2.0, base - h - roof_h - 1.0}, {x + w + 3.0, base - h + 1.0}};
     c.polygon(r, INK);
-    std::vector<std::pair<double, double>> rl = {{x - 1.5, base - h + 0.0}, {x + w / 2.0, base - h - roof_h + 0.5}, {x + w / 2.0, base - h + 0.0}};
-    std::vector<std::pair<double, double>> rr = {{x + w / 2.0, base - h - roof_h + 0.5}, {x + w + 1.5, base - h + 0.0}, {x + w / 2.0, base - h + 0.0}};
+    std::vector<std::pair<double, double>> rl = {
+        {x - 1.5, base - h + 0.0}, {x + w / 2.0, base - h - roof_h + 0.5}, {x + w / 2.0, base - h + 0.0}};
+    std::vector<std::pair<double, double>> rr = {
+        {x + w / 2.0, base - h - roof_h + 0.5}, {x + w + 1.5, base - h + 0.0}, {x + w / 2.0, base - h + 0.0}};
     c.polygon(rl, shade(roof, 0.18));
     c.polygon(rr, shade(roof, -0.22));
     // a chimney and lit windows
@@ -169,7 +175,9 @@ void paint_title(const std::string& out) {
     });
     // the far crag with its tower, left
     {
-        auto crag = [](double x) { return 246 + std::pow(std::fabs(x - 96) / 30, 1.5) * 40 + (fbm(0x3051, x, 0, 7) - 0.5) * 26; };
+        auto crag = [](double x) {
+            return 246 + std::pow(std::fabs(x - 96) / 30, 1.5) * 40 + (fbm(0x3051, x, 0, 7) - 0.5) * 26;
+        };
         c.each([&](int x, int y, RGBA) {
             if (x > 230 || y < crag(x)) return RGBA(0, 0, 0, 0);
             double n = fbm(0x3055, x, y, 9);
@@ -236,8 +244,11 @@ void paint_title(const std::string& out) {
     // the town: rows of houses from the back to the front
     {
         art::Noise n(0x70A7);
-        const RGBA roofs[] = {RGBA(196, 78, 62), RGBA(170, 60, 58), RGBA(80, 100, 160), RGBA(204, 120, 60), RGBA(120, 80, 120)};
-        struct H { int x, base, w, h, roof; };
+        const RGBA roofs[] = {RGBA(196, 78, 62), RGBA(170, 60, 58), RGBA(80, 100, 160), RGBA(204, 120, 60),
+                              RGBA(120, 80, 120)};
+        struct H {
+            int x, base, w, h, roof;
+        };
         std::vector<H> hs;
         for (int row = 0; row < 5; ++row) {
             int base = 470 + row * 22;
@@ -267,7 +278,8 @@ void paint_title(const std::string& out) {
             const H& h = hs[size_t(i * 7 + 3) % hs.size()];
             double sx = h.x + h.w * 0.75, sy = h.base - h.h - h.w / 2.0;
             for (int k = 0; k < 9; ++k)
-                c.circle(sx + k * 3.2 + std::sin(k * 0.9) * 2, sy - k * 5, 2 + k * 0.5, RGBA(230, 214, 220, 110 - k * 10));
+                c.circle(sx + k * 3.2 + std::sin(k * 0.9) * 2, sy - k * 5, 2 + k * 0.5,
+                         RGBA(230, 214, 220, 110 - k * 10));
         }
         // trees between the houses and along the river
         art::Noise tn(0x7EE5);
@@ -292,7 +304,8 @@ void paint_title(const std::string& out) {
             int x = fn.range(0, 420), y = fn.range(520, 598);
             double t = 548 + std::pow(std::max(0.0, (x - 300) / 450.0), 2) * 60 - std::max(0.0, (300 - x) / 300.0) * 40;
             if (y < t + 4) continue;
-            RGBA col = fn.real() < 0.5 ? RGBA(250, 230, 120) : (fn.real() < 0.5 ? RGBA(240, 150, 170) : RGBA(240, 240, 250));
+            RGBA col =
+                fn.real() < 0.5 ? RGBA(250, 230, 120) : (fn.real() < 0.5 ? RGBA(240, 150, 170) : RGBA(240, 240, 250));
             c.set(x, y, col);
             c.set(x + 1, y, shade(col, -0.2));
             c.set(x, y + 1, RGBA(34, 60, 40));
@@ -314,7 +327,8 @@ Pts spline(const Pts& p, int steps = 12) {
         for (int s = 0; s < steps; ++s) {
             double t = double(s) / steps, t2 = t * t, t3 = t2 * t;
             auto f = [&](double a, double b, double cc, double d) {
-                return 0.5 * (2 * b + (-a + cc) * t + (2 * a - 5 * b + 4 * cc - d) * t2 + (-a + 3 * b - 3 * cc + d) * t3);
+                return 0.5 *
+                       (2 * b + (-a + cc) * t + (2 * a - 5 * b + 4 * cc - d) * t2 + (-a + 3 * b - 3 * cc + d) * t3);
             };
             out.push_back({f(p0.first, p1.first, p2.first, p3.first), f(p0.second, p1.second, p2.second, p3.second)});
         }
@@ -340,80 +354,94 @@ struct Pen {
     // a wedge serif: a short bar that tapers into the stem
     void serif(double x, double y, double half, bool top) {
         double d = top ? 1 : -1;
-        m.polygon({{ox + (x - half) * s, oy + y * s}, {ox + (x + half) * s, oy + y * s},
-                   {ox + (x + 3) * s, oy + (y + d * 6) * s}, {ox + (x - 3) * s, oy + (y + d * 6) * s}},
+        m.polygon({{ox + (x - half) * s, oy + y * s},
+                   {ox + (x + half) * s, oy + y * s},
+                   {ox + (x + 3) * s, oy + (y + d * 6) * s},
+                   {ox + (x - 3) * s, oy + (y + d * 6) * s}},
                   RGBA(255, 255, 255));
-        m.rect(int(ox + (x - half) * s), int(oy + (top ? y : y - 3) * s), int(2 * half * s), int(3 * s) + 1, RGBA(255, 255, 255));
+        m.rect(int(ox + (x - half) * s), int(oy + (top ? y : y - 3) * s), int(2 * half * s), int(3 * s) + 1,
+               RGBA(255, 255, 255));
     }
 };
 
 void letter(Pen& p, char ch) {
     const double T = 11;  // stroke weight of stems
     switch (ch) {
-    case 'O': {
-        // a ring with heavier sides
-        for (int i = 0; i < 360; ++i) {
-            double a = i * PI / 180;
-            double w = 8 + 9 * std::pow(std::fabs(std::cos(a - 0.35)), 1.5);
-            p.m.circle(p.ox + (45 + std::cos(a) * 37) * p.s, p.oy + (52 + std::sin(a) * 45) * p.s, w * p.s / 2, RGBA(255, 255, 255));
+        case 'O': {
+            // a ring with heavier sides
+            for (int i = 0; i < 360; ++i) {
+                double a = i * PI / 180;
+                double w = 8 + 9 * std::pow(std::fabs(std::cos(a - 0.35)), 1.5);
+                p.m.circle(p.ox + (45 + std::cos(a) * 37) * p.s, p.oy + (52 + std::sin(a) * 45) * p.s, w * p.s / 2,
+                           RGBA(255, 255, 255));
+            }
+            break;
         }
-        break;
-    }
-    case 'S':
-        p.curve({{40, 14}, {33, 5}, {20, 3}, {8, 10}, {7, 24}, {20, 37}, {34, 47}, {40, 62}, {33, 78}, {18, 81}, {5, 72}}, 7, 14);
-        p.serif(40, 6, 3, true);
-        p.stroke(40, 5, 40, 16, 5);
-        p.stroke(5, 70, 5, 81, 5);
-        break;
-    case 'K':
-        p.stroke(9, 4, 9, 80, T);
-        p.stroke(40, 4, 12, 48, 7);
-        p.stroke(20, 36, 42, 80, 9);
-        p.serif(9, 0, 8, true);
-        p.serif(9, 84, 8, false);
-        p.serif(40, 0, 6, true);
-        p.serif(42, 84, 6, false);
-        break;
-    case 'E':
-        p.stroke(9, 4, 9, 80, T);
-        p.stroke(9, 4, 40, 4, 7);
-        p.stroke(9, 42, 32, 42, 6);
-        p.stroke(9, 80, 42, 80, 7);
-        p.stroke(40, 2, 41, 12, 5);
-        p.stroke(42, 72, 43, 82, 5);
-        p.serif(9, 0, 8, true);
-        p.serif(9, 84, 8, false);
-        break;
-    case 'L':
-        p.stroke(9, 4, 9, 80, T);
-        p.stroke(9, 80, 42, 80, 7);
-        p.stroke(42, 70, 43, 82, 5);
-        p.serif(9, 0, 8, true);
-        p.serif(9, 84, 8, false);
-        break;
-    case 'V':
-        p.stroke(5, 4, 23, 80, T);
-        p.stroke(42, 4, 24, 80, 6);
-        p.serif(5, 0, 7, true);
-        p.serif(42, 0, 6, true);
-        break;
-    case 'A':
-        p.stroke(4, 80, 23, 4, 6);
-        p.stroke(23, 4, 42, 80, T);
-        p.stroke(12, 54, 34, 54, 5);
-        p.serif(4, 84, 6, false);
-        p.serif(42, 84, 7, false);
-        break;
-    case 'N':
-        p.stroke(7, 4, 7, 80, 6);
-        p.stroke(7, 4, 39, 80, T);
-        p.stroke(39, 4, 39, 80, 6);
-        p.serif(7, 84, 7, false);
-        p.serif(39, 0, 7, true);
-        p.serif(5, 0, 5, true);
-        break;
-    default:
-        break;
+        case 'S':
+            p.curve({{40, 14},
+                     {33, 5},
+                     {20, 3},
+                     {8, 10},
+                     {7, 24},
+                     {20, 37},
+                     {34, 47},
+                     {40, 62},
+                     {33, 78},
+                     {18, 81},
+                     {5, 72}},
+                    7, 14);
+            p.serif(40, 6, 3, true);
+            p.stroke(40, 5, 40, 16, 5);
+            p.stroke(5, 70, 5, 81, 5);
+            break;
+        case 'K':
+            p.stroke(9, 4, 9, 80, T);
+            p.stroke(40, 4, 12, 48, 7);
+            p.stroke(20, 36, 42, 80, 9);
+            p.serif(9, 0, 8, true);
+            p.serif(9, 84, 8, false);
+            p.serif(40, 0, 6, true);
+            p.serif(42, 84, 6, false);
+            break;
+        case 'E':
+            p.stroke(9, 4, 9, 80, T);
+            p.stroke(9, 4, 40, 4, 7);
+            p.stroke(9, 42, 32, 42, 6);
+            p.stroke(9, 80, 42, 80, 7);
+            p.stroke(40, 2, 41, 12, 5);
+            p.stroke(42, 72, 43, 82, 5);
+            p.serif(9, 0, 8, true);
+            p.serif(9, 84, 8, false);
+            break;
+        case 'L':
+            p.stroke(9, 4, 9, 80, T);
+            p.stroke(9, 80, 42, 80, 7);
+            p.stroke(42, 70, 43, 82, 5);
+            p.serif(9, 0, 8, true);
+            p.serif(9, 84, 8, false);
+            break;
+        case 'V':
+            p.stroke(5, 4, 23, 80, T);
+            p.stroke(42, 4, 24, 80, 6);
+            p.serif(5, 0, 7, true);
+            p.serif(42, 0, 6, true);
+            break;
+        case 'A':
+            p.stroke(4, 80, 23, 4, 6);
+            p.stroke(23, 4, 42, 80, T);
+            p.stroke(12, 54, 34, 54, 5);
+            p.serif(4, 84, 6, false);
+            p.serif(42, 84, 7, false);
+            break;
+        case 'N':
+            p.stroke(7, 4, 7, 80, 6);
+            p.stroke(7, 4, 39, 80, T);
+            p.stroke(39, 4, 39, 80, 6);
+            p.serif(7, 84, 7, false);
+            p.serif(39, 0, 7, true);
+            p.serif(5, 0, 5, true);
+            break;
+        default: break;
     }
 }
 
@@ -488,7 +516,15 @@ void paint_logo(const std::string& out) {
     logo.polygon({{294, 124}, {300, 118}, {306, 124}, {300, 130}}, RGBA(214, 40, 60));
     logo.polygon({{295, 123}, {300, 119}, {300, 124}}, RGBA(255, 150, 160));
     auto glint = [&](double gx, double gy, double r) {
-        logo.polygon({{gx - r, gy}, {gx - 1.5, gy - 1.5}, {gx, gy - r}, {gx + 1.5, gy - 1.5}, {gx + r, gy}, {gx + 1.5, gy + 1.5}, {gx, gy + r}, {gx - 1.5, gy + 1.5}}, RGBA(255, 255, 240));
+        logo.polygon({{gx - r, gy},
+                      {gx - 1.5, gy - 1.5},
+                      {gx, gy - r},
+                      {gx + 1.5, gy - 1.5},
+                      {gx + r, gy},
+                      {gx + 1.5, gy + 1.5},
+                      {gx, gy + r},
+                      {gx - 1.5, gy + 1.5}},
+                     RGBA(255, 255, 240));
     };
     glint(34, 30, 12);
     glint(470, 34, 7);

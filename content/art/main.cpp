@@ -1,12 +1,12 @@
 // Paints every picture of the sample world into a folder tree:
 //   make_art OUT_DIR [AREA...]
 // writes OUT_DIR/<archive>/<file>.png for each registered area (or only the named ones).
+#include "paint.hpp"
+
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
-
-#include "paint.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

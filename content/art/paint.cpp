@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -17,8 +16,7 @@ RGBA mix(RGBA a, RGBA b, double t) {
 }
 
 RGBA shade(RGBA c, double amount) {
-    return amount >= 0 ? mix(c, RGBA(255, 255, 255, c.a), amount)
-                       : mix(c, RGBA(0, 0, 0, c.a), -amount);
+    return amount >= 0 ? mix(c, RGBA(255, 255, 255, c.a), amount) : mix(c, RGBA(0, 0, 0, c.a), -amount);
 }
 
 uint64_t Noise::next() {
@@ -161,14 +159,12 @@ void Canvas::outline(RGBA c) {
     };
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x)
-            if (!at(x, y) && (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1)))
-                set(x, y, c);
+            if (!at(x, y) && (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1))) set(x, y, c);
 }
 
 void Canvas::paste(const Canvas& src, int x, int y, bool flip) {
     for (int j = 0; j < src.h_; ++j)
-        for (int i = 0; i < src.w_; ++i)
-            blend(x + i, y + j, src.get(flip ? src.w_ - 1 - i : i, j));
+        for (int i = 0; i < src.w_; ++i) blend(x + i, y + j, src.get(flip ? src.w_ - 1 - i : i, j));
 }
 
 void Canvas::flatten(RGBA key) {

@@ -26,8 +26,8 @@ class Noise {
 public:
     explicit Noise(uint64_t seed) : state_(seed) {}
     uint64_t next();
-    double real();               // [0, 1)
-    int range(int lo, int hi);   // closed range
+    double real();              // [0, 1)
+    int range(int lo, int hi);  // closed range
 private:
     uint64_t state_;
 };
@@ -41,12 +41,12 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
 
-    RGBA get(int x, int y) const;                 // outside: transparent
-    void set(int x, int y, RGBA c);               // outside: ignored
-    void blend(int x, int y, RGBA c);             // alpha-over
+    RGBA get(int x, int y) const;      // outside: transparent
+    void set(int x, int y, RGBA c);    // outside: ignored
+    void blend(int x, int y, RGBA c);  // alpha-over
     void fill(RGBA c);
-    void rect(int x, int y, int w, int h, RGBA c);            // filled, blended
-    void frame(int x, int y, int w, int h, RGBA c);           // 1-pixel outline
+    void rect(int x, int y, int w, int h, RGBA c);                     // filled, blended
+    void frame(int x, int y, int w, int h, RGBA c);                    // 1-pixel outline
     void ellipse(double cx, double cy, double rx, double ry, RGBA c);  // filled
     void circle(double cx, double cy, double r, RGBA c) { ellipse(cx, cy, r, r, c); }
     void line(double x0, double y0, double x1, double y1, RGBA c, double width = 1.0);

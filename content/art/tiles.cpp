@@ -9,14 +9,14 @@
 // grass and water meets water without a seam. Chips drawn over terrain
 // (objects, items, money, the trap) stand on a magenta background, which the
 // game keys out through the picture's top-left pixel.
+#include "paint.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "paint.hpp"
 
 namespace {
 
@@ -64,8 +64,7 @@ double tnoise(uint64_t seed, double x, double y, int cell) {
 }
 
 double fbm(uint64_t seed, double x, double y) {
-    return 0.5 * tnoise(seed, x, y, 16) + 0.3 * tnoise(seed + 1, x, y, 8) +
-           0.2 * tnoise(seed + 2, x, y, 4);
+    return 0.5 * tnoise(seed, x, y, 16) + 0.3 * tnoise(seed + 1, x, y, 8) + 0.2 * tnoise(seed + 2, x, y, 4);
 }
 
 double bayer(int x, int y) {
@@ -115,8 +114,7 @@ Cells cells(uint64_t seed, double x, double y, int n, double jitter = 0.8) {
 }
 
 // Fills an ellipse shaded as a dome lit from the top-left.
-void dome(Canvas& c, double cx, double cy, double rx, double ry, const Ramp& r, double bias = 0,
-          double dither = 0.15) {
+void dome(Canvas& c, double cx, double cy, double rx, double ry, const Ramp& r, double bias = 0, double dither = 0.15) {
     for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; ++y)
         for (int x = int(cx - rx) - 1; x <= int(cx + rx) + 1; ++x) {
             double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry, d2 = dx * dx + dy * dy;
@@ -159,8 +157,7 @@ struct Key {
     char ch;
     RGBA col;
 };
-void bitmap(Canvas& c, int ox, int oy, const std::vector<std::string>& rows,
-            const std::vector<Key>& pal) {
+void bitmap(Canvas& c, int ox, int oy, const std::vector<std::string>& rows, const std::vector<Key>& pal) {
     for (size_t j = 0; j < rows.size(); ++j)
         for (size_t i = 0; i < rows[j].size(); ++i)
             for (const auto& k : pal)
@@ -202,8 +199,7 @@ void grass(Canvas& c) {
 
 void grass_flowers(Canvas& c) {
     grass(c);
-    const RGBA petals[] = {{250, 250, 240}, {250, 220, 90}, {236, 110, 120}, {250, 250, 240},
-                           {170, 150, 240}};
+    const RGBA petals[] = {{250, 250, 240}, {250, 220, 90}, {236, 110, 120}, {250, 250, 240}, {170, 150, 240}};
     art::Noise n(13);
     for (int k = 0; k < 7; ++k) {
         int x = n.range(0, S - 1), y = n.range(0, S - 1);
@@ -400,8 +396,8 @@ void canopy(Canvas& f, double cx, double cy, double r, uint64_t seed) {
         double x, y, r, bias;
     };
     const Clump cl[] = {
-        {0, 0.25, 1.0, -0.12},   {-0.55, 0.1, 0.6, -0.05}, {0.55, 0.15, 0.6, -0.1},
-        {-0.3, -0.35, 0.62, 0.08}, {0.3, -0.3, 0.6, 0.02},  {0, -0.55, 0.5, 0.14},
+        {0, 0.25, 1.0, -0.12},     {-0.55, 0.1, 0.6, -0.05}, {0.55, 0.15, 0.6, -0.1},
+        {-0.3, -0.35, 0.62, 0.08}, {0.3, -0.3, 0.6, 0.02},   {0, -0.55, 0.5, 0.14},
     };
     for (const auto& k : cl) dome(f, cx + k.x * r, cy + k.y * r, k.r * r * 0.78, k.r * r * 0.7, LEAF, k.bias);
     art::Noise n(seed);
@@ -607,7 +603,7 @@ void house_wall(Canvas& c) {
             RGBA p = pick(PLASTER, 0.3 + 0.5 * fbm(111, x, y), x, y, 0.1);
             if (x < 3) p = WOOD[x == 0 ? 0 : (x == 1 ? 2 : 1)];  // timber post
             if (y < 3) p = WOOD[y == 0 ? 3 : (y == 1 ? 2 : 0)];  // beam
-            if (y >= 25) {                                        // stone footing
+            if (y >= 25) {                                       // stone footing
                 int xx = wrap(x + (y >= 28 ? 5 : 0), 10);
                 double v = 0.5 + 0.2 * hash01(112, (x + (y >= 28 ? 5 : 0)) / 10, y / 28);
                 p = pick(STONE, v, x, y, 0.1);
@@ -651,7 +647,8 @@ void house_door(Canvas& c) {
             double dx = x + 0.5 - 16, dy = y + 0.5 - 12;
             if (y < 12 && dx * dx + dy * dy > 49) continue;
             int plank = (x - 9) / 4;
-            RGBA p = pick(WOOD, 0.35 + 0.2 * hash01(121, plank, 0) + (tnoise(122, x * 2, y, 8) - 0.5) * 0.3, x, y, 0.05);
+            RGBA p =
+                pick(WOOD, 0.35 + 0.2 * hash01(121, plank, 0) + (tnoise(122, x * 2, y, 8) - 0.5) * 0.3, x, y, 0.05);
             if ((x - 9) % 4 == 3) p = WOOD[0];
             if (y == 14 || y == 25) p = RGBA(70, 66, 74);
             f.set(x, y, p);
@@ -755,8 +752,7 @@ void rock_mass(Canvas& c, uint64_t seed, int n, const Ramp& r, RGBA crack) {
 }
 
 void rogue_wall(Canvas& c) {
-    rock_mass(c, 171, 3, {{40, 36, 52}, {56, 52, 70}, {74, 70, 90}, {96, 92, 112}, {122, 118, 138}},
-              RGBA(24, 20, 30));
+    rock_mass(c, 171, 3, {{40, 36, 52}, {56, 52, 70}, {74, 70, 90}, {96, 92, 112}, {122, 118, 138}}, RGBA(24, 20, 30));
 }
 
 void cave_floor(Canvas& c) {
@@ -778,8 +774,7 @@ void cave_floor(Canvas& c) {
 }
 
 void cave_wall(Canvas& c) {
-    rock_mass(c, 191, 3, {{66, 40, 30}, {92, 58, 40}, {118, 78, 52}, {146, 100, 66}, {174, 126, 86}},
-              RGBA(36, 22, 20));
+    rock_mass(c, 191, 3, {{66, 40, 30}, {92, 58, 40}, {118, 78, 52}, {146, 100, 66}, {174, 126, 86}}, RGBA(36, 22, 20));
     for (int y = 0; y < S; ++y)  // reddish bands of the layered rock
         for (int x = 0; x < S; ++x) {
             double band = std::sin(2 * PI * (y + 2.5 * std::sin(2 * PI * x / S)) / 16.0);
@@ -991,7 +986,8 @@ void well(Canvas& f) {
                 p = (by < -0.3) ? RGBA(20, 30, 50) : RGBA(40, 70, 110);
             } else if (front && !(top && y < 21)) {
                 int row = (y - 19) / 3, xx = wrap(x + row * 3, 6);
-                p = pick(STONE, 0.5 - 0.3 * std::abs(dx) + (xx == 0 ? -0.3 : 0) + ((y - 19) % 3 == 0 ? 0.2 : 0), x, y, 0.05);
+                p = pick(STONE, 0.5 - 0.3 * std::abs(dx) + (xx == 0 ? -0.3 : 0) + ((y - 19) % 3 == 0 ? 0.2 : 0), x, y,
+                         0.05);
                 if ((y - 19) % 3 == 2) p = STONE[0];
             } else {
                 p = pick(STONE, 0.7 - 0.3 * dx, x, y, 0.1);
@@ -1062,7 +1058,8 @@ void barrel(Canvas& f) {
             double v = 0.7 - 0.45 * (dx / bulge + 0.3);
             RGBA p = pick(WOOD, v, x, y, 0.1);
             if ((x - 7) % 4 == 0) p = shade(p, -0.15);
-            if (y == 8 || y == 9 || y == 23 || y == 24) p = pick({{60, 58, 66}, {96, 94, 104}, {140, 138, 150}}, v, x, y);
+            if (y == 8 || y == 9 || y == 23 || y == 24)
+                p = pick({{60, 58, 66}, {96, 94, 104}, {140, 138, 150}}, v, x, y);
             f.set(x, y, p);
         }
     dome(f, 16, 5.5, 8, 2.5, {WOOD[1], WOOD[2], WOOD[3]}, 0.1);  // lid
@@ -1173,7 +1170,8 @@ void iron_beans(Canvas& f) {
 void mushroom(Canvas& f) {
     // A violet-capped mushroom that glows faintly with yokai power.
     for (int y = 16; y < 27; ++y)
-        for (int x = 13; x < 20; ++x) f.set(x, y, x < 15 ? RGBA(250, 246, 230) : (x < 18 ? RGBA(226, 218, 200) : RGBA(190, 180, 166)));
+        for (int x = 13; x < 20; ++x)
+            f.set(x, y, x < 15 ? RGBA(250, 246, 230) : (x < 18 ? RGBA(226, 218, 200) : RGBA(190, 180, 166)));
     dome(f, 16, 13, 10, 6.5, {{90, 40, 120}, {126, 60, 160}, {160, 90, 200}, {200, 140, 232}}, 0, 0.12);
     for (int x = 7; x < 26; ++x) f.set(x, 16, RGBA(80, 36, 104));
     for (auto p : {std::pair{11, 11}, {17, 9}, {21, 12}, {14, 14}}) {
@@ -1195,7 +1193,8 @@ void antidote(Canvas& f) {
     // A bundle of bitter leaves tied with a red string.
     for (int i = 0; i < 3; ++i) {
         double ox = 11 + i * 5;
-        f.polygon({{ox, 26}, {ox - 4, 14}, {ox, 5 + i * 2}, {ox + 4, 14}}, i == 1 ? RGBA(70, 150, 120) : RGBA(50, 120, 96));
+        f.polygon({{ox, 26}, {ox - 4, 14}, {ox, 5 + i * 2}, {ox + 4, 14}},
+                  i == 1 ? RGBA(70, 150, 120) : RGBA(50, 120, 96));
         f.line(ox, 25, ox, 8 + i * 2, RGBA(30, 90, 70));
     }
     for (int x = 9; x < 24; ++x) f.set(x, 21, RGBA(210, 50, 60));
@@ -1309,7 +1308,8 @@ void doll_curse(Canvas& f) {
     const Ramp straw = {{150, 116, 50}, {190, 156, 72}, {226, 196, 110}};
     dome(f, 16, 9, 5, 5, straw, 0, 0.2);
     for (int y = 13; y < 28; ++y)
-        for (int x = 12; x < 21; ++x) f.set(x, y, pick(straw, 0.3 + 0.5 * hash01(251, x, 0) + (y % 3 == 0 ? -0.2 : 0), x, y, 0.1));
+        for (int x = 12; x < 21; ++x)
+            f.set(x, y, pick(straw, 0.3 + 0.5 * hash01(251, x, 0) + (y % 3 == 0 ? -0.2 : 0), x, y, 0.1));
     for (int x = 6; x < 27; ++x) {  // arms
         f.set(x, 16, straw[1]);
         f.set(x, 17, straw[0]);
@@ -1361,7 +1361,7 @@ void doll_ward(Canvas& f) {
     for (int y = 15; y < 21; ++y)
         for (int x = 13; x < 20; ++x)
             if (std::abs(x + 0.5 - 16) < 3.6 - (y - 15) * 0.2) f.set(x, y, RGBA(246, 244, 240));  // white upper robe
-    f.line(22, 26, 24, 8, WOOD[2], 1.2);  // the wand
+    f.line(22, 26, 24, 8, WOOD[2], 1.2);                                                          // the wand
     f.polygon({{24, 8}, {28, 11}, {25, 12}, {28, 15}, {24, 15}}, RGBA(250, 250, 246));
     f.set(25, 10, RGBA(200, 196, 186));
     f.set(25, 14, RGBA(200, 196, 186));
@@ -1390,8 +1390,8 @@ void doll_dragon(Canvas& f) {
              3 - 1.2 * (1 - t), jade, 0, 0.05);
     }
     dome(f, 16, 19, 3.2, 3.2, {{200, 200, 220}, {236, 236, 246}, {255, 255, 255}});  // the pearl
-    dome(f, 22, 9, 4.5, 3.5, jade, 0.1, 0.05);  // the head
-    f.line(20, 6, 17, 2, GOLD[2], 1.0);  // horns
+    dome(f, 22, 9, 4.5, 3.5, jade, 0.1, 0.05);                                       // the head
+    f.line(20, 6, 17, 2, GOLD[2], 1.0);                                              // horns
     f.line(23, 6, 23, 2, GOLD[2], 1.0);
     f.set(23, 9, GOLD[3]);
     f.set(24, 9, INK);
@@ -1412,9 +1412,9 @@ void doll_ogre(Canvas& f) {
     f.set(18, 10, RGBA(250, 220, 60));
     f.set(14, 11, INK);
     f.set(18, 11, INK);
-    for (int x = 14; x < 19; ++x) f.set(x, 13, RGBA(250, 250, 240));  // bared teeth
+    for (int x = 14; x < 19; ++x) f.set(x, 13, RGBA(250, 250, 240));     // bared teeth
     for (int x = 11; x < 22; x += 2) f.set(x, 20, RGBA(246, 240, 200));  // tiger-skin stripes
-    f.line(24, 27, 26, 12, RGBA(90, 90, 104), 2.4);  // the club
+    f.line(24, 27, 26, 12, RGBA(90, 90, 104), 2.4);                      // the club
     for (int y = 14; y < 24; y += 3) f.set(27, y, RGBA(200, 200, 214));
 }
 

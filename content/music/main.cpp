@@ -1,6 +1,9 @@
 // make_music SCORE_DIR OUT_DIR
 // Renders every score "<tune>.txt" of SCORE_DIR to OUT_DIR/<tune>.wav
 // (44100 Hz, 16-bit stereo), one pass of the tune's loop each.
+#include "render.hpp"
+#include "score.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,9 +11,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include "render.hpp"
-#include "score.hpp"
 
 namespace fs = std::filesystem;
 

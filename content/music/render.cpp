@@ -27,9 +27,9 @@ double blep(double t, double dt) {
 
 double duty_of(Wave w) {
     switch (w) {
-    case Wave::Pulse12: return 0.125;
-    case Wave::Pulse25: return 0.25;
-    default: return 0.5;
+        case Wave::Pulse12: return 0.125;
+        case Wave::Pulse25: return 0.25;
+        default: return 0.5;
     }
 }
 
@@ -134,54 +134,54 @@ void add_hit(std::vector<float>& out, const Event& e, long start) {
     // A millisecond of rise keeps the first sample of every hit at zero.
     const auto rise = [](long n) { return std::min(1.0, static_cast<double>(n) / (kRate / 1000.0)); };
     switch (e.drum) {
-    case Drum::Kick: {
-        const long len = kRate * 22 / 100;
-        Noise click(9000.0, false);
-        double phase = 0.0;
-        for (long n = 0; n < len; ++n) {
-            const double t = static_cast<double>(n) / kRate;
-            const double f = 48.0 + 120.0 * std::exp(-t / 0.028);
-            const double body = std::sin(2.0 * kPi * phase) * std::exp(-t / 0.085);
-            const double tail = 1.0 - static_cast<double>(n) / len;
-            const double s = (body + 0.25 * click.next() * std::exp(-t / 0.004)) * rise(n) * tail;
-            put(n, s);
-            phase += f / kRate;
-            if (phase >= 1.0) phase -= 1.0;
+        case Drum::Kick: {
+            const long len = kRate * 22 / 100;
+            Noise click(9000.0, false);
+            double phase = 0.0;
+            for (long n = 0; n < len; ++n) {
+                const double t = static_cast<double>(n) / kRate;
+                const double f = 48.0 + 120.0 * std::exp(-t / 0.028);
+                const double body = std::sin(2.0 * kPi * phase) * std::exp(-t / 0.085);
+                const double tail = 1.0 - static_cast<double>(n) / len;
+                const double s = (body + 0.25 * click.next() * std::exp(-t / 0.004)) * rise(n) * tail;
+                put(n, s);
+                phase += f / kRate;
+                if (phase >= 1.0) phase -= 1.0;
+            }
+            break;
         }
-        break;
-    }
-    case Drum::Snare: {
-        const long len = kRate * 20 / 100;
-        Noise hiss(14000.0, false);
-        double phase = 0.0;
-        for (long n = 0; n < len; ++n) {
-            const double t = static_cast<double>(n) / kRate;
-            const double tone = (1.0 - 4.0 * std::fabs(phase - 0.5)) * std::exp(-t / 0.025);
-            const double tail = 1.0 - static_cast<double>(n) / len;
-            const double s = (0.55 * hiss.next() * std::exp(-t / 0.06) + 0.5 * tone) * rise(n) * tail;
-            put(n, s);
-            phase += (180.0 + 60.0 * std::exp(-t / 0.01)) / kRate;
-            if (phase >= 1.0) phase -= 1.0;
+        case Drum::Snare: {
+            const long len = kRate * 20 / 100;
+            Noise hiss(14000.0, false);
+            double phase = 0.0;
+            for (long n = 0; n < len; ++n) {
+                const double t = static_cast<double>(n) / kRate;
+                const double tone = (1.0 - 4.0 * std::fabs(phase - 0.5)) * std::exp(-t / 0.025);
+                const double tail = 1.0 - static_cast<double>(n) / len;
+                const double s = (0.55 * hiss.next() * std::exp(-t / 0.06) + 0.5 * tone) * rise(n) * tail;
+                put(n, s);
+                phase += (180.0 + 60.0 * std::exp(-t / 0.01)) / kRate;
+                if (phase >= 1.0) phase -= 1.0;
+            }
+            break;
         }
-        break;
-    }
-    case Drum::HatClosed:
-    case Drum::HatOpen: {
-        const bool open = e.drum == Drum::HatOpen;
-        const long len = kRate * (open ? 28 : 7) / 100;
-        const double decay = open ? 0.09 : 0.018;
-        Noise metal(open ? 30000.0 : 36000.0, true);
-        double prev = 0.0;
-        for (long n = 0; n < len; ++n) {
-            const double t = static_cast<double>(n) / kRate;
-            const double x = metal.next();
-            const double hp = x - prev;  // thin the low end off the hat
-            prev = x;
-            const double tail = 1.0 - static_cast<double>(n) / len;
-            put(n, 0.22 * hp * std::exp(-t / decay) * rise(n) * tail);
+        case Drum::HatClosed:
+        case Drum::HatOpen: {
+            const bool open = e.drum == Drum::HatOpen;
+            const long len = kRate * (open ? 28 : 7) / 100;
+            const double decay = open ? 0.09 : 0.018;
+            Noise metal(open ? 30000.0 : 36000.0, true);
+            double prev = 0.0;
+            for (long n = 0; n < len; ++n) {
+                const double t = static_cast<double>(n) / kRate;
+                const double x = metal.next();
+                const double hp = x - prev;  // thin the low end off the hat
+                prev = x;
+                const double tail = 1.0 - static_cast<double>(n) / len;
+                put(n, 0.22 * hp * std::exp(-t / decay) * rise(n) * tail);
+            }
+            break;
         }
-        break;
-    }
     }
 }
 
@@ -189,8 +189,7 @@ void add_hit(std::vector<float>& out, const Event& e, long start) {
 std::vector<float> echo_of(const std::vector<float>& dry, const Voice& v) {
     std::vector<float> wet(dry.size(), 0.0f);
     const size_t d = static_cast<size_t>(std::lround(v.echo_ms * kRate / 1000.0));
-    for (size_t i = d; i < dry.size(); ++i)
-        wet[i] = static_cast<float>(dry[i - d] + v.echo_feedback * wet[i - d]);
+    for (size_t i = d; i < dry.size(); ++i) wet[i] = static_cast<float>(dry[i - d] + v.echo_feedback * wet[i - d]);
     return wet;
 }
 
@@ -236,8 +235,7 @@ Stereo render(const Score& score, double peak, double fade_in_ms, double fade_ou
     }
 
     float loudest = 0.0f;
-    for (size_t i = 0; i < frames; ++i)
-        loudest = std::max({loudest, std::fabs(mix.left[i]), std::fabs(mix.right[i])});
+    for (size_t i = 0; i < frames; ++i) loudest = std::max({loudest, std::fabs(mix.left[i]), std::fabs(mix.right[i])});
     const double scale = peak <= 0.0 ? 1.0 : loudest > 0.0f ? peak / loudest : 0.0;
     const size_t in = static_cast<size_t>(std::lround(fade_in_ms * kRate / 1000.0));
     const size_t out = static_cast<size_t>(std::lround(fade_out_ms * kRate / 1000.0));
@@ -256,12 +254,29 @@ std::vector<uint8_t> wav_bytes(const Stereo& mix) {
     const uint32_t data = frames * 4;
     std::vector<uint8_t> b;
     b.reserve(44 + data);
-    const auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    const auto u16 = [&](uint16_t v) { b.push_back(static_cast<uint8_t>(v)); b.push_back(static_cast<uint8_t>(v >> 8)); };
-    const auto tag = [&](const char* s) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(s[i])); };
-    tag("RIFF"); u32(36 + data); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(2); u32(kRate); u32(kRate * 4); u16(4); u16(16);
-    tag("data"); u32(data);
+    const auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const auto u16 = [&](uint16_t v) {
+        b.push_back(static_cast<uint8_t>(v));
+        b.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const auto tag = [&](const char* s) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(s[i]));
+    };
+    tag("RIFF");
+    u32(36 + data);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(kRate);
+    u32(kRate * 4);
+    u16(4);
+    u16(16);
+    tag("data");
+    u32(data);
     const auto pcm = [](float x) {
         const long v = std::lround(static_cast<double>(x) * 32767.0);
         return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768L, 32767L)));

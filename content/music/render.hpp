@@ -3,11 +3,11 @@
 // bass is a triangle, the drums come from a 15-bit noise register. Nothing
 // is random and nothing depends on the clock: one score, one set of bytes.
 #pragma once
+#include "score.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "score.hpp"
 
 namespace music {
 

@@ -78,24 +78,46 @@ void set_option(Voice& v, std::string_view word) {
     if (eq == std::string_view::npos) throw ScoreError("voice setting \"" + std::string(word) + "\" needs key=value");
     const std::string key(word.substr(0, eq));
     const std::string_view val = word.substr(eq + 1);
-    if (key == "vol") { v.vol = to_number(val, key); check_range(v.vol, 0, 1, key); }
-    else if (key == "pan") { v.pan = to_number(val, key); check_range(v.pan, -1, 1, key); }
-    else if (key == "attack") { v.attack_ms = to_number(val, key); check_range(v.attack_ms, 0.5, 2000, key); }
-    else if (key == "decay") { v.decay_ms = to_number(val, key); check_range(v.decay_ms, 1, 10000, key); }
-    else if (key == "sustain") { v.sustain = to_number(val, key); check_range(v.sustain, 0, 1, key); }
-    else if (key == "release") { v.release_ms = to_number(val, key); check_range(v.release_ms, 1, 4000, key); }
-    else if (key == "gate") { v.gate = to_number(val, key); check_range(v.gate, 0.05, 1, key); }
-    else if (key == "arp") { v.arp_hz = to_number(val, key); check_range(v.arp_hz, 1, 200, key); }
-    else if (key == "octave") { v.octave = to_int(val, key); check_range(v.octave, -4, 4, key); }
-    else if (key == "vib") {
+    if (key == "vol") {
+        v.vol = to_number(val, key);
+        check_range(v.vol, 0, 1, key);
+    } else if (key == "pan") {
+        v.pan = to_number(val, key);
+        check_range(v.pan, -1, 1, key);
+    } else if (key == "attack") {
+        v.attack_ms = to_number(val, key);
+        check_range(v.attack_ms, 0.5, 2000, key);
+    } else if (key == "decay") {
+        v.decay_ms = to_number(val, key);
+        check_range(v.decay_ms, 1, 10000, key);
+    } else if (key == "sustain") {
+        v.sustain = to_number(val, key);
+        check_range(v.sustain, 0, 1, key);
+    } else if (key == "release") {
+        v.release_ms = to_number(val, key);
+        check_range(v.release_ms, 1, 4000, key);
+    } else if (key == "gate") {
+        v.gate = to_number(val, key);
+        check_range(v.gate, 0.05, 1, key);
+    } else if (key == "arp") {
+        v.arp_hz = to_number(val, key);
+        check_range(v.arp_hz, 1, 200, key);
+    } else if (key == "octave") {
+        v.octave = to_int(val, key);
+        check_range(v.octave, -4, 4, key);
+    } else if (key == "vib") {
         const auto n = to_numbers(val, 3, key);
-        v.vib_cents = n[0]; v.vib_hz = n[1]; v.vib_delay_ms = n[2];
+        v.vib_cents = n[0];
+        v.vib_hz = n[1];
+        v.vib_delay_ms = n[2];
         check_range(v.vib_cents, 0, 200, "vibrato depth");
         check_range(v.vib_hz, 0.1, 20, "vibrato rate");
         check_range(v.vib_delay_ms, 0, 5000, "vibrato delay");
     } else if (key == "echo") {
         const auto n = to_numbers(val, 3, key);
-        v.echo_ms = n[0]; v.echo_feedback = n[1]; v.echo_mix = n[2];
+        v.echo_ms = n[0];
+        v.echo_feedback = n[1];
+        v.echo_mix = n[2];
         check_range(v.echo_ms, 10, 2000, "echo delay");
         check_range(v.echo_feedback, 0, 0.9, "echo feedback");
         check_range(v.echo_mix, 0, 1, "echo level");
@@ -107,12 +129,17 @@ void set_option(Voice& v, std::string_view word) {
 // A length suffix after "/": "8", "4.", "8t".
 int parse_length(std::string_view s) {
     bool dotted = false, triplet = false;
-    if (!s.empty() && s.back() == 't') { triplet = true; s.remove_suffix(1); }
-    if (!s.empty() && s.back() == '.') { dotted = true; s.remove_suffix(1); }
+    if (!s.empty() && s.back() == 't') {
+        triplet = true;
+        s.remove_suffix(1);
+    }
+    if (!s.empty() && s.back() == '.') {
+        dotted = true;
+        s.remove_suffix(1);
+    }
     int den = 0;
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), den);
-    if (ec != std::errc() || p != s.data() + s.size() || s.empty())
-        throw ScoreError("bad length");
+    if (ec != std::errc() || p != s.data() + s.size() || s.empty()) throw ScoreError("bad length");
     if (den != 1 && den != 2 && den != 4 && den != 8 && den != 16 && den != 32)
         throw ScoreError("length must be 1, 2, 4, 8, 16 or 32");
     int ticks = kWhole / den;
@@ -139,8 +166,13 @@ std::optional<int> parse_pitch(std::string_view text) {
     if (text.size() < 2 || text[0] < 'a' || text[0] > 'g') return std::nullopt;
     int pc = kClass[text[0] - 'a'];
     size_t i = 1;
-    if (text[i] == '#') { ++pc; ++i; }
-    else if (text[i] == 'b' && i + 1 < text.size()) { --pc; ++i; }
+    if (text[i] == '#') {
+        ++pc;
+        ++i;
+    } else if (text[i] == 'b' && i + 1 < text.size()) {
+        --pc;
+        ++i;
+    }
     if (i + 1 != text.size() || text[i] < '0' || text[i] > '8') return std::nullopt;
     const int octave = text[i] - '0';
     const int midi = (octave + 1) * 12 + pc;
@@ -165,8 +197,14 @@ Token parse_token(std::string_view text, bool noise_voice, int& ticks) {
         text = text.substr(0, slash);
     }
     t.ticks = ticks;
-    if (text == "r") { t.kind = Token::Kind::Rest; return t; }
-    if (text == "-") { t.kind = Token::Kind::Tie; return t; }
+    if (text == "r") {
+        t.kind = Token::Kind::Rest;
+        return t;
+    }
+    if (text == "-") {
+        t.kind = Token::Kind::Tie;
+        return t;
+    }
     if (noise_voice) {
         t.kind = Token::Kind::Hit;
         if (text == "k") t.drum = Drum::Kick;
@@ -314,7 +352,8 @@ Score parse_score(std::string_view text, const std::string& name) {
     std::vector<bool> started(score.voices.size(), false);
     int at = 0;
     for (const auto& sname : order) {
-        const auto sit = std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.name == sname; });
+        const auto sit =
+            std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.name == sname; });
         if (sit == sections.end()) fail("play names an unknown section \"" + sname + "\"");
         const int length = section_bars[sname] * score.bar_ticks();
         for (size_t vi = 0; vi < score.voices.size(); ++vi) {
@@ -329,30 +368,27 @@ Score parse_score(std::string_view text, const std::string& name) {
             for (const auto& bar : bit->second) {
                 for (const auto& tok : bar) {
                     switch (tok.kind) {
-                    case Token::Kind::Tie:
-                        if (!started[vi])
-                            fail("voice " + score.voices[vi].name + " opens the tune with a tie");
-                        if (!last_is_rest[vi] && !track.empty() && !track.back().hit &&
-                            track.back().start + track.back().ticks == t)
-                            track.back().ticks += tok.ticks;
-                        break;
-                    case Token::Kind::Rest:
-                        last_is_rest[vi] = true;
-                        break;
-                    case Token::Kind::Note:
-                    case Token::Kind::Hit: {
-                        Event e;
-                        e.start = t;
-                        e.ticks = tok.ticks;
-                        e.hit = tok.kind == Token::Kind::Hit;
-                        e.pitches = tok.pitches;
-                        for (int& p : e.pitches) p += 12 * score.voices[vi].octave;
-                        e.drum = tok.drum;
-                        e.accent = tok.accent;
-                        track.push_back(std::move(e));
-                        last_is_rest[vi] = false;
-                        break;
-                    }
+                        case Token::Kind::Tie:
+                            if (!started[vi]) fail("voice " + score.voices[vi].name + " opens the tune with a tie");
+                            if (!last_is_rest[vi] && !track.empty() && !track.back().hit &&
+                                track.back().start + track.back().ticks == t)
+                                track.back().ticks += tok.ticks;
+                            break;
+                        case Token::Kind::Rest: last_is_rest[vi] = true; break;
+                        case Token::Kind::Note:
+                        case Token::Kind::Hit: {
+                            Event e;
+                            e.start = t;
+                            e.ticks = tok.ticks;
+                            e.hit = tok.kind == Token::Kind::Hit;
+                            e.pitches = tok.pitches;
+                            for (int& p : e.pitches) p += 12 * score.voices[vi].octave;
+                            e.drum = tok.drum;
+                            e.accent = tok.accent;
+                            track.push_back(std::move(e));
+                            last_is_rest[vi] = false;
+                            break;
+                        }
                     }
                     started[vi] = true;
                     t += tok.ticks;

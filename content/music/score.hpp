@@ -96,7 +96,7 @@ struct Token {
 
 // A sounding event of a voice in the flattened tune.
 struct Event {
-    int start = 0;   // ticks from the start of the loop
+    int start = 0;  // ticks from the start of the loop
     int ticks = 0;
     bool hit = false;
     std::vector<int> pitches;  // empty for a drum hit

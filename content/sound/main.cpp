@@ -2,14 +2,14 @@
 //   make_sounds OUT_DIR
 // writes OUT_DIR/se/<name>.wav, 16-bit mono PCM at 22050 Hz, for each recipe.
 // The output is the same, byte for byte, on every run.
+#include "sounds.hpp"
+#include "synth.hpp"
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-
-#include "sounds.hpp"
-#include "synth.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

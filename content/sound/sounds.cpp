@@ -207,7 +207,8 @@ Samples quick_attack() {  // a lunge: two fast zips
     for (int i = 0; i < 2; ++i) {
         const double at = 0.1 * i;
         play(s, at, 0.09, square(glide(400, 1600, 0.07), lines({{0, 1}, {0.06, 0.7}, {0.09, 0}}), 0.25, 0.6));
-        Samples swish = noise(0.09, hold(kRate), lines({{0, 0}, {0.04, 1}, {0.09, 0}}), seed_of("quick_attack") + uint64_t(i));
+        Samples swish =
+            noise(0.09, hold(kRate), lines({{0, 0}, {0.04, 1}, {0.09, 0}}), seed_of("quick_attack") + uint64_t(i));
         filter(swish, Pass::High, hold(2500));
         mix(s, swish, at, 0.4);
     }
@@ -400,7 +401,8 @@ Samples eating() {  // munching: three bites
     Samples s = silence(0.62);
     for (int i = 0; i < 3; ++i) {
         const double at = 0.2 * i;
-        Samples munch = noise(0.14, hold(i == 1 ? 3200 : 4200), tremolo(perc(0.004, 0.1), 0.6, 32), seed_of("eating") + uint64_t(i));
+        Samples munch = noise(0.14, hold(i == 1 ? 3200 : 4200), tremolo(perc(0.004, 0.1), 0.6, 32),
+                              seed_of("eating") + uint64_t(i));
         filter(munch, Pass::Low, hold(1800), 1.2);
         mix(s, munch, at);
         play(s, at, 0.12, wave(Wave::Triangle, glide(i == 1 ? 120 : 145, 80, 0.08), perc(0.003, 0.1), 0.6));

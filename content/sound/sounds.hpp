@@ -1,8 +1,8 @@
 // The game's sound effects, one recipe each, under the names the game plays them by.
 #pragma once
-#include <vector>
-
 #include "synth.hpp"
+
+#include <vector>
 
 namespace sfx {
 

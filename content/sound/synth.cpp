@@ -92,15 +92,12 @@ Curve perc(double attack, double decay) {
 }
 
 Curve vibrato(Curve base, double depth, double rate) {
-    return [base, depth, rate](double t) {
-        return base(t) * std::pow(2.0, depth * std::sin(2 * kPi * rate * t) / 12.0);
-    };
+    return
+        [base, depth, rate](double t) { return base(t) * std::pow(2.0, depth * std::sin(2 * kPi * rate * t) / 12.0); };
 }
 
 Curve tremolo(Curve base, double depth, double rate) {
-    return [base, depth, rate](double t) {
-        return base(t) * (1 - depth * 0.5 * (1 - std::cos(2 * kPi * rate * t)));
-    };
+    return [base, depth, rate](double t) { return base(t) * (1 - depth * 0.5 * (1 - std::cos(2 * kPi * rate * t))); };
 }
 
 // --- voices -------------------------------------------------------------------
@@ -141,12 +138,8 @@ void play(Samples& out, double start, double dur, const Voice& v) {
                 x = 2 * phase - 1;
                 x -= blep(phase, dt);
                 break;
-            case Wave::Sine:
-                x = std::sin(2 * kPi * phase);
-                break;
-            case Wave::Noise:
-                x = held;
-                break;
+            case Wave::Sine: x = std::sin(2 * kPi * phase); break;
+            case Wave::Noise: x = held; break;
         }
         phase += dt;
         if (phase >= 1) {
@@ -266,13 +259,13 @@ std::vector<uint8_t> wav_bytes(const Samples& s) {
     u32(36 + data_size);
     tag("WAVE");
     tag("fmt ");
-    u32(16);          // format chunk size
-    u16(1);           // PCM
-    u16(1);           // mono
-    u32(kRate);       // sample rate
-    u32(kRate * 2);   // bytes per second
-    u16(2);           // bytes per frame
-    u16(16);          // bits per sample
+    u32(16);         // format chunk size
+    u16(1);          // PCM
+    u16(1);          // mono
+    u32(kRate);      // sample rate
+    u32(kRate * 2);  // bytes per second
+    u16(2);          // bytes per frame
+    u16(16);         // bits per sample
     tag("data");
     u32(data_size);
     for (double x : s) {

@@ -1,12 +1,12 @@
 #include "actors/character.hpp"
 
-#include <map>
-#include <memory>
-
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "core/random.hpp"
 #include "field/map.hpp"
+
+#include <map>
+#include <memory>
 
 namespace osk {
 
@@ -30,13 +30,11 @@ Surface mirrored(const Surface& cell) {
 
 }  // namespace
 
-Character::Character(const std::string& n, std::pair<int, int> pos, int dir, int mt,
-                     std::optional<std::string> msg) {
+Character::Character(const std::string& n, std::pair<int, int> pos, int dir, int mt, std::optional<std::string> msg) {
     init(n, pos, dir, mt, std::move(msg));
 }
 
-void Character::init(const std::string& n, std::pair<int, int> pos, int dir, int mt,
-                     std::optional<std::string> msg) {
+void Character::init(const std::string& n, std::pair<int, int> pos, int dir, int mt, std::optional<std::string> msg) {
     name = n;
     image = lookup_index(frames(), 0, "frame of \"" + name + "\"");
     x = pos.first;

@@ -1,6 +1,10 @@
 // An animated figure that stands on a cell and slides to the next one.
 #pragma once
 
+#include "core/defs.hpp"
+#include "core/media.hpp"
+#include "core/rect.hpp"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,10 +12,6 @@
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include "core/defs.hpp"
-#include "core/media.hpp"
-#include "core/rect.hpp"
 
 namespace osk {
 
@@ -43,10 +43,10 @@ public:
     void show_standing() { image = frame_image(direction, 0); }
 
     // Per-object defaults.
-    int speed = 4;        // pixels per frame of a step
-    int animcycle = 24;   // frames per walk image
-    int frame = 0;        // animation counter (kept modulo 96)
-    int stopflame = 0;    // frames stood still
+    int speed = 4;       // pixels per frame of a step
+    int animcycle = 24;  // frames per walk image
+    int frame = 0;       // animation counter (kept modulo 96)
+    int stopflame = 0;   // frames stood still
 
     std::string name;
     Surface image;

@@ -1,7 +1,5 @@
 #include "actors/enemy.hpp"
 
-#include <memory>
-
 #include "actors/player.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/error.hpp"
@@ -11,6 +9,8 @@
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "ui/message_window.hpp"
+
+#include <memory>
 
 namespace osk {
 
@@ -32,14 +32,12 @@ constexpr double MEAL_STOMACH = 10, MEAL_HP = 5, MEAL_POWER = 0.2, MEAL_CAP = 10
 constexpr double SIGHT_SQUARED = 6.25;
 
 std::map<int, double> neutral_buffs() { return {{POWER, 1}, {DEFENSE, 1}, {MAGIC, 1}, {SPEED, 1}}; }
-std::map<int, int> no_conditions() {
-    return {{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}};
-}
+std::map<int, int> no_conditions() { return {{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}}; }
 
 }  // namespace
 
-Enemy::Enemy(const std::string& n, std::pair<int, int> pos, int dir, int mt, Map& m, Status s,
-             std::array<int, 4> codes, int d)
+Enemy::Enemy(const std::string& n, std::pair<int, int> pos, int dir, int mt, Map& m, Status s, std::array<int, 4> codes,
+             int d)
     : Character(ENEMY_ANIMCYCLE) {
     init(n, pos, dir, mt, std::nullopt);
     map = &m;
@@ -137,14 +135,13 @@ void Enemy::unconscious(MessageWindow& msgwnd) {
     if (drop == 1) {
         const double r = rng().random();
         const std::pair cell{x, y};
-        if (r < MONEY_BELOW)
-            d.events.push_back(std::make_shared<Money>(cell, static_cast<int>(status[MONEY])));
+        if (r < MONEY_BELOW) d.events.push_back(std::make_shared<Money>(cell, static_cast<int>(status[MONEY])));
         else if (r < APPLE_BELOW)
             d.events.push_back(std::make_shared<Food>(cell, APPLE_CHIP, "姫りんご", std::pair{STOMACH, 15.0},
                                                       "おなかが少しだけ回復する"));
         else
-            d.events.push_back(std::make_shared<Food>(cell, POLLEN_CHIP, "花粉荷", std::pair{HP, 25.0},
-                                                      "体力が少しだけ回復する"));
+            d.events.push_back(
+                std::make_shared<Food>(cell, POLLEN_CHIP, "花粉荷", std::pair{HP, 25.0}, "体力が少しだけ回復する"));
     }
     Player& player = d.player();
     if (player.status[FORM] == RYU) {
@@ -174,8 +171,7 @@ void Enemy::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
     };
     if (has(COLD) || has(CURSE)) return;
     const bool elsewhere = dx != 0 || dy != 0;
-    const bool in_sight = game_state == BLIND_STATE || has(BLIND) ||
-                          (dx * dx + dy * dy < SIGHT_SQUARED && elsewhere) ||
+    const bool in_sight = game_state == BLIND_STATE || has(BLIND) || (dx * dx + dy * dy < SIGHT_SQUARED && elsewhere) ||
                           (player.status.at(FORM) == RYU && elsewhere);
     if (in_sight && player_find) Character::draw(screen, offset);
 }

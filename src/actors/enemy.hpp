@@ -2,13 +2,13 @@
 // player's, wanders or chases, queues its techniques, falls and drops loot.
 #pragma once
 
+#include "actors/character.hpp"
+#include "actors/status.hpp"
+
 #include <array>
 #include <map>
 #include <string>
 #include <utility>
-
-#include "actors/character.hpp"
-#include "actors/status.hpp"
 
 namespace osk {
 
@@ -81,7 +81,7 @@ public:
     bool atk_flag = true;
     bool move_flag = true;
     std::map<int, double> buff;
-    std::map<int, int> condition;   // flags (0 or 1) and actions left
+    std::map<int, int> condition;  // flags (0 or 1) and actions left
 
     // The cell of the last step; (0, 0) until the first step starts.
     std::pair<int, int> next_pos{0, 0};

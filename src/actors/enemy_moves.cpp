@@ -1,14 +1,14 @@
 // How an enemy walks: its slide, the chase, the random step and the step
 // beside the player.
-#include <algorithm>
-#include <cstdlib>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "core/random.hpp"
 #include "dungeon/dungeon.hpp"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace osk {
 

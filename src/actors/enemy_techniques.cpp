@@ -1,15 +1,15 @@
 // What an enemy does on its turn: the choice between a technique and a
 // step, the tests that queue each technique, and the damage of its hits.
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <memory>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "core/globals.hpp"
 #include "core/random.hpp"
 #include "dungeon/dungeon.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
 
 namespace osk {
 
@@ -58,8 +58,7 @@ void Enemy::select_act(Player& player) {
         return;
     }
     const bool due = (game_state == DUNGEON_FIELD || game_state == DUNGEON_MESSAGE || game_state == ENEMY_TECHNIQUE) &&
-                     player_find && !has_condition(player, BLIND) && condition[BLIND] == 0 && tern < d.tern &&
-                     atk_flag;
+                     player_find && !has_condition(player, BLIND) && condition[BLIND] == 0 && tern < d.tern && atk_flag;
     if (due) {
         catch_up();
         const int code = atcptns[static_cast<std::size_t>(rng().randint(0, 3))];
@@ -115,8 +114,7 @@ void Enemy::linear_attack(Player& player, int dx, int dy) {
     const bool column = dx == 0 && (!player.moving || ndx == 0);
     const bool row = dy == 0 && (!player.moving || ndy == 0);
     const bool diagonal = std::abs(dx) == std::abs(dy) && (!player.moving || std::abs(ndx) == std::abs(ndy));
-    if ((column || row || diagonal) && dx * dx + dy * dy <= LINE_REACH_SQUARED)
-        register_in(dungeon().linear_attack);
+    if ((column || row || diagonal) && dx * dx + dy * dy <= LINE_REACH_SQUARED) register_in(dungeon().linear_attack);
 }
 
 void Enemy::attack(Player& player, int dx, int dy) {

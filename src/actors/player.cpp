@@ -3,8 +3,8 @@
 #include "actors/enemy.hpp"
 #include "combat/damage.hpp"
 #include "combat/enemy_technique.hpp"
-#include "core/random.hpp"
 #include "core/globals.hpp"
+#include "core/random.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "ui/command_window.hpp"
@@ -28,8 +28,8 @@ void Player::reset(const std::string& n, std::pair<int, int> pos, int dir, Map&,
     frame = 0;
     stopflame = 0;
     next_pos = {0, 0};
-    status = Status{{STOMACH, 100}, {HP, 100}, {POWER, 120}, {DEFENSE, 100}, {MAGIC, 50},
-                    {SPEED, 1},     {FORM, HUMAN}, {MONEY, 500}};
+    status = Status{{STOMACH, 100}, {HP, 100},  {POWER, 120},  {DEFENSE, 100},
+                    {MAGIC, 50},    {SPEED, 1}, {FORM, HUMAN}, {MONEY, 500}};
     c_tern = s_tern = a_tern = 0;
     revival = transform_in_town = false;
     clear_buffs_and_conditions();
@@ -124,8 +124,7 @@ void Player::move(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd) {
     }
 }
 
-void Player::cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool turn_only, int dir, int idx,
-                               int idy) {
+void Player::cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool turn_only, int dir, int idx, int idy) {
     direction = dir;
     if (turn_only) {
         vx = vy = 0;
@@ -199,10 +198,8 @@ void Player::setstmch(MessageWindow& msgwnd, double hungry, double power) {
 
 void Player::recovery(int para, double recover) {
     if (condition.at(POISON) || condition.at(HOST) || condition.at(CURSE)) return;
-    if (recover >= 100 - status.at(para))
-        status[para] = 100;
-    else
-        status[para] += recover;
+    if (recover >= 100 - status.at(para)) status[para] = 100;
+    else status[para] += recover;
 }
 
 void Player::hunger(MessageWindow& msgwnd) {

@@ -2,12 +2,12 @@
 // dungeon, and the record of its status, buffs and conditions.
 #pragma once
 
+#include "actors/character.hpp"
+#include "actors/status.hpp"
+
 #include <map>
 #include <string>
 #include <utility>
-
-#include "actors/character.hpp"
-#include "actors/status.hpp"
 
 namespace osk {
 
@@ -29,15 +29,14 @@ public:
     static constexpr int START_ANIMCYCLE = 24;
     // The constructor's initialisation, run again on this object: every
     // table, counter and flag starts afresh, the walk animation too.
-    void reset(const std::string& name, std::pair<int, int> pos, int dir, Map& map,
-               ItemCommandWindow& itemcmdwnd, CharacterWindow& chrwnd, CharacterWindow& chrwnd2);
+    void reset(const std::string& name, std::pair<int, int> pos, int dir, Map& map, ItemCommandWindow& itemcmdwnd,
+               CharacterWindow& chrwnd, CharacterWindow& chrwnd2);
 
     // Buffs back to 1, no condition.
     void clear_buffs_and_conditions();
 
     using Character::update;
-    void update(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd, Damage& damage,
-                EnemyTechnique& enemytcnq);
+    void update(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq);
 
     // Walking by the held keys, the form change, the turn counter and
     // fainting; the parts of the player that the later subsystems fill in.
@@ -85,7 +84,7 @@ public:
     int s_tern = 0;
     int a_tern = 0;
     std::map<int, double> buff;
-    std::map<int, int> condition;   // flags (0 or 1) and turns left
+    std::map<int, int> condition;  // flags (0 or 1) and turns left
     std::map<int, std::string> cdt_name;
     ItemCommandWindow* itemcmdwnd = nullptr;
     CharacterWindow* chrwnd = nullptr;

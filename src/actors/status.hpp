@@ -2,12 +2,12 @@
 // EQUIPMENT the equipped item or none.
 #pragma once
 
+#include "core/defs.hpp"
+#include "core/error.hpp"
+
 #include <map>
 #include <memory>
 #include <string>
-
-#include "core/defs.hpp"
-#include "core/error.hpp"
 
 namespace osk {
 

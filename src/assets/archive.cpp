@@ -1,26 +1,23 @@
 #include "assets/archive.hpp"
 
-#include <zip.h>
-#include <zlib.h>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <openssl/crypto.h>
+#include "assets/passwords.hpp"
+#include "assets/winzip_aes.hpp"
+#include "core/error.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
-
-#include "assets/passwords.hpp"
-#include "assets/winzip_aes.hpp"
-#include "core/error.hpp"
+#include <unistd.h>
+#include <zip.h>
+#include <zlib.h>
 
 namespace osk {
 
@@ -154,8 +151,8 @@ void ArchiveReader::derive_ahead(const std::vector<std::string>& members) const 
         const int strength = aes_strength(st);
         if (strength == 0 || !(st.valid & ZIP_STAT_COMP_SIZE)) continue;
         try {
-            auto [head, body] = read_stored(static_cast<zip_uint64_t>(found), st, member,
-                                            winzip_aes::head_size(strength), member);
+            auto [head, body] =
+                read_stored(static_cast<zip_uint64_t>(found), st, member, winzip_aes::head_size(strength), member);
             if (body.size() < 10) continue;  // too short for its seal: its reading says so
             jobs.push_back({member, std::move(head), strength, std::vector<uint8_t>(winzip_aes::keys_size(strength))});
         } catch (const ArchiveError&) {
@@ -257,8 +254,7 @@ Bytes ArchiveReader::read(const std::string& member, const std::string& password
     const zip_int64_t found = zip_name_locate(za_, member.c_str(), 0);
     zip_stat_t st;
     zip_stat_init(&st);
-    if (found < 0 || zip_stat_index(za_, static_cast<zip_uint64_t>(found), 0, &st) != 0 ||
-        !(st.valid & ZIP_STAT_SIZE))
+    if (found < 0 || zip_stat_index(za_, static_cast<zip_uint64_t>(found), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         throw ArchiveError(where + ": no such member");
     const auto index = static_cast<zip_uint64_t>(found);
     switch (st.encryption_method) {
@@ -307,8 +303,7 @@ std::pair<Bytes, Bytes> ArchiveReader::read_stored(zip_uint64_t index, const zip
 // authentication code of deflated members and takes the empty checksum of
 // other archivers' AE-2 members for a damaged one.
 Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int strength, const std::string& member_name,
-                              const std::string& password, const std::string& where,
-                              std::vector<uint8_t> keys) const {
+                              const std::string& password, const std::string& where, std::vector<uint8_t> keys) const {
     auto [head, body] = read_stored(index, st, member_name, winzip_aes::head_size(strength), where);
     Bytes plain = keys.empty() ? winzip_aes::open(head, std::move(body), strength, password, where)
                                : winzip_aes::open(head, std::move(body), strength, std::move(keys), where);
@@ -325,8 +320,7 @@ Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int stre
     // of unknown version is checked where its field is not empty.
     const auto sealed = sealed_.find(member_name);
     const bool has_crc = sealed != sealed_.end() ? sealed->second.version == 1 : st.crc != 0;
-    if ((st.valid & ZIP_STAT_CRC) && has_crc &&
-        crc32_z(crc32(0, nullptr, 0), plain.data(), plain.size()) != st.crc)
+    if ((st.valid & ZIP_STAT_CRC) && has_crc && crc32_z(crc32(0, nullptr, 0), plain.data(), plain.size()) != st.crc)
         throw ArchiveError(where + ": damaged: wrong checksum");
     return plain;
 }

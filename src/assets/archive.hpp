@@ -3,12 +3,12 @@
 // the password of the archive key that serves it.
 #pragma once
 
+#include "core/media.hpp"
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/media.hpp"
 
 typedef struct zip zip_t;
 struct zip_stat;
@@ -21,8 +21,7 @@ public:
     // An archive in a file, whose members open with the password of `key`.
     static std::shared_ptr<ArchiveReader> open_file(const std::string& path, const std::string& key);
     // An archive held in memory (an inner archive read from its outer member).
-    static std::shared_ptr<ArchiveReader> open_memory(Bytes bytes, const std::string& name,
-                                                      const std::string& key);
+    static std::shared_ptr<ArchiveReader> open_memory(Bytes bytes, const std::string& name, const std::string& key);
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -54,14 +53,13 @@ private:
     // With `keys` derived ahead for this reading, or none: derived here from `password`.
     Bytes read_aes(uint64_t index, const zip_stat_t& st, int strength, const std::string& member_name,
                    const std::string& password, const std::string& where, std::vector<uint8_t> keys = {}) const;
-    Bytes read_plain(uint64_t index, const zip_stat_t& st, const std::string& password,
-                     const std::string& where) const;
+    Bytes read_plain(uint64_t index, const zip_stat_t& st, const std::string& password, const std::string& where) const;
     // A member's bytes as the archive stores them, still sealed: the first
     // `head_size` of them, and the rest.
     std::pair<Bytes, Bytes> read_stored(uint64_t index, const zip_stat_t& st, const std::string& member,
                                         std::size_t head_size, const std::string& where) const;
-    ArchiveReader(zip_t* za, std::shared_ptr<const void> owner, const uint8_t* data, std::size_t size,
-                  std::string name, std::string key);
+    ArchiveReader(zip_t* za, std::shared_ptr<const void> owner, const uint8_t* data, std::size_t size, std::string name,
+                  std::string key);
     // An archive over bytes that `owner` keeps alive (a mapped file or a buffer).
     static std::shared_ptr<ArchiveReader> open_bytes(std::shared_ptr<const void> owner, const uint8_t* data,
                                                      std::size_t size, const std::string& name, const std::string& key);

@@ -1,11 +1,11 @@
 #include "assets/image.hpp"
 
-#include <cstdio>
-#include <optional>
-
 #include "assets/archive.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
+
+#include <cstdio>
+#include <optional>
 
 namespace osk {
 
@@ -45,8 +45,7 @@ Surface keyed_display(const Surface& decoded, ColorKey colorkey) {
 
 }  // namespace
 
-Surface load_image(const std::string& dir, const std::string& file, ColorKey colorkey,
-                   const ArchiveReader* dir_rd) {
+Surface load_image(const std::string& dir, const std::string& file, ColorKey colorkey, const ArchiveReader* dir_rd) {
     return keyed_display(decoded_member(dir, file, dir_rd), colorkey);
 }
 

@@ -3,10 +3,10 @@
 // top-left pixel.
 #pragma once
 
+#include "core/media.hpp"
+
 #include <string>
 #include <vector>
-
-#include "core/media.hpp"
 
 namespace osk {
 

@@ -1,11 +1,11 @@
 #include "assets/lines.hpp"
 
+#include "core/defs.hpp"
+#include "core/error.hpp"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
-
-#include "core/defs.hpp"
-#include "core/error.hpp"
 
 namespace osk {
 
@@ -41,8 +41,7 @@ bool valid_utf8(const std::string& s) {
             if ((d & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (d & 0x3F);
         }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += len;
     }
@@ -102,8 +101,7 @@ bool starts_with_byte_order_mark(const Bytes& bytes) {
 std::vector<Row> table_rows(const Bytes& bytes, const std::string& file) {
     // A table's first field is a name or a number: a mark before it would
     // make it another one.
-    if (starts_with_byte_order_mark(bytes))
-        throw DataError(file + " line 1: a byte-order mark before the first field");
+    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark before the first field");
     std::vector<Row> rows;
     int number = 0;
     for (auto& line : text_lines(bytes, file)) rows.push_back(Row{file, ++number, split_fields(line)});

@@ -3,10 +3,10 @@
 // strict number parsers their fields go through.
 #pragma once
 
+#include "core/media.hpp"
+
 #include <string>
 #include <vector>
-
-#include "core/media.hpp"
 
 namespace osk {
 

@@ -1,8 +1,8 @@
 #include "assets/passwords.hpp"
 
-#include <deque>
-
 #include "core/error.hpp"
+
+#include <deque>
 
 namespace osk {
 

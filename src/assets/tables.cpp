@@ -1,9 +1,5 @@
 #include "assets/tables.hpp"
 
-#include <map>
-#include <memory>
-#include <sstream>
-
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
 #include "assets/image.hpp"
@@ -22,6 +18,10 @@
 #include "dungeon/dungeon.hpp"
 #include "field/map.hpp"
 #include "ui/window.hpp"
+
+#include <map>
+#include <memory>
+#include <sstream>
 
 namespace osk {
 
@@ -233,8 +233,7 @@ void load_charaimages_from(const Bytes& table) {
     for (const std::string& name : lines) pictures.push_back(name + ".png");
     portraits->derive_ahead(pictures);
     for (const std::string& name : lines)
-        CharacterWindow::images[name] =
-            load_image("charaimage", name + ".png", ColorKey::top_left(), portraits.get());
+        CharacterWindow::images[name] = load_image("charaimage", name + ".png", ColorKey::top_left(), portraits.get());
 }
 
 void load_effects(const ArchiveReader& dir_rd) { load_effects_from(dir_rd.read("effect.dat")); }
@@ -256,7 +255,7 @@ void load_abnormal(const ArchiveReader* anime_rd) {
         const char* add;
     };
     static const Sheets sheets[] = {
-        {POISON, "poison.png", "poisoned.png"}, {BLIND, "blind.png", "blinded.png"},
+        {POISON, "poison.png", "poisoned.png"},  {BLIND, "blind.png", "blinded.png"},
         {BIND, "bind.png", "magic_receive.png"}, {HOST, "host.png", "hosted.png"},
         {COLD, "cold.png", "colded.png"},        {CURSE, "curse.png", "cursed.png"},
     };
@@ -309,8 +308,8 @@ void load_world() {
         LinearAttack::images.push_back(load_image("data", "bullet.png", ColorKey::none(), data.get()));
     }
     const auto anime = open_inner("animation");
-    anime->derive_ahead({"magic_attack.png", "magic_attack.png", "magic_attack.png", "damage.png", "miss.png",
-                         "magic_receive.png"});
+    anime->derive_ahead(
+        {"magic_attack.png", "magic_attack.png", "magic_attack.png", "damage.png", "miss.png", "magic_receive.png"});
     load_abnormal(anime.get());
     auto cells = [&](const char* file) {
         return load_split_image("animation", file, ColorKey::none(), 128, 128, GS, anime.get());

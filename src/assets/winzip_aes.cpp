@@ -1,17 +1,16 @@
 #include "assets/winzip_aes.hpp"
 
-#include <nettle/memxor.h>
-#include <nettle/pbkdf2.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include "core/error.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <memory>
-
-#include "core/error.hpp"
+#include <nettle/memxor.h>
+#include <nettle/pbkdf2.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 namespace osk::winzip_aes {
 
@@ -108,8 +107,7 @@ Bytes open(const Bytes& head, Bytes body, int strength, std::vector<uint8_t> key
     const std::size_t cipher_size = body.size() - kCodeSize;
     const uint8_t* code = cipher + cipher_size;
 
-    if (keys[2 * klen] != check[0] || keys[2 * klen + 1] != check[1])
-        throw ArchiveError(where + ": wrong password");
+    if (keys[2 * klen] != check[0] || keys[2 * klen + 1] != check[1]) throw ArchiveError(where + ": wrong password");
 
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int mac_size = 0;
@@ -117,8 +115,7 @@ Bytes open(const Bytes& head, Bytes body, int strength, std::vector<uint8_t> key
         mac_size < kCodeSize)
         throw ArchiveError(where + ": cannot compute its authentication code");
     g_bytes += cipher_size;
-    if (CRYPTO_memcmp(mac, code, kCodeSize) != 0)
-        throw ArchiveError(where + ": damaged: wrong authentication code");
+    if (CRYPTO_memcmp(mac, code, kCodeSize) != 0) throw ArchiveError(where + ": damaged: wrong authentication code");
 
     // Decrypted where it lies; the code after it is dropped.
     ctr_decrypt(cipher, cipher_size, keys.data(), strength, where);

@@ -4,12 +4,12 @@
 // PBKDF2-HMAC-SHA1, 1000 rounds.
 #pragma once
 
+#include "core/media.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "core/media.hpp"
 
 namespace osk::winzip_aes {
 

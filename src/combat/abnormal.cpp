@@ -3,9 +3,6 @@
 // player or on an enemy.
 #include "combat/abnormal.hpp"
 
-#include <string>
-#include <typeinfo>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/animation.hpp"
@@ -20,11 +17,14 @@
 #include "ui/command_window.hpp"
 #include "ui/message_window.hpp"
 
+#include <string>
+#include <typeinfo>
+
 namespace osk {
 
 namespace {
 
-constexpr int FLASH = 0;            // the overlay of the dodge window
+constexpr int FLASH = 0;  // the overlay of the dodge window
 constexpr double FLASH_TRANS = 150;
 constexpr int SHORTEST_WIND_UP = 4;
 constexpr int LONGEST_ATTACK = 80;  // wind-up and window together
@@ -57,9 +57,7 @@ void MakeAbnormal::reset() {
     effect = nullptr;
 }
 
-void MakeAbnormal::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
-    draw_at(screen, image, rect, offset);
-}
+void MakeAbnormal::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
 void MakeAbnormal::arm(int c) {
     condition = c;
@@ -74,7 +72,7 @@ void MakeAbnormal::arm(int c) {
 
 void MakeAbnormal::update(std::pair<int, int> offset) {
     const bool z = media::key_held(SDLK_z), x = media::key_held(SDLK_x);
-    if (!condition) {   // no attack armed: nothing to play, the enemies' phase goes on
+    if (!condition) {  // no attack armed: nothing to play, the enemies' phase goes on
         set_game_state(ENEMY_TECHNIQUE);
         return;
     }
@@ -86,14 +84,12 @@ void MakeAbnormal::update(std::pair<int, int> offset) {
         dodge();
         return;
     }
-    const int opens = max_flame - avdflame;   // the window's first frame
+    const int opens = max_flame - avdflame;  // the window's first frame
     if (flame < opens) {
         // The wind-up: any key held now is too early, and the attack lands.
         if (flame == 0) rect.set_topleft(receive->rect.topleft());
-        if (z || x)
-            hit = true;
-        else
-            flame += 1;
+        if (z || x) hit = true;
+        else flame += 1;
         return;
     }
     if (flame < max_flame) {
@@ -109,7 +105,7 @@ void MakeAbnormal::update(std::pair<int, int> offset) {
         flame += 1;
         return;
     }
-    hit = true;   // the window ran out
+    hit = true;  // the window ran out
     close_window();
 }
 
@@ -212,7 +208,7 @@ void AddAbnormal::add_abnormal(Character& receive, int condition, MessageWindow&
     if (!already) value = 1;
     struct Lines {
         const char* already;
-        const char* newly;   // none: only the sound
+        const char* newly;  // none: only the sound
         bool player_only;
         const char* se;
     };

@@ -1,18 +1,16 @@
 // Status attacks and the conditions they inflict.
 #pragma once
 
+#include "combat/trans_effect.hpp"
+#include "core/defs.hpp"
 #include "core/rect.hpp"
-
-#include <utility>
+#include "core/sprite.hpp"
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
-
-#include "combat/trans_effect.hpp"
-#include "core/defs.hpp"
-#include "core/sprite.hpp"
 
 namespace osk {
 
@@ -54,15 +52,15 @@ public:
     // The animation shown on the player while the attack comes.
     static inline ConditionSheets images = empty_condition_sheets();
 
-    std::vector<Surface> one_images;       // frames of the condition under way
-    std::optional<int> condition;          // the condition key under way
-    std::shared_ptr<Player> receive;       // the player attacked
+    std::vector<Surface> one_images;  // frames of the condition under way
+    std::optional<int> condition;     // the condition key under way
+    std::shared_ptr<Player> receive;  // the player attacked
     bool avoid = false;
     bool hit = false;
     int flame = 0;
-    int avdflame = 16;     // length of the dodge window, in frames
-    int max_flame = 20;    // length of the whole attack, in frames
-    std::shared_ptr<TransEffect> effect;   // overlay of the dodge window
+    int avdflame = 16;                    // length of the dodge window, in frames
+    int max_flame = 20;                   // length of the whole attack, in frames
+    std::shared_ptr<TransEffect> effect;  // overlay of the dodge window
 
 private:
     // Back at rest after an outcome: no key, no frame counted, the first

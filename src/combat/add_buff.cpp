@@ -2,15 +2,15 @@
 // defence and magic raised, and speed, which goes to whoever is nearer.
 #include "combat/add_buff.hpp"
 
-#include <cstdlib>
-#include <string>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/fight.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
 #include "ui/message_window.hpp"
+
+#include <cstdlib>
+#include <string>
 
 namespace osk {
 
@@ -51,41 +51,36 @@ bool adjacent(const Player& player, const Enemy& enemy) {
 
 }  // namespace
 
-AddBuff::AddBuff(Fight& fight, std::shared_ptr<Player> player, std::shared_ptr<Enemy> enemy,
-                 std::pair<int, int> offset, int status)
+AddBuff::AddBuff(Fight& fight, std::shared_ptr<Player> player, std::shared_ptr<Enemy> enemy, std::pair<int, int> offset,
+                 int status)
     : Animation(cast(player, enemy, status, fight.msgwnd), offset, images) {}
 
 std::shared_ptr<Character> AddBuff::cast(const std::shared_ptr<Player>& player, const std::shared_ptr<Enemy>& enemy,
                                          int status, MessageWindow& msgwnd) {
     switch (status) {
-    case POWER:
-        lower(player->buff.at(POWER), msgwnd, "力が弱くなった", "これ以上力が下がらない");
-        return player;
-    case DEFENSE:
-        raise(enemy->buff.at(DEFENSE), msgwnd, "敵が硬くなった", "これ以上硬くなれない");
-        return enemy;
-    case MAGIC:
-        if (adjacent(*player, *enemy)) {
-            lower(player->buff.at(MAGIC), msgwnd, "妖術に弱くなった", "これ以上妖術に弱くならない");
-            return player;
-        }
-        raise(enemy->buff.at(MAGIC), msgwnd, "敵が強くなった", "これ以上敵は強くなれないようだ");
-        return enemy;
-    case SPEED:
-        if (adjacent(*player, *enemy)) {
-            player->buff.at(SPEED) = 0;
-            player->s_tern = 0;
-            dungeon_message(msgwnd, "鈍足になった");
-            sound("powerdown").play();
-            return player;
-        }
-        enemy->buff.at(SPEED) = HIGHEST;
-        enemy->s_tern = 0;
-        dungeon_message(msgwnd, "敵が素早くなった");
-        sound("powerup").play();
-        return enemy;
-    default:
-        throw RangeError("AddBuff::cast: status key " + std::to_string(status) + " is no buff");
+        case POWER: lower(player->buff.at(POWER), msgwnd, "力が弱くなった", "これ以上力が下がらない"); return player;
+        case DEFENSE: raise(enemy->buff.at(DEFENSE), msgwnd, "敵が硬くなった", "これ以上硬くなれない"); return enemy;
+        case MAGIC:
+            if (adjacent(*player, *enemy)) {
+                lower(player->buff.at(MAGIC), msgwnd, "妖術に弱くなった", "これ以上妖術に弱くならない");
+                return player;
+            }
+            raise(enemy->buff.at(MAGIC), msgwnd, "敵が強くなった", "これ以上敵は強くなれないようだ");
+            return enemy;
+        case SPEED:
+            if (adjacent(*player, *enemy)) {
+                player->buff.at(SPEED) = 0;
+                player->s_tern = 0;
+                dungeon_message(msgwnd, "鈍足になった");
+                sound("powerdown").play();
+                return player;
+            }
+            enemy->buff.at(SPEED) = HIGHEST;
+            enemy->s_tern = 0;
+            dungeon_message(msgwnd, "敵が素早くなった");
+            sound("powerup").play();
+            return enemy;
+        default: throw RangeError("AddBuff::cast: status key " + std::to_string(status) + " is no buff");
     }
 }
 

@@ -1,11 +1,11 @@
 // A buff cast by an enemy: the player weakened or the caster strengthened.
 #pragma once
 
+#include "combat/animation.hpp"
+
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include "combat/animation.hpp"
 
 namespace osk {
 
@@ -30,8 +30,8 @@ public:
     void update() override;
 
     // Makes the change of `status`; the figure it fell on.
-    static std::shared_ptr<Character> cast(const std::shared_ptr<Player>& player,
-                                           const std::shared_ptr<Enemy>& enemy, int status, MessageWindow& msgwnd);
+    static std::shared_ptr<Character> cast(const std::shared_ptr<Player>& player, const std::shared_ptr<Enemy>& enemy,
+                                           int status, MessageWindow& msgwnd);
 };
 
 }  // namespace osk

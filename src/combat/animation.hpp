@@ -1,11 +1,11 @@
 // The 16-frame one-shot animations played over a character.
 #pragma once
 
+#include "core/sprite.hpp"
+
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include "core/sprite.hpp"
 
 namespace osk {
 
@@ -30,8 +30,7 @@ public:
 protected:
     // Over `chara`'s cell, in screen pixels by the camera `offset`; the
     // position is not followed afterwards. Shows frame 0 of `sheet`.
-    Animation(const std::shared_ptr<Character>& chara, std::pair<int, int> offset,
-              const std::vector<Surface>& sheet);
+    Animation(const std::shared_ptr<Character>& chara, std::pair<int, int> offset, const std::vector<Surface>& sheet);
     // Frame i of the kind's sheet.
     void show(int i);
     // Shows the next of the 16 frames; on the call after the last, back on
@@ -51,7 +50,7 @@ public:
 
     AttackAnimation(const std::shared_ptr<Character>& attack, std::pair<int, int> offset);
 
-    std::shared_ptr<Character> attack;   // the figure the wind-up plays over
+    std::shared_ptr<Character> attack;  // the figure the wind-up plays over
 };
 
 // The miss over an enemy that dodged.
@@ -78,8 +77,8 @@ class AttackMotion : public Animation {
 public:
     static inline SpriteGroup* containers = nullptr;
     static inline std::vector<Surface> images;
-    static inline int max_flame = 50;   // frames of the wind-up
-    static inline double trans = 0;     // per-frame rise of the overlay's alpha
+    static inline int max_flame = 50;  // frames of the wind-up
+    static inline double trans = 0;    // per-frame rise of the overlay's alpha
 
     // Adds the caster's roll to the window's pending damage.
     AttackMotion(Fight& fight, const std::shared_ptr<Enemy>& attack, const std::shared_ptr<Player>& receive,
@@ -91,7 +90,7 @@ public:
     std::shared_ptr<Enemy> attack;
     std::pair<int, int> offset;
     std::shared_ptr<Player> receive;
-    bool dmgflag = false;   // a key was held before the wind-up ended
+    bool dmgflag = false;  // a key was held before the wind-up ended
 };
 
 // The counter-damage flash over an enemy: it plays out the window's outcome
@@ -106,8 +105,8 @@ public:
     void update() override;
 
     Fight& fight;
-    std::shared_ptr<Player> attack;   // who counters
-    std::shared_ptr<Enemy> receive;   // the enemy countered
+    std::shared_ptr<Player> attack;  // who counters
+    std::shared_ptr<Enemy> receive;  // the enemy countered
 };
 
 }  // namespace osk

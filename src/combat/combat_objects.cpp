@@ -26,8 +26,21 @@ std::vector<Surface> full_view_sheet(const char* file, ColorKey key = ColorKey::
 }  // namespace
 
 Fight::Fight(Dungeon& d, Player& p, MessageWindow& w, SpriteGroup& a, SpriteGroup& b, SpriteGroup& e)
-    : dungeon(d), player(p), msgwnd(w), all(a), bullets(b), effects(e), damage(*this), rcvavoid(*this),
-      trgrtrp(*this), mkabnml(*this), enemytcnq(*this), waiting(*this), pna(*this), psa(*this), itemeffect(*this),
+    : dungeon(d),
+      player(p),
+      msgwnd(w),
+      all(a),
+      bullets(b),
+      effects(e),
+      damage(*this),
+      rcvavoid(*this),
+      trgrtrp(*this),
+      mkabnml(*this),
+      enemytcnq(*this),
+      waiting(*this),
+      pna(*this),
+      psa(*this),
+      itemeffect(*this),
       transform(*this) {
     AttackMotion::containers = &all;
     EnemyAvoid::containers = &all;
@@ -40,7 +53,7 @@ Fight::Fight(Dungeon& d, Player& p, MessageWindow& w, SpriteGroup& a, SpriteGrou
     AddAbnormal::containers = &all;
     LinearAttack::containers = &bullets;
     TransEffect::containers = &effects;
-    ReceiveAvoid::receive = shared_player();   // the one the window protects, until an attack names it again
+    ReceiveAvoid::receive = shared_player();  // the one the window protects, until an attack names it again
 }
 
 void Fight::reset() {
@@ -68,10 +81,8 @@ TransEffect::TransEffect(int id, double t) : trans(t) {
 }
 
 void TransEffect::update() {
-    if (game_state == DUNGEON_CREATE)
-        kill();
-    else
-        set_alpha(image.get(), trans);
+    if (game_state == DUNGEON_CREATE) kill();
+    else set_alpha(image.get(), trans);
 }
 
 Damage::Damage(Fight& f) : fight(f), images(sheet("damage.png")) { reset(); }
@@ -96,10 +107,7 @@ void ReceiveAvoid::reset() {
     effect = nullptr;
     attack_charas.clear();
 }
-void ReceiveAvoid::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
-    draw_at(screen, image, rect, offset);
-}
-
+void ReceiveAvoid::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
 EnemyTechnique::EnemyTechnique(Fight& f) : fight(f) { reset(); }
 
@@ -113,8 +121,6 @@ void EnemyTechnique::reset() {
     ctn_flag = false;
     pause_flag = false;
 }
-
-
 
 StoryWaiting::StoryWaiting(Player& p, MessageWindow& m) : player(&p), msgwnd(&m) { reset(); }
 void StoryWaiting::reset() { flame = 0; }

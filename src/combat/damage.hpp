@@ -1,16 +1,13 @@
 // The damage display.
 #pragma once
 
+#include "actors/character.hpp"
 #include "core/rect.hpp"
-
-#include <vector>
-
-#include <utility>
 
 #include <memory>
 #include <string>
-
-#include "actors/character.hpp"
+#include <utility>
+#include <vector>
 
 namespace osk {
 
@@ -30,13 +27,13 @@ public:
     void reset();
     void draw(SDL_Surface* screen, std::pair<int, int> offset) const;
 
-    Fight& fight;                  // its player counts the turn of a hit on an enemy
-    std::vector<Surface> images;   // "damage.png"
+    Fight& fight;                 // its player counts the turn of a hit on an enemy
+    std::vector<Surface> images;  // "damage.png"
     Surface image;
     Rectangle rect;
 
-    std::shared_ptr<Character> receive;   // the victim
-    double dmg = 0;                       // damage still to subtract
+    std::shared_ptr<Character> receive;  // the victim
+    double dmg = 0;                      // damage still to subtract
     int flame = 0;
 };
 

@@ -2,8 +2,6 @@
 // the bullet, each ending in a direct hit, a guard or the avoid window.
 #include "combat/enemy_attack.hpp"
 
-#include <cmath>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/animation.hpp"
@@ -13,6 +11,8 @@
 #include "core/lookup.hpp"
 #include "core/media.hpp"
 #include "ui/message_window.hpp"
+
+#include <cmath>
 
 namespace osk {
 
@@ -148,10 +148,8 @@ LinearAttack::LinearAttack(Fight& f, const std::shared_ptr<Enemy>& a, const std:
 }
 
 void LinearAttack::update() {
-    if (media::key_held(SDLK_z))
-        dmgflag = true;
-    else if (media::key_held(SDLK_x))
-        guard = true;
+    if (media::key_held(SDLK_z)) dmgflag = true;
+    else if (media::key_held(SDLK_x)) guard = true;
     moving();
     crash();
     if (!alive()) return;

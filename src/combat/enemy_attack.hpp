@@ -1,11 +1,11 @@
 // The sprites of enemy attacks: the melee lunge and the bullet.
 #pragma once
 
+#include "core/sprite.hpp"
+
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include "core/sprite.hpp"
 
 namespace osk {
 
@@ -20,8 +20,7 @@ public:
 
     // Adds the attacker's roll to the window's pending damage; the attacker
     // lunges at `speed` pixels a frame.
-    NomalAttack(Fight& fight, const std::shared_ptr<Enemy>& attack, const std::shared_ptr<Player>& receive,
-                int speed);
+    NomalAttack(Fight& fight, const std::shared_ptr<Enemy>& attack, const std::shared_ptr<Player>& receive, int speed);
     // A step forward and back (two of each at speed 8), then the guard or
     // the window.
     void update() override;
@@ -30,7 +29,7 @@ public:
     std::shared_ptr<Enemy> attack;
     std::shared_ptr<Player> receive;
     int flame = 0;
-    bool dmgflag = false;   // a guard key was held during the lunge
+    bool dmgflag = false;  // a guard key was held during the lunge
 };
 
 // An enemy's projectile.
@@ -58,10 +57,10 @@ public:
     int offsetx, offsety;
     int direction;
     double speed;
-    bool guard = false;     // "x" is held on this frame
-    double dmg;             // dealt on arrival
+    bool guard = false;  // "x" is held on this frame
+    double dmg;          // dealt on arrival
     int flame = 0;
-    bool dmgflag = false;   // "z" was held while the bullet flew
+    bool dmgflag = false;  // "z" was held while the bullet flew
 };
 
 }  // namespace osk

@@ -2,11 +2,6 @@
 // order, and when none is left the floor is the player's again.
 #include "combat/enemy_technique.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-#include <utility>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/abnormal.hpp"
@@ -24,6 +19,11 @@
 #include "field/event.hpp"
 #include "ui/message_window.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
 namespace osk {
 
 namespace {
@@ -34,8 +34,8 @@ constexpr int QUICK_SPEED = 8;
 constexpr int BULLET_IMAGE = 0;
 constexpr double BULLET_SLOWEST = 3, BULLET_FASTEST = 9;
 constexpr int WIND_UP_SHORTEST = 50, WIND_UP_LONGEST = 100;
-constexpr int DARKENING = 7;       // the overlay of a magic wind-up
-constexpr int OVERLAY_FRAMES = 16; // frames in which the wind-ups darken the view
+constexpr int DARKENING = 7;        // the overlay of a magic wind-up
+constexpr int OVERLAY_FRAMES = 16;  // frames in which the wind-ups darken the view
 
 constexpr int CONDITIONS[] = {POISON, BLIND, BIND, HOST, COLD, CURSE};
 constexpr int BUFFS[] = {POWER, DEFENSE, MAGIC, SPEED};
@@ -136,9 +136,7 @@ EnemyTechnique::Queue EnemyTechnique::still_here(Queue& queue, Flag& flag) {
 
 bool EnemyTechnique::casters_left(Queue& queue, int& flag) { return !still_here(queue, flag).empty(); }
 
-std::size_t EnemyTechnique::bullets_in_flight() const {
-    return fight.bullets.size();
-}
+std::size_t EnemyTechnique::bullets_in_flight() const { return fight.bullets.size(); }
 
 // The traps the player stepped on leave the floor as they spring; a further
 // trap under the player springs at the next call.
@@ -212,8 +210,7 @@ bool EnemyTechnique::quick_lunge() {
     // A window another technique decided between the tell and the lunge
     // must not decide this one.
     prepare_window();
-    for (const auto& enemy : attackers)
-        spawn<NomalAttack>(fight, enemy, fight.shared_player(), QUICK_SPEED);
+    for (const auto& enemy : attackers) spawn<NomalAttack>(fight, enemy, fight.shared_player(), QUICK_SPEED);
     fight.rcvavoid.attack_charas.insert(fight.rcvavoid.attack_charas.end(), countered.begin(), countered.end());
     release(fight.dungeon.quick_attack);
     qickatck_flag = 0;
@@ -304,7 +301,7 @@ bool EnemyTechnique::add_buff2(std::pair<int, int> offset, int status) {
 bool EnemyTechnique::add_abnormal2(std::pair<int, int>, int condition) {
     if (still_here(fight.dungeon.add_abnormal[condition], adabnml_flag[condition]).empty()) return false;
     static const std::map<int, const char*> lines{
-        {POISON, "体に悪そうな匂いがする"}, {BLIND, "光が吸収されている"}, {BIND, "----------"},
+        {POISON, "体に悪そうな匂いがする"}, {BLIND, "光が吸収されている"},  {BIND, "----------"},
         {HOST, "敵の匂いが強まっていく"},   {COLD, "敵が咳を沢山している"}, {CURSE, "----------"},
     };
     set_game_state(MAKE_ABMORMAL);

@@ -32,17 +32,17 @@ public:
     Fight& fight;
     // The techniques pending, raised by the dungeon's hand-over. The staged
     // ones count 0 nothing, 1 first stage due, 2 second stage due.
-    bool attack_flag = false;    // magic attack
-    bool nmlatck_flag = false;   // melee attack
-    int qickatck_flag = 0;       // quick attack: wind-up, then strike
-    int lnr_flag = 0;            // projectiles: wind-up, then launch
-    bool bllt_flag = false;      // a bullet hit while others of its volley fly on
-    bool etrap_flag = false;     // laying a trap
-    bool trgr_flag = false;      // traps stepped on, waiting to spring
-    std::map<int, int> adbf_flag;      // buff techniques by status key
-    std::map<int, int> adabnml_flag;   // condition techniques by condition key
-    bool ctn_flag = false;       // an enemy that just acted has actions left this turn
-    bool pause_flag = false;     // the next update only clears this
+    bool attack_flag = false;         // magic attack
+    bool nmlatck_flag = false;        // melee attack
+    int qickatck_flag = 0;            // quick attack: wind-up, then strike
+    int lnr_flag = 0;                 // projectiles: wind-up, then launch
+    bool bllt_flag = false;           // a bullet hit while others of its volley fly on
+    bool etrap_flag = false;          // laying a trap
+    bool trgr_flag = false;           // traps stepped on, waiting to spring
+    std::map<int, int> adbf_flag;     // buff techniques by status key
+    std::map<int, int> adabnml_flag;  // condition techniques by condition key
+    bool ctn_flag = false;            // an enemy that just acted has actions left this turn
+    bool pause_flag = false;          // the next update only clears this
     // The quick attackers whose tell has played: the window after their
     // lunge counters them, and no window before it.
     std::vector<std::shared_ptr<Enemy>> told;

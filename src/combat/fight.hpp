@@ -4,8 +4,6 @@
 // this one context and reaches the others through it.
 #pragma once
 
-#include <memory>
-
 #include "combat/abnormal.hpp"
 #include "combat/damage.hpp"
 #include "combat/enemy_technique.hpp"
@@ -15,6 +13,8 @@
 #include "combat/transform.hpp"
 #include "combat/trigger_trap.hpp"
 #include "combat/waiting.hpp"
+
+#include <memory>
 
 namespace osk {
 

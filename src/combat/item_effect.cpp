@@ -3,14 +3,14 @@
 // of its status key.
 #include "combat/item_effect.hpp"
 
-#include <map>
-#include <typeinfo>
-
 #include "actors/player.hpp"
 #include "combat/fight.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "ui/message_window.hpp"
+
+#include <map>
+#include <typeinfo>
 
 namespace osk {
 
@@ -84,10 +84,8 @@ void ItemEffect::change_status() const {
     };
     if (key == STOMACH || key == HP) {
         const bool full = raise(p.status[key], 100);
-        if (key == STOMACH)
-            dungeon_message(fight.msgwnd, full ? "おなかいっぱいになった" : "おなかが回復した");
-        else
-            dungeon_message(fight.msgwnd, full ? "体力が完全に回復した" : "体力が回復した");
+        if (key == STOMACH) dungeon_message(fight.msgwnd, full ? "おなかいっぱいになった" : "おなかが回復した");
+        else dungeon_message(fight.msgwnd, full ? "体力が完全に回復した" : "体力が回復した");
     } else if (key == POWER || key == DEFENSE || key == MAGIC) {
         const bool full = raise(p.buff[key], 2);
         if (key == POWER) dungeon_message(fight.msgwnd, full ? "これ以上力が強くならない" : "力が強くなった");
@@ -98,7 +96,7 @@ void ItemEffect::change_status() const {
     } else if (auto it = p.condition.find(key); it != p.condition.end()) {
         // A cure: its line only when the condition was there.
         static const std::map<int, const char*> cured{
-            {POISON, "呼吸が楽になってきた"}, {BLIND, "目が見えるようになった"}, {BIND, "----------"},
+            {POISON, "呼吸が楽になってきた"}, {BLIND, "目が見えるようになった"},  {BIND, "----------"},
             {HOST, "体が軽くなってきた"},     {COLD, "匂いが分かるようになった"}, {CURSE, "----------"},
         };
         if (it->second > 0) dungeon_message(fight.msgwnd, cured.at(key));

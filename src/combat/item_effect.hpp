@@ -1,15 +1,13 @@
 // Using or eating an item in the dungeon.
 #pragma once
 
+#include "core/media.hpp"
 #include "core/rect.hpp"
-
-#include <utility>
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
-
-#include "core/media.hpp"
 
 namespace osk {
 
@@ -36,9 +34,9 @@ public:
     Rectangle rect;
 
     // The three strips of the sequence.
-    static constexpr int USING = 0;    // using an item
-    static constexpr int EATING = 1;   // eating a food
-    static constexpr int ACTING = 2;   // the after-glow of eating
+    static constexpr int USING = 0;   // using an item
+    static constexpr int EATING = 1;  // eating a food
+    static constexpr int ACTING = 2;  // the after-glow of eating
 
     // Strip -> its 16 frames; one table for the class, filled when the
     // sequence object is made.
@@ -46,7 +44,7 @@ public:
 
     // The selected item of the item, equipment, underfoot and shop menus.
     std::shared_ptr<Item> item;
-    int flame = 0;   // frame counter of the running strip
+    int flame = 0;  // frame counter of the running strip
 
 private:
     // The sequence over: idle again, and the game on to `next_state`.

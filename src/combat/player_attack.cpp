@@ -2,8 +2,6 @@
 // attack over the whole view.
 #include "combat/player_attack.hpp"
 
-#include <algorithm>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/abnormal.hpp"
@@ -17,6 +15,8 @@
 #include "field/event.hpp"
 #include "ui/message_window.hpp"
 
+#include <algorithm>
+
 namespace osk {
 
 namespace {
@@ -27,8 +27,8 @@ namespace {
 constexpr int TURN_BACK_BEFORE = 17;
 constexpr int IMPACT_FROM = 18;
 constexpr int IMPACT_BEFORE = 34;
-constexpr double HIT_BELOW = 0.8;         // a punch's odds
-constexpr double HAMPERED_HIT_BELOW = 0.1; // either form's, with a cold or a curse
+constexpr double HIT_BELOW = 0.8;           // a punch's odds
+constexpr double HAMPERED_HIT_BELOW = 0.1;  // either form's, with a cold or a curse
 
 // The special attack: at least this many frames, each of the 16 pictures
 // shown for 3; the odds of its strikes.
@@ -98,8 +98,7 @@ void PlayerNomalAttack::begin(std::pair<int, int>) {
         chara = std::monostate{};  // other things count as an empty cell
     }
     p.attack_action(0);
-    p.image = lookup_index(lookup(Character::images, p.name, "character sheet"), p.direction * 4 + 1,
-                           "walking frame");
+    p.image = lookup_index(lookup(Character::images, p.name, "character sheet"), p.direction * 4 + 1, "walking frame");
     sound("defense").play();
     const auto [fx, fy] = p.front_pos();
     rect.set_topleft({fx * GS, fy * GS});
@@ -176,10 +175,8 @@ void PlayerSpecialAttack::se_message() const {
 
 void PlayerSpecialAttack::attack_ojbect(const std::shared_ptr<Enemy>& chara, std::pair<int, int> offset) {
     const int pattern = atcptn.value_or(HUMAN);
-    if (pattern == BLIND || pattern == BIND || pattern == CURSE)
-        spawn<AddAbnormal>(fight, chara, pattern, offset);
-    else
-        spawn<Counter>(fight, fight.shared_player(), chara, offset);
+    if (pattern == BLIND || pattern == BIND || pattern == CURSE) spawn<AddAbnormal>(fight, chara, pattern, offset);
+    else spawn<Counter>(fight, fight.shared_player(), chara, offset);
 }
 
 void PlayerSpecialAttack::rest() {

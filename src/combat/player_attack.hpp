@@ -1,18 +1,16 @@
 // The player's attacks: the normal swing and the special attack.
 #pragma once
 
+#include "actors/character.hpp"
+#include "core/defs.hpp"
+#include "core/media.hpp"
 #include "core/rect.hpp"
-
-#include <utility>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
-
-#include "actors/character.hpp"
-#include "core/defs.hpp"
-#include "core/media.hpp"
 
 namespace osk {
 
@@ -48,9 +46,9 @@ public:
     // the attack object is made.
     static inline AttackSheets images{{HUMAN, {}}, {RYU, {}}};
 
-    int flame = 0;           // frame counter of the swing
-    Occupant chara;          // what stood in front when the swing began
-    bool iswall = false;     // the dragon's swing faces a breakable wall
+    int flame = 0;        // frame counter of the swing
+    Occupant chara;       // what stood in front when the swing began
+    bool iswall = false;  // the dragon's swing faces a breakable wall
 
 private:
     // The first frame: what is in front, and the lunge toward it.
@@ -80,10 +78,10 @@ public:
     static inline AttackSheets images{{HUMAN, {}}, {RYU, {}}, {EQUIPMENT, {}}};
 
     int flame = 0;
-    bool receive = false;         // an enemy has been engaged
-    bool struck = false;          // an engaged enemy was struck, not only missed
-    std::vector<std::shared_ptr<EnemyAvoid>> misses;   // the dodges of this attack
-    std::optional<int> atcptn;    // the form, or the used item's status key
+    bool receive = false;                             // an enemy has been engaged
+    bool struck = false;                              // an engaged enemy was struck, not only missed
+    std::vector<std::shared_ptr<EnemyAvoid>> misses;  // the dodges of this attack
+    std::optional<int> atcptn;                        // the form, or the used item's status key
 
 private:
     // Idle again, ready for the next attack.

@@ -3,9 +3,6 @@
 // play the outcome out over each attacker.
 #include "combat/receive_avoid.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/animation.hpp"
@@ -18,6 +15,9 @@
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "ui/message_window.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace osk {
 
@@ -50,8 +50,7 @@ void ReceiveAvoid::hit_player(double dmg) const {
 
 void ReceiveAvoid::close(std::pair<int, int> offset) {
     for (const auto& enemy : attack_charas) spawn<Counter>(fight, receive, enemy, offset);
-    if (!attack_charas.empty())
-        set_game_state(COUNTER);
+    if (!attack_charas.empty()) set_game_state(COUNTER);
     else  // no one to play it out: the state the counters would have set
         set_game_state((avoid == 1 || counter == 1) ? WAITING : DUNGEON_DAMAGE);
     attack_charas.clear();
@@ -62,10 +61,8 @@ void ReceiveAvoid::update(std::pair<int, int> offset) {
     const bool z = media::key_held(SDLK_z), x = media::key_held(SDLK_x);
     Player& player = *receive;
     if (flame < max_flame && avoid == 0 && counter == 0) {
-        if (z)
-            avoid = 1;
-        else if (x && player.condition.at(BIND) == 0)
-            counter = 1;
+        if (z) avoid = 1;
+        else if (x && player.condition.at(BIND) == 0) counter = 1;
         if (flame < 16) {
             if (flame == 0) {
                 rect.set_topleft(player.rect.topleft());

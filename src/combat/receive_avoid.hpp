@@ -2,12 +2,12 @@
 // counter it.
 #pragma once
 
+#include "combat/trans_effect.hpp"
+#include "core/rect.hpp"
+
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include "combat/trans_effect.hpp"
-#include "core/rect.hpp"
 
 namespace osk {
 
@@ -40,7 +40,7 @@ public:
     void reset();
 
     Fight& fight;
-    std::vector<Surface> images;   // "magic_receive.png"
+    std::vector<Surface> images;  // "magic_receive.png"
     Surface image;
     Rectangle rect;
 
@@ -48,12 +48,12 @@ public:
     static inline std::shared_ptr<Player> receive;
 
     int flame = 0;
-    int max_flame = 20;    // length of the window, in frames
-    int avoid = 0;         // 0 no key, 1 in time, 2 late
-    int counter = 0;       // 0 no key, 1 in time, 2 late
-    double alldmg = 0;     // damage summed over the attacks under way
-    std::shared_ptr<TransEffect> effect;   // the window's overlay
-    std::vector<std::shared_ptr<Enemy>> attack_charas;   // whom the window answers
+    int max_flame = 20;                                 // length of the window, in frames
+    int avoid = 0;                                      // 0 no key, 1 in time, 2 late
+    int counter = 0;                                    // 0 no key, 1 in time, 2 late
+    double alldmg = 0;                                  // damage summed over the attacks under way
+    std::shared_ptr<TransEffect> effect;                // the window's overlay
+    std::vector<std::shared_ptr<Enemy>> attack_charas;  // whom the window answers
 
 private:
     // The frame that decides: a counter over each attacker, or the state

@@ -1,9 +1,9 @@
 // A full-view translucent overlay over the play view.
 #pragma once
 
-#include <vector>
-
 #include "core/sprite.hpp"
+
+#include <vector>
 
 namespace osk {
 

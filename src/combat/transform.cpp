@@ -47,7 +47,7 @@ void Transform::se_message(int sgn) {
     if (sgn == 0) {
         sound("step").play();
         dungeon_message(fight.msgwnd, p.revival ? "妖片が一気に輝きだした/眩い光が消えつつある意識を甦らせる"
-                                           : "体が光に包まれている");
+                                                : "体が光に包まれている");
         return;
     }
     if (p.revival) {

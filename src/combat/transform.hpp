@@ -1,15 +1,12 @@
 // The change between the human and the dragon form, and the revival.
 #pragma once
 
+#include "combat/trans_effect.hpp"
 #include "core/rect.hpp"
 
-#include <vector>
-
-#include <utility>
-
 #include <memory>
-
-#include "combat/trans_effect.hpp"
+#include <utility>
+#include <vector>
 
 namespace osk {
 
@@ -26,10 +23,10 @@ public:
     void se_message(int sgn);
 
     Fight& fight;
-    std::vector<Surface> images;   // "magic_attack.png"
+    std::vector<Surface> images;  // "magic_attack.png"
     Surface image;
     Rectangle rect;
-    int flame = 0;   // frame counter of the running sequence
+    int flame = 0;  // frame counter of the running sequence
 
     // The overlay started on the sequence's first frame; none until then.
     std::shared_ptr<TransEffect> effect;

@@ -1,21 +1,20 @@
 // Traps: the laying animation of an enemy and the trap springing under the
 // player.
-#include "combat/trigger_trap.hpp"
-
-#include <algorithm>
-#include <cmath>
-#include <tuple>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "assets/image.hpp"
 #include "combat/damage.hpp"
 #include "combat/fight.hpp"
+#include "combat/trigger_trap.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "ui/message_window.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 namespace osk {
 
@@ -23,17 +22,21 @@ namespace {
 
 constexpr int TRAP_CHIP = 5;
 constexpr int TRAP_DAMAGE = 10;
-constexpr int FRAMES = 16;    // frames of a sheet
-constexpr int FLASH = 0;      // the overlay of a sprung trap
+constexpr int FRAMES = 16;  // frames of a sheet
+constexpr int FLASH = 0;    // the overlay of a sprung trap
 constexpr double FLASH_MOST = 240;
 constexpr double POWER_FLOOR = 120;
 
 }  // namespace
 
-SetTrap::SetTrap(Fight& f, std::shared_ptr<Enemy> attack, std::shared_ptr<Player> receive,
-                 std::pair<int, int> offset)
-    : Animation(attack, offset, images), fight(f), attack(std::move(attack)), receive(std::move(receive)),
-      offset(offset), offsetx(offset.first), offsety(offset.second) {}
+SetTrap::SetTrap(Fight& f, std::shared_ptr<Enemy> attack, std::shared_ptr<Player> receive, std::pair<int, int> offset)
+    : Animation(attack, offset, images),
+      fight(f),
+      attack(std::move(attack)),
+      receive(std::move(receive)),
+      offset(offset),
+      offsetx(offset.first),
+      offsety(offset.second) {}
 
 void SetTrap::update() {
     if (flame < FRAMES) {
@@ -127,8 +130,6 @@ void TriggerTrap::update() {
     set_game_state(DUNGEON_DAMAGE);
 }
 
-void TriggerTrap::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
-    draw_at(screen, image, rect, offset);
-}
+void TriggerTrap::draw(SDL_Surface* screen, std::pair<int, int> offset) const { draw_at(screen, image, rect, offset); }
 
 }  // namespace osk

@@ -2,13 +2,13 @@
 // the player.
 #pragma once
 
-#include <memory>
-#include <utility>
-#include <vector>
-
 #include "combat/animation.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/rect.hpp"
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace osk {
 
@@ -23,7 +23,7 @@ class Player;
 class SetTrap : public Animation {
 public:
     static inline SpriteGroup* containers = nullptr;
-    static inline std::vector<Surface> images;   // "magic_attack.png"
+    static inline std::vector<Surface> images;  // "magic_attack.png"
 
     SetTrap(Fight& fight, std::shared_ptr<Enemy> attack, std::shared_ptr<Player> receive, std::pair<int, int> offset);
     void update() override;
@@ -33,11 +33,11 @@ public:
     bool qualifies(int x, int y) const;
 
     Fight& fight;
-    std::shared_ptr<Enemy> attack;     // who lays the trap
-    std::shared_ptr<Player> receive;   // who it is laid for
+    std::shared_ptr<Enemy> attack;    // who lays the trap
+    std::shared_ptr<Player> receive;  // who it is laid for
     std::pair<int, int> offset;
     int offsetx, offsety;
-    int x = -1, y = -1;   // the trap's cell, once laid
+    int x = -1, y = -1;  // the trap's cell, once laid
 
 private:
     // Puts the trap on a drawn cell around the player; none when no
@@ -59,14 +59,14 @@ public:
     static double flash(double hp);
 
     Fight& fight;
-    std::vector<Surface> images;   // "magic_receive.png"
+    std::vector<Surface> images;  // "magic_receive.png"
     Surface image;
     Rectangle rect;
 
-    std::shared_ptr<Player> receive;       // the player caught
+    std::shared_ptr<Player> receive;  // the player caught
     int flame = 0;
-    bool avoid = false;                    // the dodge key was pressed
-    std::shared_ptr<TransEffect> effect;   // this sequence's flash, if any
+    bool avoid = false;                   // the dodge key was pressed
+    std::shared_ptr<TransEffect> effect;  // this sequence's flash, if any
 };
 
 }  // namespace osk

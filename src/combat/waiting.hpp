@@ -15,7 +15,7 @@ public:
     Fight& fight;
 
     int flame = 0;
-    bool waitflag = false;   // a wait has been asked for
+    bool waitflag = false;  // a wait has been asked for
 };
 
 }  // namespace osk

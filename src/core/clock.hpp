@@ -16,8 +16,8 @@ public:
     double frame_rate() const;
 
 private:
-    uint64_t last_ = 0;      // the previous frame's due time, in performance-counter ticks
-    uint64_t previous_ = 0;  // when the previous frame ended
+    uint64_t last_ = 0;           // the previous frame's due time, in performance-counter ticks
+    uint64_t previous_ = 0;       // when the previous frame ended
     std::deque<double> lengths_;  // seconds
 };
 

@@ -4,10 +4,10 @@
 // as decimal numbers.
 #pragma once
 
+#include "core/rect.hpp"
+
 #include <array>
 #include <utility>
-
-#include "core/rect.hpp"
 
 namespace osk {
 
@@ -28,7 +28,14 @@ inline constexpr int DIRECTION_COUNT = 8;
 
 // One cell's step in each direction (x grows right, y grows down).
 inline constexpr std::array<std::pair<int, int>, DIRECTION_COUNT> DIRECTION_STEP{{
-    {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1},
+    {0, 1},
+    {-1, 1},
+    {-1, 0},
+    {-1, -1},
+    {0, -1},
+    {1, -1},
+    {1, 0},
+    {1, 1},
 }};
 
 // Status keys: 0-8 index `status`, 2-5 also `buff`, 9-14 are the conditions.

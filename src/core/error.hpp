@@ -10,8 +10,7 @@ namespace osk {
 
 class GameError : public std::runtime_error {
 public:
-    GameError(std::string kind, const std::string& message)
-        : std::runtime_error(message), kind_(std::move(kind)) {}
+    GameError(std::string kind, const std::string& message) : std::runtime_error(message), kind_(std::move(kind)) {}
     const std::string& kind() const { return kind_; }
 
 private:

@@ -2,12 +2,12 @@
 // changes through one door.
 #pragma once
 
+#include "core/defs.hpp"
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-
-#include "core/defs.hpp"
 
 namespace osk {
 

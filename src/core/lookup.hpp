@@ -2,10 +2,10 @@
 // error with a message, never undefined behaviour.
 #pragma once
 
+#include "core/error.hpp"
+
 #include <string>
 #include <vector>
-
-#include "core/error.hpp"
 
 namespace osk {
 
@@ -15,8 +15,7 @@ auto& lookup(Map& m, const Key& key, const std::string& what) {
     if (it == m.end()) {
         if constexpr (std::is_convertible_v<Key, std::string>)
             throw DataError("no " + what + " named \"" + std::string(key) + "\"");
-        else
-            throw DataError("no " + what + " " + std::to_string(key));
+        else throw DataError("no " + what + " " + std::to_string(key));
     }
     return it->second;
 }

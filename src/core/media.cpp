@@ -1,23 +1,22 @@
 #include "core/media.hpp"
 
+#include "core/defs.hpp"
+#include "core/error.hpp"
+
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_opengl.h>
 #include <SDL_ttf.h>
 #include <X11/Xlib.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <unordered_set>
-
-#include "core/defs.hpp"
-#include "core/error.hpp"
 
 namespace osk {
 
@@ -218,8 +217,8 @@ bool audio_open() { return g_audio; }
 SDL_Surface* open_window(int width, int height, const std::string& caption) {
     if (!g_running) throw MediaError("open_window: the media layer is not started");
     if (!g_window) {
-        g_window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                    width, height, 0);
+        g_window =
+            SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, 0);
         if (!g_window) throw MediaError(sdl_error("SDL_CreateWindow"));
         // The presentation is chosen with the window's first surface: the
         // window itself is made while the question is still out.
@@ -306,8 +305,7 @@ void quit() {
 
 Surface blank_surface(int width, int height) {
     SDL_Surface* scr = media::screen();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, scr->format->BitsPerPixel,
-                                                    scr->format->format);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, scr->format->BitsPerPixel, scr->format->format);
     if (!s) throw MediaError(sdl_error("SDL_CreateRGBSurfaceWithFormat"));
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     return own(s);
@@ -396,7 +394,8 @@ Surface mirror_surface(SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
         const uint8_t* src = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
         uint8_t* dst = static_cast<uint8_t*>(m->pixels) + y * m->pitch;
-        for (int x = 0; x < s->w; ++x) std::memcpy(dst + (s->w - 1 - x) * bpp, src + x * bpp, static_cast<std::size_t>(bpp));
+        for (int x = 0; x < s->w; ++x)
+            std::memcpy(dst + (s->w - 1 - x) * bpp, src + x * bpp, static_cast<std::size_t>(bpp));
     }
     SDL_UnlockSurface(s);
     uint32_t key = 0;

@@ -3,14 +3,13 @@
 // owned handles; fonts and music keep the bytes they stream from alive.
 #pragma once
 
-#include <SDL.h>
+#include "core/rect.hpp"
 
+#include <SDL.h>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/rect.hpp"
 
 typedef struct _TTF_Font TTF_Font;
 struct Mix_Chunk;
@@ -136,7 +135,7 @@ public:
     Sound& operator=(const Sound&) = delete;
     void set_volume(double v);  // 0 to 1
     double volume() const { return volume_; }
-    void play();                // once, on a free channel, and counted
+    void play();  // once, on a free channel, and counted
     // How many times the game has played the sound since it was loaded,
     // heard or not (no free channel, no device): what the game did, as the
     // mixer's channels cannot tell once a short sound has ended.

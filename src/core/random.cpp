@@ -1,8 +1,8 @@
 #include "core/random.hpp"
 
-#include <string>
-
 #include "core/error.hpp"
+
+#include <string>
 
 namespace osk {
 
@@ -36,8 +36,7 @@ double Random::take(Kind kind) {
 }
 
 int Random::randint(int a, int b) {
-    if (a > b)
-        throw RangeError("randint: empty range [" + std::to_string(a) + ", " + std::to_string(b) + "]");
+    if (a > b) throw RangeError("randint: empty range [" + std::to_string(a) + ", " + std::to_string(b) + "]");
     if (!queued_.empty()) {
         const double v = take(Kind::INTEGER);
         if (v != static_cast<double>(static_cast<int>(v)) || v < a || v > b)

@@ -18,11 +18,11 @@ public:
         double value;
     };
 
-    Random();                       // seeded from the operating system
+    Random();  // seeded from the operating system
     explicit Random(uint64_t seed);
     void seed(uint64_t s);
-    int randint(int a, int b);      // uniform in [a, b]; a > b is an error
-    double random();                // uniform in [0, 1)
+    int randint(int a, int b);           // uniform in [a, b]; a > b is an error
+    double random();                     // uniform in [0, 1)
     double uniform(double a, double b);  // a + (b - a) * random()
     // Draws decided in advance: the next draws take these values in order
     // before the engine is asked again (randint a whole number of its range,

@@ -4,12 +4,12 @@
 // there, as every sprite of the game is made.
 #pragma once
 
+#include "core/media.hpp"
+#include "core/rect.hpp"
+
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include "core/media.hpp"
-#include "core/rect.hpp"
 
 namespace osk {
 
@@ -43,7 +43,7 @@ public:
     SpriteGroup& operator=(const SpriteGroup&) = delete;
     ~SpriteGroup();
 
-    void add(const std::shared_ptr<Sprite>& s);     // once; joining order kept
+    void add(const std::shared_ptr<Sprite>& s);  // once; joining order kept
     void remove(const std::shared_ptr<Sprite>& s);
     bool has(const std::shared_ptr<Sprite>& s) const;
     // Updates the members present when the call began, in joining order.

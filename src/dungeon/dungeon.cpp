@@ -1,9 +1,5 @@
 #include "dungeon/dungeon.hpp"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
@@ -20,6 +16,10 @@
 #include "field/script_check.hpp"
 #include "ui/message_window.hpp"
 #include "ui/window.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace osk {
 
@@ -256,8 +256,8 @@ void Dungeon::make_map() {
         // Single open cells walled in on their four sides become rock.
         for (int y = 4; y <= row - 5; ++y)
             for (int x = 4; x <= col - 5; ++x)
-                if (at(map, y, x) == 0 && at(map, y - 1, x) != 0 && at(map, y, x - 1) != 0 &&
-                    at(map, y + 1, x) != 0 && at(map, y, x + 1) != 0)
+                if (at(map, y, x) == 0 && at(map, y - 1, x) != 0 && at(map, y, x - 1) != 0 && at(map, y + 1, x) != 0 &&
+                    at(map, y, x + 1) != 0)
                     at(map, y, x) = 1;
     } else if (num == 22) {
         fill_pockets();

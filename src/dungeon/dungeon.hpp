@@ -1,14 +1,14 @@
 // The dungeon: generated floors or a fixed dungeon map, played in turns.
 #pragma once
 
+#include "field/map.hpp"
+
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "field/map.hpp"
 
 namespace osk {
 
@@ -21,10 +21,10 @@ class Window;
 
 // One row of the dungeon table.
 struct DungeonConsts {
-    double turing = 0;   // weight of the far ring of a cell's neighbourhood
-    int floor = 0;       // chip of an open cell
-    int wall = 0;        // chip of a solid cell
-    int min_flame = 0;   // bounds of the avoid and dodge windows, in frames
+    double turing = 0;  // weight of the far ring of a cell's neighbourhood
+    int floor = 0;      // chip of an open cell
+    int wall = 0;       // chip of a solid cell
+    int min_flame = 0;  // bounds of the avoid and dodge windows, in frames
     int max_flame = 0;
 };
 
@@ -59,8 +59,7 @@ public:
     static const int MOST_CREATION_FRAMES;
     // The value of `num` at the creation step that reads the event file.
     static const int EVENT_FILE_STEP;
-    void update_charas(Map& next_world, Window& wnd, MessageWindow& msgwnd, Damage& damage,
-                       EnemyTechnique& enemytcnq);
+    void update_charas(Map& next_world, Window& wnd, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq);
     void update_effect();
     void spawn_charas();
     void display_msgwnd(Window& wnd, MessageWindow& msgwnd);
@@ -96,25 +95,25 @@ public:
     std::pair<int, int> arrival_cell(bool generated) const;
 
     DungeonConsts teisuu;
-    std::vector<std::shared_ptr<Character>> exist_charas;   // present now, the player first
-    std::vector<std::pair<int, int>> chara_nextpos;         // cells claimed by stepping characters
+    std::vector<std::shared_ptr<Character>> exist_charas;  // present now, the player first
+    std::vector<std::pair<int, int>> chara_nextpos;        // cells claimed by stepping characters
 
     // The technique queues: enemies waiting for their technique to run.
     EnemyQueue attack, nomal_attack, quick_attack, linear_attack, etrap;
-    std::vector<std::shared_ptr<Event>> trigger;   // traps stepped on, waiting to spring
-    std::map<int, EnemyQueue> add_buff;            // POWER, DEFENSE, MAGIC, SPEED
-    std::map<int, EnemyQueue> add_abnormal;        // POISON, BLIND, BIND, HOST, COLD, CURSE
+    std::vector<std::shared_ptr<Event>> trigger;  // traps stepped on, waiting to spring
+    std::map<int, EnemyQueue> add_buff;           // POWER, DEFENSE, MAGIC, SPEED
+    std::map<int, EnemyQueue> add_abnormal;       // POISON, BLIND, BIND, HOST, COLD, CURSE
 
-    int tern = 0;              // the floor's turn counter
-    int leave_list_tern = 0;   // frames since the claims were emptied
-    int msg_flame = 0;         // frames the dungeon message has been up
-    int genflame = 0;          // the player's steps, for respawning
-    int floor = 0;             // number of the floor in this visit
-    bool rogue = true;         // floors generated, else read from the map file
-    std::shared_ptr<TransEffect> effect;   // the enemy-near overlay
-    int most_r = 0;            // the largest chase radius of this frame
-    int find_chara = 0;        // enemies chasing the player this frame
-    int dest_x = 0, dest_y = 0;   // the arrival cell
+    int tern = 0;                         // the floor's turn counter
+    int leave_list_tern = 0;              // frames since the claims were emptied
+    int msg_flame = 0;                    // frames the dungeon message has been up
+    int genflame = 0;                     // the player's steps, for respawning
+    int floor = 0;                        // number of the floor in this visit
+    bool rogue = true;                    // floors generated, else read from the map file
+    std::shared_ptr<TransEffect> effect;  // the enemy-near overlay
+    int most_r = 0;                       // the largest chase radius of this frame
+    int find_chara = 0;                   // enemies chasing the player this frame
+    int dest_x = 0, dest_y = 0;           // the arrival cell
 
 private:
     // The player, or none before the first floor.
@@ -144,11 +143,11 @@ private:
     void read_ahead();
     void forget_read_ahead();
 
-    HeldTune tune_before_event_file_;   // the tune as it was before this floor's event file
+    HeldTune tune_before_event_file_;  // the tune as it was before this floor's event file
     std::optional<Bytes> event_file_ahead_;
     std::shared_ptr<ArchiveReader> tunes_archive_ahead_;
     bool play_before_event_file_ = true;
-    int builds_ = 0;   // the builds of this floor that found no room
+    int builds_ = 0;  // the builds of this floor that found no room
     // The arrival cell is the one a move or story names, not one drawn.
     bool arrival_named_ = false;
 };

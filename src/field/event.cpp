@@ -18,11 +18,14 @@ void Event::draw(SDL_Surface* screen, std::pair<int, int> offset) const {
 
 MoveEvent::MoveEvent(std::pair<int, int> pos, int chip, std::string dest, std::pair<int, int> dest_pos, int kind,
                      std::string msg)
-    : Event(pos, chip), dest_map(std::move(dest)), dest_x(dest_pos.first), dest_y(dest_pos.second), roglike(kind),
+    : Event(pos, chip),
+      dest_map(std::move(dest)),
+      dest_x(dest_pos.first),
+      dest_y(dest_pos.second),
+      roglike(kind),
       message(std::move(msg)) {}
 
-TalkEvent::TalkEvent(std::pair<int, int> pos, int chip, std::string script, int dir, int step, int state, int c,
-                     int v)
+TalkEvent::TalkEvent(std::pair<int, int> pos, int chip, std::string script, int dir, int step, int state, int c, int v)
     : Event(pos, chip), name(std::move(script)), direction(dir), story(step), next_state(state), count(c), vanish(v) {}
 
 Signboard::Signboard(std::pair<int, int> pos, int chip, std::string msg) : Event(pos, chip), message(std::move(msg)) {}
@@ -34,8 +37,8 @@ Trap::Trap(std::pair<int, int> pos, int chip, int damage) : Event(pos, chip), at
 
 Object::Object(std::pair<int, int> pos, int chip) : Event(pos, chip) {}
 
-Item::Item(std::pair<int, int> pos, int chip, std::string item_name, std::pair<int, double> effect,
-           std::string text, int cost)
+Item::Item(std::pair<int, int> pos, int chip, std::string item_name, std::pair<int, double> effect, std::string text,
+           int cost)
     : Event(pos, chip), name(std::move(item_name)), status(effect), explain(std::move(text)), price(cost) {}
 
 Food::Food(std::pair<int, int> pos, int chip, std::string item_name, std::pair<int, double> effect, std::string text,

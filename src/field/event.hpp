@@ -2,15 +2,15 @@
 // floor. They are plain objects, told apart by their class.
 #pragma once
 
+#include "assets/lines.hpp"
+#include "core/media.hpp"
+#include "core/rect.hpp"
+
 #include <deque>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "core/media.hpp"
-#include "assets/lines.hpp"
-#include "core/rect.hpp"
 
 namespace osk {
 
@@ -43,7 +43,7 @@ public:
 
     std::string dest_map;
     int dest_x = 0, dest_y = 0;
-    int roglike = 0;   // 0 a town, above 0 generated floors, below 0 a fixed dungeon map
+    int roglike = 0;  // 0 a town, above 0 generated floors, below 0 a fixed dungeon map
     std::string message;
 };
 
@@ -95,8 +95,7 @@ public:
     void story_walk(const Command& text, Player& player);
     void story_wait(const Command& text, MessageWindow& msgwnd, Map& map_or_dungeon);
     void story_move(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon, Map& next_world);
-    void story_move2(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
-                     Map& next_world);
+    void story_move2(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon, Map& next_world);
 
     std::string name;
     int direction = -1;

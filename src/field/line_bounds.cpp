@@ -1,7 +1,5 @@
 #include "field/line_bounds.hpp"
 
-#include <memory>
-
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
 #include "assets/lines.hpp"
@@ -16,6 +14,8 @@
 #include "field/story_commands.hpp"
 #include "ui/window.hpp"
 
+#include <memory>
+
 namespace osk {
 
 namespace {
@@ -29,8 +29,7 @@ bool town_state(int s) {
 }
 bool dungeon_state(int s) {
     return s == DUNGEON_FIELD || s == DUNGEON_TALK || s == DUNGEON_COMMAND || s == DUNGEON_MOVE_SELECT ||
-           s == DUNGEON_CREATE || s == DUNGEON_STORY_WAIT || (s >= DUNGEON_MESSAGE && s <= TRANSFORM) ||
-           s == GAME_OVER;
+           s == DUNGEON_CREATE || s == DUNGEON_STORY_WAIT || (s >= DUNGEON_MESSAGE && s <= TRANSFORM) || s == GAME_OVER;
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ int coordinate_field(const Row& r, std::size_t i) {
     const int v = r.integer(i);
     if (v < -CELL_LIMIT || v > CELL_LIMIT)
         throw DataError(field_of(r, i) + "coordinate " + std::to_string(v) + " is beyond " +
-                         std::to_string(CELL_LIMIT) + " either way");
+                        std::to_string(CELL_LIMIT) + " either way");
     return v;
 }
 
@@ -47,8 +46,7 @@ std::pair<int, int> cell_field(const Row& r, std::size_t i, const Ground* ground
     const int x = coordinate_field(r, i), y = coordinate_field(r, i + 1);
     if (ground && !ground->generated && (x < 0 || y < 0 || x >= ground->col || y >= ground->row))
         throw DataError(field_of(r, i) + "(" + std::to_string(x) + "," + std::to_string(y) + ") lies outside the " +
-                         std::to_string(ground->col) + " x " + std::to_string(ground->row) + " grid of " +
-                         ground->file);
+                        std::to_string(ground->col) + " x " + std::to_string(ground->row) + " grid of " + ground->file);
     return {x, y};
 }
 
@@ -56,7 +54,7 @@ int chip_field(const Row& r, std::size_t i) {
     const int chip = r.integer(i);
     if (chip < 0 || static_cast<std::size_t>(chip) >= Map::images.size())
         throw DataError(field_of(r, i) + "map chip " + std::to_string(chip) + " has no picture (there are " +
-                         std::to_string(Map::images.size()) + " in mapchip.dat)");
+                        std::to_string(Map::images.size()) + " in mapchip.dat)");
     return chip;
 }
 
@@ -83,7 +81,7 @@ int pause_field(const Row& r, std::size_t i) {
     if (frames < 0) throw DataError(field_of(r, i) + std::to_string(frames) + " frames is below 0");
     if (frames > STORY_PAUSE_LIMIT)
         throw DataError(field_of(r, i) + std::to_string(frames) + " frames is longer than the " +
-                         std::to_string(STORY_PAUSE_LIMIT) + " (one minute) a story may pause");
+                        std::to_string(STORY_PAUSE_LIMIT) + " (one minute) a story may pause");
     return frames;
 }
 
@@ -91,8 +89,8 @@ int move_kind_field(const Row& r, std::size_t i) {
     const int kind = r.integer(i);
     if (kind < -MOST_FLOORS || kind > MOST_FLOORS)
         throw DataError(field_of(r, i) + "move kind " + std::to_string(kind) + " is not from " +
-                         std::to_string(-MOST_FLOORS) + " to " + std::to_string(MOST_FLOORS) +
-                         " (the floors a dungeon can have)");
+                        std::to_string(-MOST_FLOORS) + " to " + std::to_string(MOST_FLOORS) +
+                        " (the floors a dungeon can have)");
     return kind;
 }
 
@@ -128,7 +126,8 @@ void check_enemy_line(const Row& r) {
     if (r.fields.size() != f.count)
         throw DataError(r.where() + ": " + r.fields[0] + " takes " + std::to_string(f.count - 1) + " fields, found " +
                         std::to_string(r.fields.size() - 1));
-    if (!Character::images.count(r.text(1))) throw DataError(field_of(r, 1) + "no character sheet \"" + r.text(1) + "\"");
+    if (!Character::images.count(r.text(1)))
+        throw DataError(field_of(r, 1) + "no character sheet \"" + r.text(1) + "\"");
     const int movetype = r.integer(f.movetype);
     if (movetype != STOP && movetype != MOVE)
         throw DataError(field_of(r, f.movetype) + "movetype " + r.text(f.movetype) + " is not 0 (STOP) or 1 (MOVE)");
@@ -142,7 +141,8 @@ void check_enemy_line(const Row& r) {
     for (std::size_t i = code; i < code + 4; ++i) {
         const int c = r.integer(i);
         if (c < 0 || c > LAST_CODE)
-            throw DataError(field_of(r, i) + "technique " + r.text(i) + " is not from 0 to " + std::to_string(LAST_CODE));
+            throw DataError(field_of(r, i) + "technique " + r.text(i) + " is not from 0 to " +
+                            std::to_string(LAST_CODE));
         speed_buff = speed_buff || c == SPEED_BUFF_CODE;
     }
     const auto within = [&](std::size_t i, const char* what, int least, int most, const std::string& why) {
@@ -180,11 +180,13 @@ void dungeon_row_field(const Row& r, std::size_t dest, std::size_t kind, const G
 void check_event_line(const Row& r, const Ground& ground) {
     const std::string& type = r.fields[0];
     if (ground.generated && type == "ENEMY2")
-        throw DataError(r.where() + ": an enemy placed on a cell of a generated floor, where no cell is open "
-                                    "on every floor (ENEMY draws one)");
+        throw DataError(r.where() +
+                        ": an enemy placed on a cell of a generated floor, where no cell is open "
+                        "on every floor (ENEMY draws one)");
     if (ground.generated && type == "TALK")
-        throw DataError(r.where() + ": a story event on a generated floor, where no cell is open on every "
-                                    "floor (it goes on a fixed floor)");
+        throw DataError(r.where() +
+                        ": a story event on a generated floor, where no cell is open on every "
+                        "floor (it goes on a fixed floor)");
     if (type == "ENEMY" || type == "ENEMY2") check_enemy_line(r);
     if (type == "CHARA" || type == "ENEMY2") {
         cell_field(r, 2, &ground);

@@ -5,13 +5,13 @@
 // and the field.
 #pragma once
 
+#include "core/media.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "core/media.hpp"
 
 namespace osk {
 

@@ -1,7 +1,5 @@
 #include "field/map.hpp"
 
-#include <algorithm>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
@@ -16,6 +14,8 @@
 #include "field/line_bounds.hpp"
 #include "field/map_file.hpp"
 #include "ui/command_window.hpp"
+
+#include <algorithm>
 
 namespace osk {
 
@@ -110,10 +110,8 @@ void Map::update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, Ene
     const auto snapshot = charas;
     for (const auto& c : snapshot) {
         if (std::find(charas.begin(), charas.end(), c) == charas.end()) continue;
-        if (auto* player = dynamic_cast<Player*>(c.get()))
-            player->update(*this, next_world, msgwnd, damage, enemytcnq);
-        else
-            c->update(*this);
+        if (auto* player = dynamic_cast<Player*>(c.get())) player->update(*this, next_world, msgwnd, damage, enemytcnq);
+        else c->update(*this);
     }
 }
 
@@ -238,7 +236,8 @@ void Map::load_event(const Bytes& bytes) {
     }
     // Enemies placed on a fixed floor stand on open ground of their own.
     if (const Ground g = ground(); g.dungeon && !g.generated)
-        check_enemy_cells(rows, [this](int x, int y) { return chip_at(x, y); }, g.file);
+        check_enemy_cells(
+            rows, [this](int x, int y) { return chip_at(x, y); }, g.file);
 }
 
 void Map::event_line(const Row& data, bool special) {
@@ -303,7 +302,8 @@ void Map::create_enemy(const Row& d) {
     const int movetype = d.integer(2);
     Status status = enemy_status(d, 3);
     const auto atcptns = codes(d, 9);
-    const auto cell = random_cell([this](int x, int y) { return walkable_chip(x, y) && !get_event(x, y) && !get_chara(x, y); });
+    const auto cell =
+        random_cell([this](int x, int y) { return walkable_chip(x, y) && !get_event(x, y) && !get_chara(x, y); });
     if (!cell) throw NoFreeCell(d.where() + ": no free cell for the enemy on the map " + name);
     charas.push_back(std::make_shared<Enemy>(enemy_name, *cell, DOWN, movetype, *this, std::move(status), atcptns, 1));
 }
@@ -335,8 +335,7 @@ void Map::create_talk(const Row& d) {
     const int dir = d.direction(5, true);
     const int next_state = d.integer(7);  // held to what this map can play by check_event_line
     const int count = d.integer(8), vanish = d.integer(9);
-    events.push_back(
-        std::make_shared<TalkEvent>(std::pair{x, y}, chip, script, dir, story, next_state, count, vanish));
+    events.push_back(std::make_shared<TalkEvent>(std::pair{x, y}, chip, script, dir, story, next_state, count, vanish));
 }
 
 void Map::create_signboard(const Row& d) {

@@ -2,6 +2,9 @@
 // map objects, read from its map file and its event file.
 #pragma once
 
+#include "core/error.hpp"
+#include "core/media.hpp"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,9 +12,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "core/error.hpp"
-#include "core/media.hpp"
 
 namespace osk {
 

@@ -1,9 +1,9 @@
 #include "field/map_file.hpp"
 
-#include <cstdint>
-
 #include "core/error.hpp"
 #include "field/line_bounds.hpp"
+
+#include <cstdint>
 
 namespace osk {
 

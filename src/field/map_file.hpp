@@ -2,10 +2,10 @@
 // outside the grid, then one chip byte per cell, row by row.
 #pragma once
 
+#include "core/media.hpp"
+
 #include <string>
 #include <vector>
-
-#include "core/media.hpp"
 
 namespace osk {
 

@@ -1,9 +1,5 @@
 #include "field/script_check.hpp"
 
-#include <algorithm>
-#include <map>
-#include <optional>
-
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
 #include "assets/lines.hpp"
@@ -18,6 +14,10 @@
 #include "field/map_file.hpp"
 #include "field/story_commands.hpp"
 #include "ui/window.hpp"
+
+#include <algorithm>
+#include <map>
+#include <optional>
 
 namespace osk {
 
@@ -133,7 +133,9 @@ void check_floor_events(const std::string& name, const MapFile* grid, CheckedScr
             check_tune(r);
         }
     }
-    if (grid) check_enemy_cells(rows, [&](int x, int y) { return grid->cells[y][x]; }, name + ".map");
+    if (grid)
+        check_enemy_cells(
+            rows, [&](int x, int y) { return grid->cells[y][x]; }, name + ".map");
 }
 
 }  // namespace

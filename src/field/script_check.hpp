@@ -9,12 +9,12 @@
 // matters, the field.
 #pragma once
 
+#include "core/media.hpp"
+
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "core/media.hpp"
 
 namespace osk {
 

@@ -1,6 +1,4 @@
 // Story scripts: loading, the run of commands, the pauses and the end.
-#include <algorithm>
-
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
 #include "combat/trans_effect.hpp"
@@ -14,6 +12,8 @@
 #include "field/story_waiting.hpp"
 #include "ui/message_window.hpp"
 #include "ui/window.hpp"
+
+#include <algorithm>
 
 namespace osk {
 
@@ -33,8 +33,8 @@ void TalkEvent::load_texts(const Map& where, const Bytes& bytes) {
     texts.insert(texts.end(), commands.begin(), commands.end());
 }
 
-void TalkEvent::conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2, MessageWindow& msgwnd,
-                              Player& player, Map& map_or_dungeon, Map& next_world) {
+void TalkEvent::conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2, MessageWindow& msgwnd, Player& player,
+                              Map& map_or_dungeon, Map& next_world) {
     // Commands that go on at once are run in a loop, not by recursion.
     for (;;) {
         msgwnd.hide();

@@ -19,11 +19,21 @@ struct StoryCommand {
 };
 
 inline constexpr std::array<StoryCommand, 16> STORY_COMMANDS{{
-    {"TALK", StoryKey::TALK, 4},   {"BGM", StoryKey::BGM, 2},     {"STOP", StoryKey::STOP, 1},
-    {"SE", StoryKey::SE, 2},       {"VE", StoryKey::VE, 4},       {"REMOVE", StoryKey::REMOVE, 1},
-    {"SPAWN", StoryKey::SPAWN, 7}, {"KILL", StoryKey::KILL, 2},   {"ADD", StoryKey::ADD, 10},
-    {"WAY", StoryKey::WAY, 9},     {"TURN", StoryKey::TURN, 2},   {"WALK", StoryKey::WALK, 2},
-    {"WAIT", StoryKey::WAIT, 2},   {"MOVE", StoryKey::MOVE, 7},   {"MOVE2", StoryKey::MOVE2, 7},
+    {"TALK", StoryKey::TALK, 4},
+    {"BGM", StoryKey::BGM, 2},
+    {"STOP", StoryKey::STOP, 1},
+    {"SE", StoryKey::SE, 2},
+    {"VE", StoryKey::VE, 4},
+    {"REMOVE", StoryKey::REMOVE, 1},
+    {"SPAWN", StoryKey::SPAWN, 7},
+    {"KILL", StoryKey::KILL, 2},
+    {"ADD", StoryKey::ADD, 10},
+    {"WAY", StoryKey::WAY, 9},
+    {"TURN", StoryKey::TURN, 2},
+    {"WALK", StoryKey::WALK, 2},
+    {"WAIT", StoryKey::WAIT, 2},
+    {"MOVE", StoryKey::MOVE, 7},
+    {"MOVE2", StoryKey::MOVE2, 7},
     {"ENDING", StoryKey::ENDING, 1},
 }};
 

@@ -1,11 +1,11 @@
-#include <SDL_mixer.h>
-
 #include "assets/archive.hpp"
 #include "assets/image.hpp"
 #include "assets/tables.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
+
+#include <SDL_mixer.h>
 
 namespace osk {
 
@@ -30,13 +30,15 @@ void Main::construct() {
     msg_engine = std::make_unique<MessageEngine>();
     const MessageEngine* e = msg_engine.get();
     msgwnd = std::make_unique<MessageWindow>(kMessagePanel, e);
-    cmdwnd = std::make_unique<CommandWindow>(Rectangle(16, 16, 120, 88), std::vector<std::string>{"もちもの", "とじる"}, e);
+    cmdwnd =
+        std::make_unique<CommandWindow>(Rectangle(16, 16, 120, 88), std::vector<std::string>{"もちもの", "とじる"}, e);
     dgncmdwnd = std::make_unique<CommandWindow>(Rectangle(16, 16, 120, 125),
                                                 std::vector<std::string>{"もちもの", "あしもと", "とじる"}, e);
     itemcmdwnd = std::make_unique<ItemCommandWindow>(Rectangle(140, 16, 168, 370), e);
     itemslctwnd = std::make_unique<CommandWindow>(Rectangle(312, 16, 120, 148),
                                                   std::vector<std::string>{"使う", "装備", "置く", "とじる"}, e);
-    slctcmdwnd = std::make_unique<CommandWindow>(Rectangle(16, 32, 120, 88), std::vector<std::string>{"はい", "いいえ"}, e);
+    slctcmdwnd =
+        std::make_unique<CommandWindow>(Rectangle(16, 32, 120, 88), std::vector<std::string>{"はい", "いいえ"}, e);
     shopcmdwnd = std::make_unique<CommandWindow>(Rectangle(16, 32, 120, 125),
                                                  std::vector<std::string>{"買い物", "売却", "とじる"}, e);
     procmdwnd = std::make_unique<ItemCommandWindow>(Rectangle(140, 16, 168, 450), e, false);

@@ -9,11 +9,11 @@
 // status panel). `keys`: where the state's events go, after Escape's handler
 // has seen them. A new state is one row here and, where it needs them, its
 // functions below.
-#include <array>
-
 #include "core/globals.hpp"
 #include "core/media.hpp"
 #include "game/main.hpp"
+
+#include <array>
 
 namespace osk {
 
@@ -27,11 +27,11 @@ enum class World { NONE, FIELD, DUNGEON, STARTED };
 
 struct StateFrame {
     int state;
-    World step;                         // the world's step in `update`
-    void (*then)(Main&, Offset);        // the state's own step after it; none: nothing more
-    World view;                         // the view `render` draws first
-    void (*over)(Main&, FrameClock&);   // what the state draws over the view; none: nothing
-    bool panels;                        // the panels last
+    World step;                        // the world's step in `update`
+    void (*then)(Main&, Offset);       // the state's own step after it; none: nothing more
+    World view;                        // the view `render` draws first
+    void (*over)(Main&, FrameClock&);  // what the state draws over the view; none: nothing
+    bool panels;                       // the panels last
     // Where the state's key and window events go; none: they are dropped.
     void (*keys)(Main&, const SDL_Event&, media::Modifiers);
 };
@@ -259,10 +259,8 @@ void Main::render(FrameClock& clock) {
     ClipTo clip(screen, play && panels_shown ? &SCR_RECT : nullptr);
     if (play && !panels_shown) panels_overdrawn();
     const World view = world_of(*this, row->view);
-    if (view == World::FIELD)
-        map->draw(screen, calc_offset(*player), effects);
-    else if (view == World::DUNGEON)
-        dungeon->draw(screen, calc_offset(*player), effects);
+    if (view == World::FIELD) map->draw(screen, calc_offset(*player), effects);
+    else if (view == World::DUNGEON) dungeon->draw(screen, calc_offset(*player), effects);
     if (row->over) row->over(*this, clock);
     clip.release();
     if (row->panels) draw_outwnd(clock);

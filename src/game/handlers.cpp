@@ -1,13 +1,13 @@
 // The keys of the field, the dungeon, the menus and the shops.
-#include <algorithm>
-#include <cstdlib>
-#include <functional>
-#include <string>
-
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace osk {
 
@@ -59,8 +59,7 @@ void lay_down(Dungeon& dungeon, const Player& player, const std::shared_ptr<Item
 }
 // Putting an item down takes off whatever of its name is worn.
 void unequip_by_name(Player& player, const Item& item) {
-    if (const std::string* worn = equipped_name(player); worn && *worn == item.name)
-        player.status.equipment = nullptr;
+    if (const std::string* worn = equipped_name(player); worn && *worn == item.name) player.status.equipment = nullptr;
 }
 
 }  // namespace
@@ -207,10 +206,8 @@ Main::Answer Main::question_step(const SDL_Event& event, bool in_question, bool 
     if (opens && !slctcmdwnd->is_visible) slctcmdwnd->show();
     move_cursor(event, slctcmdwnd->command, 1);
     Answer answer = Answer::NONE;
-    if (confirm_key(event))
-        answer = slctcmdwnd->command == 0 ? Answer::YES : Answer::NO;
-    else if (key_down(event, SDLK_x))
-        answer = Answer::NO;
+    if (confirm_key(event)) answer = slctcmdwnd->command == 0 ? Answer::YES : Answer::NO;
+    else if (key_down(event, SDLK_x)) answer = Answer::NO;
     if (answer == Answer::YES && !in_question) answer = Answer::NO;  // nothing in question: decline
     if (answer != Answer::NONE) slctcmdwnd->hide();
     return answer;
@@ -252,8 +249,7 @@ void Main::products_handler(const SDL_Event& event) {
     };
     const std::shared_ptr<Item> product = choose_from(list, event, back_to_menu);
     if (!product) return;
-    msgwnd->set(std::to_string(product->price) + "片の妖片が必要です/" + product->name + "を買いますか？",
-                SHOP_SECOND);
+    msgwnd->set(std::to_string(product->price) + "片の妖片が必要です/" + product->name + "を買いますか？", SHOP_SECOND);
     list.hide();
     slctcmdwnd->show();
     set_game_state(TALK);
@@ -398,8 +394,7 @@ void Main::blind_state_handler(const SDL_Event& event) {
     // Seeing again on the release of C; the swing needs only a standing player.
     if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_c)
         set_game_state(msgwnd->is_visible ? DUNGEON_MESSAGE : DUNGEON_FIELD);
-    else if (key_down(event, SDLK_z) && player->z)
-        set_game_state(PLAYER_ATTACK);
+    else if (key_down(event, SDLK_z) && player->z) set_game_state(PLAYER_ATTACK);
 }
 
 void Main::dungeon_cmd_handler(const SDL_Event& event) {

@@ -1,10 +1,10 @@
 // The event dispatch, the three ways the program ends, Escape, the title
 // menu, the pause keys, the trap-dodge key and the return to the title.
-#include <SDL_mixer.h>
-
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
+
+#include <SDL_mixer.h>
 
 namespace osk {
 
@@ -68,7 +68,7 @@ void Main::game_over_handler(const SDL_Event* event, bool clear) {
     // reference keeps a valid object and a new game starts as in a new
     // process.
     Music::stop();
-    msgwnd->reset();   // closed, and the last game's pages forgotten
+    msgwnd->reset();  // closed, and the last game's pages forgotten
     if (dungeon->effect) dungeon->effect->kill();
     player->reset("human", START_CELL, DOWN, *map, *itemcmdwnd, *chrwnd, *chrwnd2);
     // Emptied before "field" is read again, which may stock it as when made.
@@ -78,11 +78,11 @@ void Main::game_over_handler(const SDL_Event* event, bool clear) {
     all.empty();
     bullets.empty();
     effects.empty();
-    itemcmdwnd->reset();   // a new, empty bag
+    itemcmdwnd->reset();  // a new, empty bag
     // The menus closed with their cursors on the first entry, the portraits
     // hidden; the panel frames are never hidden.
-    for (CommandWindow* menu : {cmdwnd.get(), dgncmdwnd.get(), itemslctwnd.get(), slctcmdwnd.get(),
-                                shopcmdwnd.get(), footcmdwnd.get()})
+    for (CommandWindow* menu :
+         {cmdwnd.get(), dgncmdwnd.get(), itemslctwnd.get(), slctcmdwnd.get(), shopcmdwnd.get(), footcmdwnd.get()})
         menu->reset();
     chrwnd->reset();
     chrwnd2->reset();

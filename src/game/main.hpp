@@ -3,9 +3,6 @@
 // drawing and input on the game state.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "actors/player.hpp"
 #include "combat/fight.hpp"
 #include "core/clock.hpp"
@@ -19,6 +16,9 @@
 #include "ui/message_window.hpp"
 #include "ui/title.hpp"
 #include "ui/window.hpp"
+
+#include <functional>
+#include <memory>
 
 namespace osk {
 

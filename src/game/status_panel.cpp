@@ -1,10 +1,10 @@
 // The camera offset, the panel frames and the status panel.
-#include <charconv>
-#include <cmath>
-
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
+
+#include <charconv>
+#include <cmath>
 
 namespace osk {
 

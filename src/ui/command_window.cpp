@@ -1,11 +1,11 @@
 #include "ui/command_window.hpp"
 
-#include <algorithm>
-
 #include "actors/player.hpp"
 #include "assets/image.hpp"
 #include "field/event.hpp"
 #include "ui/message_engine.hpp"
+
+#include <algorithm>
 
 namespace osk {
 
@@ -35,9 +35,9 @@ void CommandWindow::draw(SDL_Surface* screen, const Player& player) {
     Window::draw(screen, player);
     if (!is_visible) return;
     for (std::size_t i = 0; i < COMMAND.size(); ++i)
-        msg_engine->draw_string(screen, {text_rect.left + MessageEngine::FONT_WIDTH,
-                                         text_rect.top + kPitch * static_cast<int>(i)},
-                                COMMAND[i]);
+        msg_engine->draw_string(
+            screen, {text_rect.left + MessageEngine::FONT_WIDTH, text_rect.top + kPitch * static_cast<int>(i)},
+            COMMAND[i]);
     blit(screen, cursor.get(), text_rect.left, text_rect.top + kPitch * command);
 }
 

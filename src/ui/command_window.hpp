@@ -2,11 +2,11 @@
 // key handlers move it, read it and show and hide the windows.
 #pragma once
 
+#include "ui/window.hpp"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "ui/window.hpp"
 
 namespace osk {
 
@@ -15,7 +15,7 @@ class MessageEngine;
 
 class CommandWindow : public Window {
 public:
-    static constexpr int LINE_HEIGHT = 8;   // added to the font's row height
+    static constexpr int LINE_HEIGHT = 8;  // added to the font's row height
 
     CommandWindow(const Rectangle& rect, std::vector<std::string> cmd_list, const MessageEngine* msg_engine);
     // Hidden, the cursor on the first entry, as when made.
@@ -55,7 +55,7 @@ public:
     std::vector<std::shared_ptr<Item>> item_stock;
     Rectangle text_rect;
     int command = 0;
-    int max_command = 0;   // the number of items: the row of "もどる"
+    int max_command = 0;  // the number of items: the row of "もどる"
     bool mine;
     const MessageEngine* msg_engine;
     Surface cursor;

@@ -1,20 +1,20 @@
 // The text engine: the game's font and the drawing of strings.
 #pragma once
 
+#include "core/media.hpp"
+
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/media.hpp"
-
 namespace osk {
 
 class MessageEngine {
 public:
-    static constexpr int FONT_WIDTH = 16;    // point size, and the width of a text column
-    static constexpr int FONT_HEIGHT = 22;   // height of a text row
+    static constexpr int FONT_WIDTH = 16;   // point size, and the width of a text column
+    static constexpr int FONT_HEIGHT = 22;  // height of a text row
 
     // Opens "ipag.ttf" of the data archive at FONT_WIDTH.
     MessageEngine();

@@ -1,10 +1,10 @@
 #include "ui/message_window.hpp"
 
-#include <algorithm>
-#include <string>
-
 #include "core/error.hpp"
 #include "ui/message_engine.hpp"
+
+#include <algorithm>
+#include <string>
 
 namespace osk {
 
@@ -39,12 +39,9 @@ void MessageWindow::layout(const std::string& message) {
     for (const std::string& ch : characters_of(message)) {
         if (p >= CELLS) break;  // past the buffer: the rest is dropped
         text[static_cast<std::size_t>(p)] = ch;
-        if (ch == "/")
-            p = (p + MAX_CHARS_PER_LINE) / MAX_CHARS_PER_LINE * MAX_CHARS_PER_LINE;
-        else if (ch == "%")
-            p = (p + MAX_CHARS_PER_PAGE) / MAX_CHARS_PER_PAGE * MAX_CHARS_PER_PAGE;
-        else
-            ++p;
+        if (ch == "/") p = (p + MAX_CHARS_PER_LINE) / MAX_CHARS_PER_LINE * MAX_CHARS_PER_LINE;
+        else if (ch == "%") p = (p + MAX_CHARS_PER_PAGE) / MAX_CHARS_PER_PAGE * MAX_CHARS_PER_PAGE;
+        else ++p;
     }
     charas = std::min(p, CELLS);
     // A text that fills the buffer to its end stays on the buffer's last page.
@@ -89,14 +86,13 @@ void MessageWindow::draw(SDL_Surface* screen, const Player& player) {
         const auto first = text.begin() + std::clamp(cur_page, 0, LAST_PAGE) * MAX_CHARS_PER_PAGE;
         view.cells.assign(first, first + MAX_CHARS_PER_PAGE);
     }
-    const bool fits = drawn_ && drawn_->w == screen->w && drawn_->h == screen->h &&
-                      drawn_->format->format == screen->format->format;
+    const bool fits =
+        drawn_ && drawn_->w == screen->w && drawn_->h == screen->h && drawn_->format->format == screen->format->format;
     if (!fits || !(view == shown_)) {
         if (!fits) {
             drawn_ = own(SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, screen->format->BitsPerPixel,
                                                         screen->format->format));
-            if (!drawn_)
-                throw MediaError(std::string("message_window.cpp, MessageWindow::draw: ") + SDL_GetError());
+            if (!drawn_) throw MediaError(std::string("message_window.cpp, MessageWindow::draw: ") + SDL_GetError());
         }
         compose(drawn_.get(), view, player);
         shown_ = std::move(view);
@@ -122,10 +118,8 @@ void MessageWindow::next() {
 }
 
 void dungeon_message(MessageWindow& msgwnd, const std::string& message) {
-    if (msgwnd.is_visible)
-        msgwnd.add_message("/" + message);
-    else
-        msgwnd.set(message);
+    if (msgwnd.is_visible) msgwnd.add_message("/" + message);
+    else msgwnd.set(message);
 }
 
 }  // namespace osk

@@ -3,12 +3,12 @@
 // page. The buffer holds 10 pages; what lies beyond it is dropped.
 #pragma once
 
+#include "core/defs.hpp"
+#include "ui/window.hpp"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/defs.hpp"
-#include "ui/window.hpp"
 
 namespace osk {
 
@@ -19,9 +19,9 @@ class MessageWindow : public Window {
 public:
     static constexpr int MAX_CHARS_PER_LINE = 27;
     static constexpr int MAX_LINES_PER_PAGE = 3;
-    static constexpr int MAX_CHARS_PER_PAGE = 81;   // three lines
-    static constexpr int MAX_LINES = 30;            // lines of the text buffer
-    static constexpr int LINE_HEIGHT = 8;           // added to the font's row height
+    static constexpr int MAX_CHARS_PER_PAGE = 81;  // three lines
+    static constexpr int MAX_LINES = 30;           // lines of the text buffer
+    static constexpr int LINE_HEIGHT = 8;          // added to the font's row height
     static constexpr int CELLS = MAX_LINES * MAX_CHARS_PER_LINE;
     static constexpr int LAST_PAGE = CELLS / MAX_CHARS_PER_PAGE - 1;
     static inline const std::string BLANK = "\u3000";
@@ -42,8 +42,8 @@ public:
     void next();
 
     Rectangle text_rect;
-    std::vector<std::string> text;   // one character a cell
-    int charas = 0;                  // the next cell to write
+    std::vector<std::string> text;  // one character a cell
+    int charas = 0;                 // the next cell to write
     int cur_page = 0;
     int max_page = 0;
     int next_state = FIELD;

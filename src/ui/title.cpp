@@ -19,10 +19,8 @@ void Title::draw(SDL_Surface* screen) const {
     blit(screen, title_name_img.get(), 120, 50);
     msg_engine->draw_string(screen, {260, 240}, START_TEXT);
     msg_engine->draw_string(screen, {260, 280}, EXIT_TEXT);
-    if (menu == START)
-        blit(screen, cursor_img.get(), 240, 240);
-    else if (menu == EXIT)
-        blit(screen, cursor_img.get(), 240, 280);
+    if (menu == START) blit(screen, cursor_img.get(), 240, 240);
+    else if (menu == EXIT) blit(screen, cursor_img.get(), 240, 280);
 }
 
 }  // namespace osk

@@ -1,9 +1,9 @@
 // The title screen and its two-entry menu.
 #pragma once
 
-#include <string>
-
 #include "core/media.hpp"
+
+#include <string>
 
 namespace osk {
 

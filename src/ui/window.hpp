@@ -3,11 +3,11 @@
 // danger.
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "core/media.hpp"
 #include "core/rect.hpp"
+
+#include <map>
+#include <string>
 
 namespace osk {
 
@@ -15,7 +15,7 @@ class Player;
 
 class Window {
 public:
-    static constexpr int EDGE_WIDTH = 4;   // border of the frame, in pixels
+    static constexpr int EDGE_WIDTH = 4;  // border of the frame, in pixels
     static constexpr Color FRAME{120, 200, 150};
     static constexpr Color DANGER{255, 0, 0};
 

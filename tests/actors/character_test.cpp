@@ -3,7 +3,6 @@
 #include "actors/character.hpp"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace osk {

@@ -8,7 +8,7 @@ namespace {
 
 class EnemyActs : public test::EnemyTest {
 protected:
-    static constexpr std::pair<int, int> AT{10, 10};   // the enemy's cell in the tables
+    static constexpr std::pair<int, int> AT{10, 10};  // the enemy's cell in the tables
 
     // The queue the enemy stands in ("" for none), named by its technique.
     static std::string queued(const std::shared_ptr<Enemy>& e) {
@@ -66,7 +66,7 @@ TEST_F(EnemyActs, ABoundEnemyLosesItsActionInPlaceUnlessItIsSliding) {
     bound->condition[BIND] = 2;
     mark_draws();
     bound->select_act(player());
-    EXPECT_EQ(bound->tern, 5);   // set one behind, then its action spent
+    EXPECT_EQ(bound->tern, 5);  // set one behind, then its action spent
     EXPECT_EQ(bound->condition[BIND], 1);
     EXPECT_FALSE(bound->moving);
     EXPECT_TRUE(bound->atk_flag);
@@ -122,8 +122,8 @@ TEST_F(EnemyActs, NoTechniqueIsChosenUnlessEveryTestOfTheGateHolds) {
 TEST_F(EnemyActs, EachCodeQueuesItsTechniqueByTheOffsetAndTheDraw) {
     struct Case {
         int code;
-        std::pair<int, int> offset;   // the player's cell less the enemy's
-        std::vector<double> draws;    // after the draw of the code
+        std::pair<int, int> offset;  // the player's cell less the enemy's
+        std::vector<double> draws;   // after the draw of the code
         std::string queue;
     };
     const std::string NONE;
@@ -196,36 +196,24 @@ TEST_F(EnemyActs, EachCodeQueuesItsTechniqueByTheOffsetAndTheDraw) {
 TEST_F(EnemyActs, APlayerSlidingAwayChangesOnlyTheTechniquesThatWatchItsSlide) {
     struct Case {
         int code;
-        std::pair<int, int> from, to;   // the player's slide, as offsets from the enemy
+        std::pair<int, int> from, to;  // the player's slide, as offsets from the enemy
         std::vector<double> draws;
         std::string queue;
     };
     const std::string NONE;
     const std::vector<Case> cases = {
-        {0, {1, 0}, {2, 0}, {}, NONE},
-        {0, {1, 0}, {1, 1}, {}, "normal"},
-        {1, {1, 0}, {2, 0}, {}, "quick"},
-        {1, {1, 0}, {1, 1}, {2}, "quick"},
-        {2, {1, 0}, {2, 0}, {2}, "line"},
-        {2, {1, 0}, {2, 0}, {3}, NONE},
-        {3, {1, 0}, {2, 0}, {0.5}, NONE},
-        {3, {1, 0}, {2, 0}, {0.49}, "magic"},
-        {4, {1, 0}, {2, 0}, {4}, "trap"},
-        {5, {1, 0}, {2, 0}, {0.39}, "buff 2"},
-        {5, {1, 0}, {2, 0}, {0.4}, NONE},
-        {9, {1, 0}, {2, 0}, {0.79}, "condition 9"},
-        {0, {1, 0}, {2, 1}, {}, NONE},
-        {1, {1, 0}, {2, 1}, {}, NONE},
-        {2, {1, 0}, {2, 1}, {}, NONE},
-        {0, {1, 1}, {2, 1}, {}, NONE},
-        {1, {1, 1}, {2, 1}, {}, NONE},
-        {2, {1, 1}, {2, 1}, {}, NONE},
-        {2, {0, 3}, {0, 4}, {}, "line"},
-        {2, {0, 3}, {1, 4}, {}, NONE},
-        {1, {0, 2}, {0, 3}, {}, NONE},
-        {1, {0, 2}, {1, 2}, {}, NONE},
-        {1, {0, 2}, {1, 1}, {}, "quick"},
-        {1, {0, 2}, {0, 3}, {}, NONE},
+        {0, {1, 0}, {2, 0}, {}, NONE},    {0, {1, 0}, {1, 1}, {}, "normal"},
+        {1, {1, 0}, {2, 0}, {}, "quick"}, {1, {1, 0}, {1, 1}, {2}, "quick"},
+        {2, {1, 0}, {2, 0}, {2}, "line"}, {2, {1, 0}, {2, 0}, {3}, NONE},
+        {3, {1, 0}, {2, 0}, {0.5}, NONE}, {3, {1, 0}, {2, 0}, {0.49}, "magic"},
+        {4, {1, 0}, {2, 0}, {4}, "trap"}, {5, {1, 0}, {2, 0}, {0.39}, "buff 2"},
+        {5, {1, 0}, {2, 0}, {0.4}, NONE}, {9, {1, 0}, {2, 0}, {0.79}, "condition 9"},
+        {0, {1, 0}, {2, 1}, {}, NONE},    {1, {1, 0}, {2, 1}, {}, NONE},
+        {2, {1, 0}, {2, 1}, {}, NONE},    {0, {1, 1}, {2, 1}, {}, NONE},
+        {1, {1, 1}, {2, 1}, {}, NONE},    {2, {1, 1}, {2, 1}, {}, NONE},
+        {2, {0, 3}, {0, 4}, {}, "line"},  {2, {0, 3}, {1, 4}, {}, NONE},
+        {1, {0, 2}, {0, 3}, {}, NONE},    {1, {0, 2}, {1, 2}, {}, NONE},
+        {1, {0, 2}, {1, 1}, {}, "quick"}, {1, {0, 2}, {0, 3}, {}, NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " from (" << c.from.first << ", " << c.from.second
@@ -253,10 +241,8 @@ TEST_F(EnemyActs, ABuffAlreadyAtTwoOrAConditionAlreadyThereFallsBackWithoutADraw
         std::string queue;
     };
     const std::vector<Case> cases = {
-        {"defence buffed, beside", 6, {1, 1}, "normal"},
-        {"defence buffed, far", 6, {2, 1}, ""},
-        {"speed buffed, beside", 8, {0, 1}, "normal"},
-        {"already poisoned, beside", 9, {1, 1}, "normal"},
+        {"defence buffed, beside", 6, {1, 1}, "normal"}, {"defence buffed, far", 6, {2, 1}, ""},
+        {"speed buffed, beside", 8, {0, 1}, "normal"},   {"already poisoned, beside", 9, {1, 1}, "normal"},
         {"already bound, beside", 11, {1, 0}, "normal"},
     };
     for (const Case& c : cases) {
@@ -281,10 +267,10 @@ TEST_F(EnemyActs, TheCodeIsDrawnFromTheFourAndAFailedTechniqueLeavesTheStep) {
     player().set_pos(12, 10, UP);
     auto e = foe(AT, MOVE, 1, {15, 3, 0, 15});
     e->player_find = true;
-    rng().queue({2});   // the normal attack, which does not fit two cells away
+    rng().queue({2});  // the normal attack, which does not fit two cells away
     e->select_act(player());
     EXPECT_EQ(queued(e), "");
-    EXPECT_TRUE(e->moving);   // so the chase step is taken
+    EXPECT_TRUE(e->moving);  // so the chase step is taken
     EXPECT_EQ(e->next_pos, (std::pair{11, 10}));
 }
 
@@ -293,8 +279,8 @@ TEST_F(EnemyActs, TheChaseRadiusIsTheLargestOfTheFrameAndAtLeastOne) {
         std::pair<int, int> offset;
         int radius;
     };
-    for (const Case& c : std::vector<Case>{{{1, 0}, 1}, {{1, 1}, 1}, {{2, 2}, 2}, {{3, 4}, 4}, {{5, 5}, 6},
-                                           {{7, 0}, 6}, {{8, 0}, 7}, {{0, -2}, 1}}) {
+    for (const Case& c : std::vector<Case>{
+             {{1, 0}, 1}, {{1, 1}, 1}, {{2, 2}, 2}, {{3, 4}, 4}, {{5, 5}, 6}, {{7, 0}, 6}, {{8, 0}, 7}, {{0, -2}, 1}}) {
         SCOPED_TRACE(testing::Message() << "(" << c.offset.first << ", " << c.offset.second << ")");
         dungeon().most_r = 0;
         auto e = foe(AT);
@@ -315,7 +301,7 @@ TEST_F(EnemyActs, TheDamageOfAHitIsMagicAgainstMagicNeverBelowOneAndNotRounded) 
     struct Case {
         const char* name;
         double magic, magic_buff, player_magic, player_buff;
-        double draw;   // u = 0.8 + 0.2 x draw
+        double draw;  // u = 0.8 + 0.2 x draw
         double times;
         bool cursed;
         double damage;

@@ -40,7 +40,7 @@ protected:
 TEST_F(EnemyDefeat, AFallenEnemyIsRestoredOffTheFloorAndLeavesMoneyOrFood) {
     struct Case {
         double r;
-        const char* food;   // none: money
+        const char* food;  // none: money
         int chip;
         std::pair<int, double> effect;
         const char* explain;
@@ -59,12 +59,12 @@ TEST_F(EnemyDefeat, AFallenEnemyIsRestoredOffTheFloorAndLeavesMoneyOrFood) {
         auto e = beaten();
         rng().queue({c.r});
         faint(*e);
-        EXPECT_EQ(e->status[HP], 100);   // whatever its line gave it
+        EXPECT_EQ(e->status[HP], 100);  // whatever its line gave it
         EXPECT_EQ(e->buff, (std::map<int, double>{{POWER, 1}, {DEFENSE, 1}, {MAGIC, 1}, {SPEED, 1}}));
         EXPECT_EQ(e->condition,
                   (std::map<int, int>{{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}}));
         EXPECT_FALSE(e->player_find);
-        EXPECT_EQ(std::pair(e->tern, e->c_tern), std::pair(1, 1));   // its turns kept
+        EXPECT_EQ(std::pair(e->tern, e->c_tern), std::pair(1, 1));  // its turns kept
         EXPECT_EQ(std::count(dungeon().exist_charas.begin(), dungeon().exist_charas.end(), e), 0);
         EXPECT_EQ(std::count(dungeon().charas.begin(), dungeon().charas.end(), e), 1);
         EXPECT_NE(shown().find("敵が倒れた"), std::string::npos);
@@ -104,7 +104,7 @@ TEST_F(EnemyDefeat, TheFallTakesTheEnemyNearOverlayAway) {
     EXPECT_EQ(dungeon().effect, nullptr);
     EXPECT_FALSE(game->effects.has(overlay));
 
-    faint(*beaten());   // and with none up, nothing to take
+    faint(*beaten());  // and with none up, nothing to take
     EXPECT_EQ(dungeon().effect, nullptr);
 }
 

@@ -4,14 +4,6 @@
 // test can tell which image of the idle loop is shown.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <array>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "core/globals.hpp"
@@ -21,12 +13,19 @@
 #include "game/main.hpp"
 #include "game_fixture.hpp"
 
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace osk::test {
 
 class EnemyTest : public GameTest {
 protected:
     static constexpr const char* SHEET = "foe";
-    static constexpr std::pair<int, int> HOME{10, 10};   // the player's cell
+    static constexpr std::pair<int, int> HOME{10, 10};  // the player's cell
 
     void SetUp() override {
         GameTest::SetUp();
@@ -42,7 +41,7 @@ protected:
         set_game_state(DUNGEON_FIELD);
     }
     void TearDown() override {
-        rng().seed(1);   // forgets draws a test queued and did not take
+        rng().seed(1);  // forgets draws a test queued and did not take
         GameTest::TearDown();
     }
 
@@ -53,10 +52,10 @@ protected:
     // A present enemy on `cell`, one turn behind the floor.
     static std::shared_ptr<Enemy> foe(std::pair<int, int> cell, int movetype = MOVE, double speed = 1,
                                       std::array<int, 4> codes = {15, 15, 15, 15}, int drop = 1) {
-        auto e = std::make_shared<Enemy>(SHEET, cell, DOWN, movetype, dungeon(),
-                                         Status{{STOMACH, 100}, {HP, 40}, {POWER, 30}, {DEFENSE, 20}, {MAGIC, 70},
-                                                {SPEED, speed}, {MONEY, 35}},
-                                         codes, drop);
+        auto e = std::make_shared<Enemy>(
+            SHEET, cell, DOWN, movetype, dungeon(),
+            Status{{STOMACH, 100}, {HP, 40}, {POWER, 30}, {DEFENSE, 20}, {MAGIC, 70}, {SPEED, speed}, {MONEY, 35}},
+            codes, drop);
         dungeon().charas.push_back(e);
         dungeon().exist_charas.push_back(e);
         e->tern = dungeon().tern - 1;

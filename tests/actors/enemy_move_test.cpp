@@ -13,18 +13,16 @@ protected:
 
 TEST_F(EnemyMoves, AChaserStepsByTheSignsOfTheOffsetAndAFarPlayerIsNotChased) {
     struct Case {
-        std::pair<int, int> player;   // the enemy stands at (10, 10)
+        std::pair<int, int> player;  // the enemy stands at (10, 10)
         bool chases;
-        int direction;                // the step's facing; 8 for the random draw of standing still
+        int direction;  // the step's facing; 8 for the random draw of standing still
         std::pair<int, int> target;
     };
     const std::vector<Case> cases = {
-        {{10, 14}, true, DOWN, {10, 11}},      {{10, 6}, true, UP, {10, 9}},
-        {{13, 10}, true, RIGHT, {11, 10}},     {{7, 10}, true, LEFT, {9, 10}},
-        {{12, 11}, true, DOWNRIGHT, {11, 11}}, {{15, 11}, true, DOWNRIGHT, {11, 11}},
-        {{13, 7}, true, UPRIGHT, {11, 9}},     {{8, 13}, true, DOWNLEFT, {9, 11}},
-        {{8, 8}, true, UPLEFT, {9, 9}},        {{10, 17}, true, DOWN, {10, 11}},
-        {{15, 15}, true, DOWNRIGHT, {11, 11}}, {{17, 13}, false, 8, {10, 10}},
+        {{10, 14}, true, DOWN, {10, 11}},  {{10, 6}, true, UP, {10, 9}},          {{13, 10}, true, RIGHT, {11, 10}},
+        {{7, 10}, true, LEFT, {9, 10}},    {{12, 11}, true, DOWNRIGHT, {11, 11}}, {{15, 11}, true, DOWNRIGHT, {11, 11}},
+        {{13, 7}, true, UPRIGHT, {11, 9}}, {{8, 13}, true, DOWNLEFT, {9, 11}},    {{8, 8}, true, UPLEFT, {9, 9}},
+        {{10, 17}, true, DOWN, {10, 11}},  {{15, 15}, true, DOWNRIGHT, {11, 11}}, {{17, 13}, false, 8, {10, 10}},
         {{10, 18}, false, 8, {10, 10}},
     };
     for (const Case& c : cases) {
@@ -32,7 +30,7 @@ TEST_F(EnemyMoves, AChaserStepsByTheSignsOfTheOffsetAndAFarPlayerIsNotChased) {
         dungeon().exist_charas = {game->player};
         player().set_pos(c.player.first, c.player.second, UP);
         auto e = foe({10, 10});
-        if (!c.chases) rng().queue({8});   // the random step stands still
+        if (!c.chases) rng().queue({8});  // the random step stands still
         step(*e);
         EXPECT_EQ(e->player_find, c.chases);
         EXPECT_EQ(e->direction, c.direction);
@@ -40,15 +38,15 @@ TEST_F(EnemyMoves, AChaserStepsByTheSignsOfTheOffsetAndAFarPlayerIsNotChased) {
         if (c.chases) {
             EXPECT_EQ(e->next_pos, c.target);
         }
-        EXPECT_EQ(e->tern, dungeon().tern);   // the action is spent either way
-        EXPECT_EQ(e->atk_flag, !c.chases);    // no technique while sliding
+        EXPECT_EQ(e->tern, dungeon().tern);  // the action is spent either way
+        EXPECT_EQ(e->atk_flag, !c.chases);   // no technique while sliding
     }
 }
 
 TEST_F(EnemyMoves, ABlockedOrClaimedChaseStepMakesOneRandomTry) {
     struct Case {
         const char* name;
-        bool claimed;      // the chase cell (10, 11) claimed, else walled
+        bool claimed;  // the chase cell (10, 11) claimed, else walled
         int drawn;
         bool steps;
         std::pair<int, int> target;
@@ -107,7 +105,7 @@ TEST_F(EnemyMoves, NoStepWithoutTheTurnTheStepRightOrAWalkingState) {
         const char* name;
         int state;
         bool move_flag;
-        int tern;   // the enemy's, the floor's being 2
+        int tern;  // the enemy's, the floor's being 2
         bool steps;
     };
     const std::vector<Case> cases = {
@@ -134,7 +132,7 @@ TEST_F(EnemyMoves, NoStepWithoutTheTurnTheStepRightOrAWalkingState) {
 TEST_F(EnemyMoves, ASlideEndsExactlyOnTheClaimedCellAndPausesDuringAMeleeLunge) {
     struct Case {
         double speed;
-        int frames;   // of sliding, after the frame that starts the step
+        int frames;  // of sliding, after the frame that starts the step
     };
     for (const Case& c : std::vector<Case>{{1, 8}, {2, 4}, {4, 2}, {8, 1}, {3, 3}, {5, 2}, {7, 2}}) {
         SCOPED_TRACE(testing::Message() << "SPEED " << c.speed);
@@ -142,7 +140,7 @@ TEST_F(EnemyMoves, ASlideEndsExactlyOnTheClaimedCellAndPausesDuringAMeleeLunge) 
         dungeon().exist_charas = {game->player};
         player().set_pos(16, 10, UP);
         auto e = foe({10, 10}, MOVE, c.speed);
-        step(*e);   // starts the step right to (11, 10)
+        step(*e);  // starts the step right to (11, 10)
         ASSERT_TRUE(e->moving);
         set_game_state(ENEMY_ATTACK);
         for (int i = 0; i < 3; ++i) step(*e);
@@ -160,7 +158,7 @@ TEST_F(EnemyMoves, ASlideEndsExactlyOnTheClaimedCellAndPausesDuringAMeleeLunge) 
         EXPECT_EQ(e->rect.topleft(), (std::pair{11 * GS, 10 * GS}));
         EXPECT_EQ(std::pair(e->x, e->y), (std::pair{11, 10}));
         EXPECT_TRUE(e->atk_flag);
-        EXPECT_EQ(e->next_pos, (std::pair{11, 10}));   // kept after the step
+        EXPECT_EQ(e->next_pos, (std::pair{11, 10}));  // kept after the step
     }
 }
 
@@ -176,9 +174,9 @@ TEST_F(EnemyMoves, ADiagonalSlideAtSpeedThreeEndsOnTheDiagonalCell) {
 TEST_F(EnemyMoves, BesideThePlayerAnEnemyShiftsAlongItsFacingOrFollowsIt) {
     struct Case {
         const char* name;
-        bool player_slides;   // from (10, 10) to (11, 10); else standing; facing right either way
+        bool player_slides;  // from (10, 10) to (11, 10); else standing; facing right either way
         std::pair<int, int> enemy;
-        bool claimed, walled;   // the step cell
+        bool claimed, walled;  // the step cell
         bool steps;
         std::pair<int, int> target;
     };
@@ -222,7 +220,7 @@ TEST_F(EnemyMoves, BesideThePlayerAnEnemyShiftsAlongItsFacingOrFollowsIt) {
 
 TEST_F(EnemyMoves, TheStepBesideThePlayerTakesTheOffsetOfEachFacing) {
     const std::vector<std::pair<int, std::pair<int, int>>> facings = {
-        {DOWN, {0, 1}},      {UP, {0, -1}},     {LEFT, {-1, 0}},    {RIGHT, {1, 0}},
+        {DOWN, {0, 1}},      {UP, {0, -1}},       {LEFT, {-1, 0}},    {RIGHT, {1, 0}},
         {DOWNLEFT, {-1, 1}}, {DOWNRIGHT, {1, 1}}, {UPLEFT, {-1, -1}}, {UPRIGHT, {1, -1}},
     };
     for (const auto& [facing, offset] : facings) {
@@ -230,7 +228,7 @@ TEST_F(EnemyMoves, TheStepBesideThePlayerTakesTheOffsetOfEachFacing) {
         lay_floor(20, HOME);
         dungeon().tern = 2;
         player().direction = facing;
-        auto e = foe({5, 5});   // nothing near to block the shift
+        auto e = foe({5, 5});  // nothing near to block the shift
         e->set_nbrmove(player());
         EXPECT_EQ(e->next_pos, (std::pair{5 + offset.first, 5 + offset.second}));
         EXPECT_EQ(e->direction, facing);

@@ -19,7 +19,7 @@ protected:
 TEST_F(EnemySight, AChaserShowsByItsCellsDistanceTheFormAndTheBlindness) {
     struct Case {
         const char* name;
-        std::pair<int, int> offset;   // the enemy's cell less the player's
+        std::pair<int, int> offset;  // the enemy's cell less the player's
         bool chasing;
         int form, blind_turns, cold, curse;
         int state;

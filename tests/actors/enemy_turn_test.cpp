@@ -14,7 +14,7 @@ TEST_F(EnemyTurns, ActionsCountTowardsTheTurnBySpeedAndBuffAndThePlayersSlowness
         double speed, speed_buff;
         bool player_slowed;
         int actions;
-        int tern, c_tern;   // afterwards, from 0 and 0
+        int tern, c_tern;  // afterwards, from 0 and 0
     };
     const std::vector<Case> cases = {
         {"SPEED 1: a turn an action", 1, 1, false, 1, 1, 0},
@@ -79,7 +79,7 @@ TEST_F(EnemyTurns, TheSlownessThatCountsIsThePlayersEvenAfterItLeftTheFloor) {
     auto e = foe({3, 3});
     e->tern = 0;
     player().buff[SPEED] = 0;
-    dungeon().exist_charas = {e};   // the player's final fall took it off the floor
+    dungeon().exist_charas = {e};  // the player's final fall took it off the floor
     e->count_tern();
     EXPECT_EQ(e->c_tern, 1);
     EXPECT_EQ(e->tern, 0);
@@ -96,7 +96,7 @@ TEST_F(EnemyTurns, AnEnemySixTurnsBehindActsOnceForTheCurrentTurn) {
 
 TEST_F(EnemyTurns, ANewEnemyTakesTheFirstTurnAsItsOwnAndFirstActsOnTheSecond) {
     dungeon().tern = 0;
-    auto e = foe({12, 10}, STOP);   // in reach: its first action finds the player
+    auto e = foe({12, 10}, STOP);  // in reach: its first action finds the player
     e->tern = 0;
     struct Step {
         int floor_tern;
@@ -145,7 +145,7 @@ TEST_F(EnemyTurns, WhileTheTurnWaitsOrTheGameIsOverAnEnemyNeitherActsNorSlides) 
     for (const Case& c : std::vector<Case>{{WAITING, false, false},
                                            {GAME_OVER, false, false},
                                            {ENEMY_ATTACK, false, false},
-                                           {DUNGEON_DAMAGE, false, true},   // slides, but takes no step
+                                           {DUNGEON_DAMAGE, false, true},  // slides, but takes no step
                                            {DUNGEON_FIELD, true, true}}) {
         SCOPED_TRACE(testing::Message() << "state " << c.state);
         set_game_state(c.state);
@@ -161,7 +161,7 @@ TEST_F(EnemyTurns, WhileTheTurnWaitsOrTheGameIsOverAnEnemyNeitherActsNorSlides) 
 }
 
 TEST_F(EnemyTurns, TheIdleLoopShowsSixteenImagesOfFiveFramesWithoutAJump) {
-    set_game_state(WAITING);   // animated, never acting
+    set_game_state(WAITING);  // animated, never acting
     auto e = foe({3, 3}, STOP);
     const auto& sheet = Character::images.at(SHEET);
     for (int n = 1; n <= 400; ++n) {
@@ -169,7 +169,7 @@ TEST_F(EnemyTurns, TheIdleLoopShowsSixteenImagesOfFiveFramesWithoutAJump) {
         const std::size_t shown = static_cast<std::size_t>((n / 5) % 16);
         ASSERT_EQ(e->image.get(), sheet[shown].get()) << "frame " << n;
     }
-    EXPECT_LT(e->frame, 80 * 5);   // the counter wraps
+    EXPECT_LT(e->frame, 80 * 5);  // the counter wraps
 }
 
 TEST_F(EnemyTurns, TheSlideSpeedIsFourPixelsAPointAndAtLeastFour) {
@@ -177,8 +177,8 @@ TEST_F(EnemyTurns, TheSlideSpeedIsFourPixelsAPointAndAtLeastFour) {
         double speed, speed_buff;
         int pixels;
     };
-    for (const Case& c : std::vector<Case>{{1, 1, 4}, {2, 1, 8}, {1, 2, 8}, {2, 2, 16}, {8, 1, 32}, {3, 1, 12},
-                                           {0, 1, 4}, {1, 0.5, 4}}) {
+    for (const Case& c : std::vector<Case>{
+             {1, 1, 4}, {2, 1, 8}, {1, 2, 8}, {2, 2, 16}, {8, 1, 32}, {3, 1, 12}, {0, 1, 4}, {1, 0.5, 4}}) {
         SCOPED_TRACE(testing::Message() << "SPEED " << c.speed << ", buff " << c.speed_buff);
         auto e = foe({3, 3}, MOVE, c.speed);
         e->buff[SPEED] = c.speed_buff;

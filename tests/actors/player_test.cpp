@@ -1,12 +1,12 @@
 #include "actors/player.hpp"
 
-#include <gtest/gtest.h>
-
 #include "actors/enemy.hpp"
 #include "core/globals.hpp"
 #include "core/random.hpp"
 #include "field/event.hpp"
 #include "small_world.hpp"
+
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {

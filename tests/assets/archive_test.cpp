@@ -1,15 +1,14 @@
 #include "assets/archive.hpp"
 
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <cstring>
-#include <set>
-
 #include "assets/passwords.hpp"
 #include "assets/winzip_aes.hpp"
 #include "core/error.hpp"
 #include "support.hpp"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/resource.h>
 
 namespace osk {
 namespace {
@@ -180,7 +179,7 @@ TEST(ArchiveDamage, EveryFlippedByteOfAMemberIsCaught) {
     ASSERT_GT(zip.size(), 30u);
     ASSERT_EQ(std::memcmp(zip.data(), "PK\3\4", 4), 0);
     const LocalHeader h = local_header(zip);
-    ASSERT_EQ(h.method, 99u);  // the AES method marker: members are encrypted
+    ASSERT_EQ(h.method, 99u);                           // the AES method marker: members are encrypted
     ASSERT_GE(h.stored, content.size() + 16 + 2 + 10);  // salt, check value, data, code
 
     EXPECT_EQ(ArchiveReader::open_memory(zip, "inner.zip", "data")->read("m.txt"), bytes_of(content));

@@ -1,10 +1,10 @@
 #include "assets/image.hpp"
 
-#include <gtest/gtest.h>
-
 #include "assets/archive.hpp"
 #include "core/error.hpp"
 #include "support.hpp"
+
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -28,22 +28,22 @@ protected:
     void SetUp() override {
         // Red frame around a blue dot, half-transparent pixel at (1, 0).
         world.add("data", "dot.png", test::png(8, 8, [](int x, int y) {
-            if (x == 1 && y == 0) return SDL_Color{0, 200, 0, 0};
-            return (x > 2 && x < 5 && y > 2 && y < 5) ? BLUE : RED;
-        }));
+                      if (x == 1 && y == 0) return SDL_Color{0, 200, 0, 0};
+                      return (x > 2 && x < 5 && y > 2 && y < 5) ? BLUE : RED;
+                  }));
         world.add("data", "broken.png", std::string("not a picture"));
         // A 128 by 128 sheet: cell k's background is a colour of its own and
         // it holds a white square; outside 128 the sheet is green.
         world.add("animation", "sheet.png", test::png(160, 136, [](int x, int y) {
-            if (x >= 128 || y >= 128) return GREEN;
-            int cell = 4 * (y / 32) + x / 32;
-            if (x % 32 >= 10 && x % 32 < 20 && y % 32 >= 10 && y % 32 < 20) return WHITE;
-            return SDL_Color{uint8_t(10 * cell), 40, 60, 255};
-        }));
+                      if (x >= 128 || y >= 128) return GREEN;
+                      int cell = 4 * (y / 32) + x / 32;
+                      if (x % 32 >= 10 && x % 32 < 20 && y % 32 >= 10 && y % 32 < 20) return WHITE;
+                      return SDL_Color{uint8_t(10 * cell), 40, 60, 255};
+                  }));
         world.add("animation", "small.png", test::png(40, 40, [](int, int) { return BLUE; }));
         world.add("charachip", "tall.png", test::png(128, 256, [](int x, int y) {
-            return SDL_Color{uint8_t(x / 32 * 20), uint8_t(y / 32 * 20), 100, 255};
-        }));
+                      return SDL_Color{uint8_t(x / 32 * 20), uint8_t(y / 32 * 20), 100, 255};
+                  }));
         world.open();
     }
     test::FixtureArchive world;
@@ -54,9 +54,9 @@ TEST_F(ImageTest, ColourKeyFromTheTopLeftPixel) {
     Surface plain = load_image("data", "dot.png");
     EXPECT_TRUE(has_colorkey(keyed.get()));
     EXPECT_FALSE(has_colorkey(plain.get()));
-    EXPECT_EQ(drawn_at(keyed.get(), 0, 0), GREY);                    // red is transparent
+    EXPECT_EQ(drawn_at(keyed.get(), 0, 0), GREY);  // red is transparent
     EXPECT_EQ(drawn_at(keyed.get(), 3, 3), (Color{0, 0, 255}));
-    EXPECT_EQ(drawn_at(plain.get(), 0, 0), (Color{255, 0, 0}));      // every pixel drawn
+    EXPECT_EQ(drawn_at(plain.get(), 0, 0), (Color{255, 0, 0}));  // every pixel drawn
     // The picture's own transparency does not count: it draws in its colour.
     EXPECT_EQ(drawn_at(plain.get(), 1, 0), (Color{0, 200, 0}));
     Surface given = load_image("data", "dot.png", ColorKey::given(Color{0, 0, 255}));
@@ -90,7 +90,7 @@ TEST_F(ImageTest, SplitImageCutsSixteenCellsEachWithItsOwnKey) {
         ASSERT_EQ(c->w, 32);
         ASSERT_EQ(c->h, 32);
         EXPECT_TRUE(has_colorkey(c));
-        EXPECT_EQ(drawn_at(c, 0, 0), GREY) << k;               // its own background is keyed
+        EXPECT_EQ(drawn_at(c, 0, 0), GREY) << k;  // its own background is keyed
         EXPECT_EQ(drawn_at(c, 31, 31), GREY) << k;
         EXPECT_EQ(drawn_at(c, 12, 12), (Color{255, 255, 255})) << k;  // the figure stays
     }

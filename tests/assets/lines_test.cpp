@@ -1,8 +1,8 @@
 #include "assets/lines.hpp"
 
-#include <gtest/gtest.h>
-
 #include "core/error.hpp"
+
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -27,7 +27,11 @@ TEST(LineConvention, Cases) {
         {"a blank line in the middle is a line", "a\n\nb\n", {"a", "", "b"}},
         {"a final blank line is a line", "a\n\n", {"a", ""}},
         {"white space only is an empty line", "a\n \t\r\n", {"a", ""}},
-        {"a byte-order mark is kept", "\xEF\xBB\xBF" "a,b\n", {"\xEF\xBB\xBF" "a,b"}},
+        {"a byte-order mark is kept",
+         "\xEF\xBB\xBF"
+         "a,b\n",
+         {"\xEF\xBB\xBF"
+          "a,b"}},
     };
     for (const auto& c : cases) EXPECT_EQ(text_lines(b(c.bytes), "t.dat"), c.lines) << c.name;
 }

@@ -1,10 +1,9 @@
 #include "assets/passwords.hpp"
 
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "core/error.hpp"
+
+#include <gtest/gtest.h>
+#include <set>
 
 namespace osk {
 namespace {
@@ -18,7 +17,7 @@ TEST(MakeHash, DerivationCases) {
     const std::vector<Case> cases = {
         {{}, ""},
         {{0}, "aaaaaaaa"},
-        {{8}, "aaaaaaai"},       // last pair 10 = 8
+        {{8}, "aaaaaaai"},        // last pair 10 = 8
         {{eight16}, "iaaaaaaa"},  // 1 and sixteen zeros; the odd 17th digit is dropped
         {{0, 8}, "aaaaaaaaaaaaaaai"},
     };
@@ -26,9 +25,9 @@ TEST(MakeHash, DerivationCases) {
 }
 
 TEST(MakeHash, PairPastTheAlphabetFails) {
-    EXPECT_THROW(make_hash({63}), ArchiveError);   // last pair 77 = 63
-    EXPECT_THROW(make_hash({62}), ArchiveError);   // 76 = 62
-    EXPECT_NO_THROW(make_hash({61}));              // 75 = 61, the digit 9
+    EXPECT_THROW(make_hash({63}), ArchiveError);  // last pair 77 = 63
+    EXPECT_THROW(make_hash({62}), ArchiveError);  // 76 = 62
+    EXPECT_NO_THROW(make_hash({61}));             // 75 = 61, the digit 9
 }
 
 TEST(LoadHash, DerivationCases) {
@@ -48,8 +47,8 @@ TEST(LoadHash, DerivationCases) {
 }
 
 TEST(Passwords, EveryKeyGivesADistinctPrintablePassword) {
-    const std::vector<std::string> keys = {"source", "animation", "bgm", "charachip", "charaimage",
-                                           "data", "effect", "mapchip", "se"};
+    const std::vector<std::string> keys = {"source", "animation", "bgm",     "charachip", "charaimage",
+                                           "data",   "effect",    "mapchip", "se"};
     ASSERT_EQ(hashes().size(), keys.size());
     std::set<std::string> seen;
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -1,16 +1,9 @@
 // The sample world that the build packs into source.zip loads completely
 // through every start-up loader and holds what the game's code relies on.
-#include <SDL_ttf.h>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <map>
-#include <set>
-
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
 #include "assets/image.hpp"
+#include "assets/lines.hpp"
 #include "assets/tables.hpp"
 #include "combat/abnormal.hpp"
 #include "combat/add_buff.hpp"
@@ -24,9 +17,15 @@
 #include "field/map.hpp"
 #include "field/map_file.hpp"
 #include "field/script_check.hpp"
-#include "assets/lines.hpp"
 #include "ui/message_engine.hpp"
 #include "ui/window.hpp"
+
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace osk {
 namespace {
@@ -41,10 +40,11 @@ protected:
 
 TEST_F(SampleWorld, EverySoundTheGamePlays) {
     for (const char* name :
-         {"pi", "step", "pickup", "put", "hunger", "damage", "damage1", "damage2", "damage3", "miss", "attack",
-          "special_attack", "bite", "receive", "defense", "quick_attack", "linear_attack", "set_trap", "trigger",
-          "add_buff", "add_abnormal", "poison", "blind", "bind", "cold", "curse", "blinded", "binded", "colded",
-          "cursed", "powerup", "powerdown", "eating", "using"})
+         {"pi",      "step",         "pickup",        "put",       "hunger",         "damage",   "damage1",
+          "damage2", "damage3",      "miss",          "attack",    "special_attack", "bite",     "receive",
+          "defense", "quick_attack", "linear_attack", "set_trap",  "trigger",        "add_buff", "add_abnormal",
+          "poison",  "blind",        "bind",          "cold",      "curse",          "blinded",  "binded",
+          "colded",  "cursed",       "powerup",       "powerdown", "eating",         "using"})
         EXPECT_EQ(sounds().count(name), 1u) << name;
 }
 
@@ -175,7 +175,8 @@ TEST_F(SampleWorld, TheFontDrawsEveryCharacterOfTheWorldsTexts) {
             i += len;
             if (cp < 0x20) continue;
             ++checked;
-            if (!TTF_GlyphIsProvided32(font->handle(), cp)) ADD_FAILURE() << name << ": no glyph for U+" << std::hex << cp;
+            if (!TTF_GlyphIsProvided32(font->handle(), cp))
+                ADD_FAILURE() << name << ": no glyph for U+" << std::hex << cp;
         }
     }
     EXPECT_GT(checked, 1000);

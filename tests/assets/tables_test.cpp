@@ -1,7 +1,5 @@
 #include "assets/tables.hpp"
 
-#include <gtest/gtest.h>
-
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
 #include "combat/abnormal.hpp"
@@ -12,6 +10,8 @@
 #include "field/map.hpp"
 #include "support.hpp"
 #include "ui/window.hpp"
+
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -232,7 +232,8 @@ TEST(TablesErrors, ItemRowsOutsideTheBoundsAreRefused) {
     const std::vector<Case> cases = {
         {"the keys that act, at their bounds",
          "FOOD,1,a,5,1,x\nFOOD,1,b,9,0,x\nFOOD,1,c,14,1,x\nFOOD,1,d,1,100,x\nFOOD,1,e,2,1,x\nFOOD,1,f,5,4,x\n"
-         "DOLL,1,g,0,4,x\nDOLL,1,h,3,60,x\nDOLL,1,i,14,1,x\nDOLL,1,a,0,0,x\n", ""},
+         "DOLL,1,g,0,4,x\nDOLL,1,h,3,60,x\nDOLL,1,i,14,1,x\nDOLL,1,a,0,0,x\n",
+         ""},
         {"a food of key 6", "FOOD,1,a,6,1,x\n", "item.dat line 3 field 3: a food of status key 6"},
         {"a food of key 8", "FOOD,1,a,8,1,x\n", "item.dat line 3 field 3"},
         {"a food of key 15", "FOOD,1,a,15,1,x\n", "item.dat line 3 field 3"},

@@ -1,18 +1,17 @@
 // The avoid window after an enemy attack and the counters that play its
 // outcome out, on a floor laid by hand.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "actors/enemy_fixture.hpp"
 #include "combat/animation.hpp"
 #include "combat/damage.hpp"
 #include "combat/receive_avoid.hpp"
 #include "combat/trans_effect.hpp"
 #include "field/event.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace osk {
 namespace {
@@ -47,10 +46,8 @@ protected:
         rng().queue({static_cast<double>(length)});
         int calls = 0;
         while (game_state == AVOID && calls < 400) {
-            if (calls == at)
-                hold(keys);
-            else
-                hold({});
+            if (calls == at) hold(keys);
+            else hold({});
             window().update(offset());
             ++calls;
         }
@@ -68,13 +65,13 @@ TEST_F(AvoidWindow, TheKeyAndItsFrameDecideTheOutcome) {
     struct Case {
         const char* what;
         std::vector<SDL_Keycode> keys;
-        int at;        // the call whose keys are held
+        int at;  // the call whose keys are held
         int bind;
-        int calls;     // to leave the window
+        int calls;  // to leave the window
         int avoid, counter;
         double queued;  // on the damage display
         const char* message;
-        int end;       // the state the outcome ends in
+        int end;  // the state the outcome ends in
     };
     const Case cases[] = {
         {"z at flame 8", {SDLK_z}, 8, 0, 10, 1, 0, 0, "攻撃回避！！", WAITING},
@@ -176,7 +173,7 @@ TEST_F(AvoidWindow, TheBoundsOfTheWindowsLength) {
     struct Case {
         const char* what;
         int min, max;
-        int condition;   // COLD, CURSE or -1
+        int condition;  // COLD, CURSE or -1
         std::shared_ptr<Item> equipment;
         int lower, upper;
     };

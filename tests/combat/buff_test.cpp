@@ -1,13 +1,6 @@
 // The enemies' buffs: the player's multipliers lowered to their floor, the
 // caster's raised to their ceiling, speed to whoever is nearer, and every
 // caster of a turn casting in its queue order.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/add_buff.hpp"
@@ -16,6 +9,12 @@
 #include "core/globals.hpp"
 #include "dungeon/dungeon.hpp"
 #include "ui/message_window.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace osk {
 namespace {
@@ -38,7 +37,7 @@ TEST_F(Buffs, RepeatedCastsStepAMultiplierPastItsBoundThenSetIt) {
         const char* what;
         int status;
         int casts;
-        double last_step, bound;   // the value after casts - 1 casts, then after the last
+        double last_step, bound;  // the value after casts - 1 casts, then after the last
         const char *line, *at_bound, *se;
     };
     const Case cases[] = {
@@ -50,7 +49,7 @@ TEST_F(Buffs, RepeatedCastsStepAMultiplierPastItsBoundThenSetIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         player().clear_buffs_and_conditions();
-        const auto caster = foe({15, 15});   // far away: these two ignore the distance
+        const auto caster = foe({15, 15});  // far away: these two ignore the distance
         double& value = c.status == POWER ? player().buff.at(POWER) : caster->buff.at(DEFENSE);
         for (int i = 1; i <= c.casts; ++i) {
             SCOPED_TRACE(testing::Message() << "cast " << i);
@@ -76,18 +75,30 @@ TEST_F(Buffs, MagicAndSpeedGoToThePlayerNextToTheCasterAndElseToTheCaster) {
     struct Case {
         const char* what;
         int status;
-        std::pair<int, int> cell;   // the caster's; the player stands on (10, 10)
-        double before;              // the affected multiplier before the cast
+        std::pair<int, int> cell;  // the caster's; the player stands on (10, 10)
+        double before;             // the affected multiplier before the cast
         bool on_player;
         double after;
-        const char *line, *se;      // no sound: se is none
+        const char *line, *se;  // no sound: se is none
     };
     const Case cases[] = {
         {"magic from the next cell", MAGIC, {10, 9}, 1, true, 0.95, "妖術に弱くなった", "powerdown"},
-        {"magic from the next cell at the floor", MAGIC, {9, 10}, 0.5, true, 0.5, "これ以上妖術に弱くならない",
+        {"magic from the next cell at the floor",
+         MAGIC,
+         {9, 10},
+         0.5,
+         true,
+         0.5,
+         "これ以上妖術に弱くならない",
          nullptr},
         {"magic from two cells", MAGIC, {12, 10}, 1, false, 1.2, "敵が強くなった", "powerup"},
-        {"magic from two cells at the ceiling", MAGIC, {10, 12}, 2, false, 2, "これ以上敵は強くなれないようだ",
+        {"magic from two cells at the ceiling",
+         MAGIC,
+         {10, 12},
+         2,
+         false,
+         2,
+         "これ以上敵は強くなれないようだ",
          nullptr},
         {"magic from the player's own cell", MAGIC, {10, 10}, 1, false, 1.2, "敵が強くなった", "powerup"},
         {"speed from a diagonal", SPEED, {11, 9}, 1, true, 0, "鈍足になった", "powerdown"},
@@ -145,8 +156,8 @@ TEST_F(Buffs, EveryCasterStillOnTheFloorCastsInQueueOrderThenTheTurnWaits) {
     const std::shared_ptr<Enemy> casters[] = {first, second};
     for (std::size_t i = 0; i < 2; ++i) {
         ASSERT_NE(std::dynamic_pointer_cast<AddBuff>(sprites[i]), nullptr);
-        EXPECT_EQ(sprites[i]->rect.topleft(), (std::pair{casters[i]->rect.left - offset.first,
-                                                         casters[i]->rect.top - offset.second}));
+        EXPECT_EQ(sprites[i]->rect.topleft(),
+                  (std::pair{casters[i]->rect.left - offset.first, casters[i]->rect.top - offset.second}));
     }
     for (const auto& e : {first, second, fallen}) EXPECT_TRUE(e->atk_flag && e->move_flag);
     EXPECT_TRUE(dungeon().add_buff.at(DEFENSE).empty());

@@ -1,19 +1,19 @@
 // The enemies' attacks on the player: the lunge, the magic wind-up and the
 // bullets, and the one-shot animations, on a floor laid by hand.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
+#include "combat/enemy_attack.hpp"
 
 #include "actors/enemy_fixture.hpp"
 #include "combat/animation.hpp"
 #include "combat/damage.hpp"
-#include "combat/enemy_attack.hpp"
 #include "combat/enemy_technique.hpp"
 #include "combat/receive_avoid.hpp"
 #include "combat/trans_effect.hpp"
 #include "combat/waiting.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace osk {
 namespace {
@@ -69,15 +69,15 @@ protected:
 TEST_F(EnemyAttacks, ALungeRunsItsStepsAndAKeyHeldOnAnyCallGuards) {
     struct Case {
         int speed;
-        std::pair<int, int> cell;   // the attacker's
-        std::vector<int> key_on;    // calls with "x" held
+        std::pair<int, int> cell;  // the attacker's
+        std::vector<int> key_on;   // calls with "x" held
         int calls;
         int end;
     };
     const Case cases[] = {
         {4, {10, 11}, {}, 19, AVOID},
         {8, {10, 12}, {}, 21, AVOID},
-        {4, {10, 11}, {19}, 19, DUNGEON_DAMAGE},   // only on the outcome's call
+        {4, {10, 11}, {19}, 19, DUNGEON_DAMAGE},  // only on the outcome's call
         {8, {10, 12}, {3}, 21, DUNGEON_DAMAGE},
     };
     for (const Case& c : cases) {
@@ -204,8 +204,8 @@ TEST_F(EnemyAttacks, EveryShotInLineArrives) {
         double speed;
     };
     const Case cases[] = {
-        {{5, 5}, DOWNRIGHT, 3},  {{5, 5}, DOWNRIGHT, 8.99}, {{15, 15}, UPLEFT, 3}, {{15, 15}, UPLEFT, 8.99},
-        {{16, 4}, DOWNLEFT, 8.99}, {{4, 16}, UPRIGHT, 3},   {{10, 3}, DOWN, 9},    {{17, 10}, LEFT, 8.99},
+        {{5, 5}, DOWNRIGHT, 3},    {{5, 5}, DOWNRIGHT, 8.99}, {{15, 15}, UPLEFT, 3}, {{15, 15}, UPLEFT, 8.99},
+        {{16, 4}, DOWNLEFT, 8.99}, {{4, 16}, UPRIGHT, 3},     {{10, 3}, DOWN, 9},    {{17, 10}, LEFT, 8.99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("from (" + std::to_string(c.cell.first) + ", " + std::to_string(c.cell.second) + ") at " +
@@ -294,7 +294,7 @@ TEST_F(EnemyAttacks, AnArrivalKeepsItsHitWhenTheLastOtherBulletLeavesInTheSameFr
     struct Case {
         const char* what;
         bool other_leaves;
-        bool flag;   // the flight goes on after the hit
+        bool flag;  // the flight goes on after the hit
     };
     for (const Case c : {Case{"the other leaves", true, false}, Case{"the other flies on", false, true}}) {
         SCOPED_TRACE(c.what);
@@ -344,15 +344,15 @@ TEST_F(EnemyAttacks, TheLastMissToEndPassesThePlayersTurn) {
     game->all.update();
     EXPECT_EQ(game_state, WAITING);
     EXPECT_TRUE(game->waiting->waitflag);
-    EXPECT_EQ(dungeon().tern, before + 1);   // one turn, by the last miss only
+    EXPECT_EQ(dungeon().tern, before + 1);  // one turn, by the last miss only
     EXPECT_EQ(game->all.size(), 0u);
 }
 
 TEST_F(EnemyAttacks, AMissSoundsUnlessItPlaysOnFourChannelsAlready) {
     struct Case {
         const char* what;
-        const char* playing;   // the sound already on four channels
-        int misses;            // plays of "miss" after the first frame, the test's own four included
+        const char* playing;  // the sound already on four channels
+        int misses;           // plays of "miss" after the first frame, the test's own four included
     };
     for (const Case c : {Case{"other sounds", "damage", 1}, Case{"the miss itself", "miss", 4}}) {
         SCOPED_TRACE(c.what);

@@ -1,9 +1,5 @@
 #include "combat/fight_harness.hpp"
 
-#include <algorithm>
-#include <array>
-#include <string>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/abnormal.hpp"
@@ -15,6 +11,10 @@
 #include "laid_floor.hpp"
 #include "ui/message_window.hpp"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
 namespace osk::test {
 
 void FightTest::SetUp() {
@@ -22,7 +22,7 @@ void FightTest::SetUp() {
     lay_floor(20, HOME);
     dungeon().tern = 2;
     player().status[MAGIC] = 50;
-    player().status[HP] = 5000;   // long fights are never cut short by a fall
+    player().status[HP] = 5000;  // long fights are never cut short by a fall
     game->msgwnd->hide();
     set_game_state(DUNGEON_FIELD);
     rng().seed(7);
@@ -37,21 +37,18 @@ void FightTest::TearDown() {
 Dungeon& FightTest::dungeon() { return *game->dungeon; }
 Player& FightTest::player() { return *game->player; }
 
-std::shared_ptr<Enemy> FightTest::foe(std::pair<int, int> cell, double magic) {
-    return stand_foe(*game, cell, magic);
-}
+std::shared_ptr<Enemy> FightTest::foe(std::pair<int, int> cell, double magic) { return stand_foe(*game, cell, magic); }
 
 int FightTest::frame() {
     frames_ += 1;
     media::release_all_keys();
     if (auto held = keys_.find(frames_); held != keys_.end())
         for (const SDL_Keycode k : held->second) media::push_key(k, true);
-    drain();   // the held-key table follows the events; no fight state answers a key-down
+    drain();  // the held-key table follows the events; no fight state answers a key-down
     const int from = game_state;
     game->update();
     trace.push_back({frames_, from, game_state});
-    for (const std::string& v : watch_.check(*game, from))
-        ADD_FAILURE() << "frame " << frames_ << ": " << v;
+    for (const std::string& v : watch_.check(*game, from)) ADD_FAILURE() << "frame " << frames_ << ": " << v;
     return game_state;
 }
 

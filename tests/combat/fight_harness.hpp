@@ -5,19 +5,18 @@
 // a fight must never come to.
 #pragma once
 
-#include <SDL.h>
-#include <gtest/gtest.h>
+#include "combat/fight_watch.hpp"
+#include "core/random.hpp"
+#include "game_fixture.hpp"
 
+#include <SDL.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include "combat/fight_watch.hpp"
-#include "core/random.hpp"
-#include "game_fixture.hpp"
 
 namespace osk {
 class Dungeon;
@@ -57,7 +56,7 @@ protected:
 
     struct Step {
         int frame;
-        int from, to;   // the state the frame began and ended in
+        int from, to;  // the state the frame began and ended in
     };
     std::vector<Step> trace;
     // The states the enemies' phase launched, in order: where each frame

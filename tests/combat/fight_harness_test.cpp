@@ -1,12 +1,12 @@
 // The fight harness itself: keys held on the frames asked for and no other,
 // and every frame in the trace.
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "combat/fight_harness.hpp"
+
 #include "core/globals.hpp"
 #include "core/media.hpp"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace osk {
 namespace {

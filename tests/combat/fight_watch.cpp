@@ -1,32 +1,52 @@
 #include "combat/fight_watch.hpp"
 
-#include <algorithm>
-#include <array>
-#include <sstream>
-
 #include "actors/player.hpp"
 #include "combat/abnormal.hpp"
 #include "combat/receive_avoid.hpp"
 #include "core/globals.hpp"
 #include "game/main.hpp"
 
+#include <algorithm>
+#include <array>
+#include <sstream>
+
 namespace osk::test {
 
 namespace {
 
 // The states that play out with sprites of the group `all`.
-constexpr std::array SPRITE_STATES{ENEMY_ATTACK, ATTACK_ANIMATION, ATTACK_PREPARE, COUNTER, MISS,
-                                   SET_TRAP,     ADD_BUFF,         ADD_ABNORMAL};
+constexpr std::array SPRITE_STATES{ENEMY_ATTACK, ATTACK_ANIMATION, ATTACK_PREPARE, COUNTER,
+                                   MISS,         SET_TRAP,         ADD_BUFF,       ADD_ABNORMAL};
 // The states of a fight, none of which may last long.
 constexpr std::array FIGHT_STATES{ENEMY_TECHNIQUE, ENEMY_ATTACK, ATTACK_ANIMATION, ATTACK_PREPARE, LINEAR_ATTACK,
                                   AVOID,           COUNTER,      DUNGEON_DAMAGE,   WAITING,        MISS,
                                   SET_TRAP,        ADD_BUFF,     MAKE_ABMORMAL,    ADD_ABNORMAL,   TRIGGER};
 // The states in which a key of the player's does something.
-constexpr std::array IN_HAND{TITLE,          FIELD,         DUNGEON_FIELD, TALK,         DUNGEON_TALK,
-                             COMMAND,        DUNGEON_COMMAND, MOVE_SELECT, DUNGEON_MOVE_SELECT, DUNGEON_MESSAGE,
-                             BLIND_STATE,    ITEM_COMMAND,  ITEM_SELECT,   FOOT_COMMAND, EXCHANGE_ITEM,
-                             SHOP_FIRST,     SHOP_PRODUCTS, SHOP_SECOND,   SELL_ITEMS,   SHOP_THIRD,
-                             ITEM_STOCK,     FIELD_EQUIP,   GAME_OVER,     PAUSE,        TRIGGER};
+constexpr std::array IN_HAND{TITLE,
+                             FIELD,
+                             DUNGEON_FIELD,
+                             TALK,
+                             DUNGEON_TALK,
+                             COMMAND,
+                             DUNGEON_COMMAND,
+                             MOVE_SELECT,
+                             DUNGEON_MOVE_SELECT,
+                             DUNGEON_MESSAGE,
+                             BLIND_STATE,
+                             ITEM_COMMAND,
+                             ITEM_SELECT,
+                             FOOT_COMMAND,
+                             EXCHANGE_ITEM,
+                             SHOP_FIRST,
+                             SHOP_PRODUCTS,
+                             SHOP_SECOND,
+                             SELL_ITEMS,
+                             SHOP_THIRD,
+                             ITEM_STOCK,
+                             FIELD_EQUIP,
+                             GAME_OVER,
+                             PAUSE,
+                             TRIGGER};
 
 template <std::size_t N>
 bool among(const std::array<int, N>& states, int s) {
@@ -78,7 +98,8 @@ std::vector<std::string> FightWatch::check_player(const Player& p) {
     if (!(power >= 120)) say("power below 120: " + std::to_string(power));
     if (!(p.status.at(MONEY) >= 0)) say("money below 0");
     for (const auto& [key, value] : p.buff)
-        if (!(value >= 0 && value <= 2.5)) say("buff " + std::to_string(key) + " out of range: " + std::to_string(value));
+        if (!(value >= 0 && value <= 2.5))
+            say("buff " + std::to_string(key) + " out of range: " + std::to_string(value));
     for (const auto& [key, value] : p.condition)
         if (value < 0) say("condition " + std::to_string(key) + " below 0");
     return found;

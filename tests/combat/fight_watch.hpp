@@ -15,7 +15,7 @@
 namespace osk {
 class Main;
 class Player;
-}
+}  // namespace osk
 
 namespace osk::test {
 
@@ -27,8 +27,8 @@ public:
     FightWatch(const FightWatch&) = delete;
     FightWatch& operator=(const FightWatch&) = delete;
 
-    static constexpr int LONGEST_STATE = 400;      // frames any fight state may last
-    static constexpr int LONGEST_OUT_OF_HAND = 6000;   // frames without a state the player acts in
+    static constexpr int LONGEST_STATE = 400;         // frames any fight state may last
+    static constexpr int LONGEST_OUT_OF_HAND = 6000;  // frames without a state the player acts in
 
     // After a frame that began in state `from`; the violations, none when
     // all is well.
@@ -40,9 +40,9 @@ public:
     void restart() { same_ = out_of_hand_ = 0; }
 
 private:
-    int same_ = 0;          // frames the current state has lasted
-    int out_of_hand_ = 0;   // frames since the player last could act
-    std::vector<std::pair<int, int>> changes_;   // (from, to) since the last check
+    int same_ = 0;                              // frames the current state has lasted
+    int out_of_hand_ = 0;                       // frames since the player last could act
+    std::vector<std::pair<int, int>> changes_;  // (from, to) since the last check
 };
 
 }  // namespace osk::test

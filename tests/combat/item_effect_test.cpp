@@ -1,16 +1,15 @@
 // Using and eating an item on a dungeon floor: the two timelines, what each
 // food's key changes with its line, and a used item's key handed to the
 // special attack.
-#include <gtest/gtest.h>
-
-#include <map>
-#include <optional>
-#include <string>
-
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
 #include "game_fixture.hpp"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace osk {
 namespace {
@@ -152,12 +151,9 @@ TEST_F(ItemUse, EachFoodKeyChangesItsValueWithItsOwnLine) {
             if (c.key >= POWER && c.key <= SPEED) return p.buff.at(c.key);
             return p.condition.at(c.key);
         };
-        if (c.key == STOMACH || c.key == HP)
-            p.status[c.key] = c.before;
-        else if (c.key >= POWER && c.key <= SPEED)
-            p.buff[c.key] = c.before;
-        else
-            p.condition[c.key] = static_cast<int>(c.before);
+        if (c.key == STOMACH || c.key == HP) p.status[c.key] = c.before;
+        else if (c.key >= POWER && c.key <= SPEED) p.buff[c.key] = c.before;
+        else p.condition[c.key] = static_cast<int>(c.before);
         EXPECT_EQ(use(food(c.key, c.amount)), 33);
         EXPECT_EQ(game_state, WAITING);
         EXPECT_DOUBLE_EQ(value(), c.after);

@@ -1,12 +1,6 @@
 // The player's swing at the cell in front and the special attack over the
 // whole view, on a floor laid by hand.
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
+#include "combat/player_attack.hpp"
 
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
@@ -15,13 +9,19 @@
 #include "combat/damage.hpp"
 #include "combat/fight_harness.hpp"
 #include "combat/item_effect.hpp"
-#include "combat/player_attack.hpp"
 #include "combat/receive_avoid.hpp"
 #include "combat/waiting.hpp"
 #include "core/globals.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "ui/message_window.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace osk {
 namespace {
@@ -66,7 +66,7 @@ TEST_F(PlayerAttack, ASwingAtNothingIsShorterThanOneAtAnEnemyAndShowsTheImpactOn
         std::shared_ptr<Enemy> e;
         if (enemy) {
             e = foe({10, 9});
-            script({real(0), real(0)});   // a hit, the lowest roll
+            script({real(0), real(0)});  // a hit, the lowest roll
         }
         const double power = player().status[POWER];
         const std::pair<int, int> home{player().rect.left, player().rect.top};
@@ -78,7 +78,7 @@ TEST_F(PlayerAttack, ASwingAtNothingIsShorterThanOneAtAnEnemyAndShowsTheImpactOn
         }
         EXPECT_EQ(shown_frames.size(), enemy ? 35u : 19u);
         EXPECT_EQ(game_state, enemy ? DUNGEON_DAMAGE : WAITING);
-        EXPECT_EQ(dungeon().tern, enemy ? 2 : 3);   // a hit passes the turn when its display ends
+        EXPECT_EQ(dungeon().tern, enemy ? 2 : 3);  // a hit passes the turn when its display ends
         EXPECT_NEAR(player().status[POWER], power + (enemy ? 0.09 : 0.01), 1e-9);
         EXPECT_EQ(logged("プレイヤーの攻撃"), enemy);
         EXPECT_EQ(played("defense"), 1);
@@ -100,12 +100,12 @@ TEST_F(PlayerAttack, ASwingAtNothingIsShorterThanOneAtAnEnemyAndShowsTheImpactOn
 TEST_F(PlayerAttack, TheHitOddsGoByFormAndByColdOrCurse) {
     struct Case {
         int form;
-        int hampered;   // 0 none, else COLD or CURSE
+        int hampered;  // 0 none, else COLD or CURSE
         double r;
         bool hit;
     };
     const Case cases[] = {
-        {HUMAN, 0, 0.79, true},  {HUMAN, 0, 0.8, false},  {RYU, 0, 0.95, true},   {RYU, 0, 0.9999, true},
+        {HUMAN, 0, 0.79, true},    {HUMAN, 0, 0.8, false},    {RYU, 0, 0.95, true},       {RYU, 0, 0.9999, true},
         {HUMAN, COLD, 0.09, true}, {HUMAN, COLD, 0.1, false}, {HUMAN, CURSE, 0.09, true}, {HUMAN, CURSE, 0.1, false},
         {RYU, COLD, 0.09, true},   {RYU, COLD, 0.1, false},   {RYU, CURSE, 0.09, true},   {RYU, CURSE, 0.1, false},
     };
@@ -116,10 +116,8 @@ TEST_F(PlayerAttack, TheHitOddsGoByFormAndByColdOrCurse) {
         if (c.form == RYU) as_dragon();
         if (c.hampered) player().condition[c.hampered] = 1;
         const auto e = foe({10, 9});
-        if (c.hit)
-            script({real(c.r), real(0.5)});   // the roll, then the damage's
-        else
-            script({real(c.r)});
+        if (c.hit) script({real(c.r), real(0.5)});  // the roll, then the damage's
+        else script({real(c.r)});
         EXPECT_EQ(run_state(PLAYER_ATTACK), 35);
         if (c.hit) {
             EXPECT_EQ(game_state, DUNGEON_DAMAGE);
@@ -144,8 +142,8 @@ TEST_F(PlayerAttack, EveryOutcomeEndsInTheWaitWithOneTurnPassed) {
     struct Case {
         const char* what;
         bool enemy;
-        double r;        // the hit roll
-        double hp_after; // of the enemy of 200
+        double r;         // the hit roll
+        double hp_after;  // of the enemy of 200
     };
     // A roll of 0 deals (120.09 - 20) * 0.8.
     const Case cases[] = {{"a hit", true, 0, 200 - 100.09 * 0.8}, {"a miss", true, 0.9, 200}, {"nothing", false, 0, 0}};
@@ -157,10 +155,8 @@ TEST_F(PlayerAttack, EveryOutcomeEndsInTheWaitWithOneTurnPassed) {
         if (c.enemy) {
             e = foe({10, 9});
             e->status[HP] = 200;
-            if (c.r < 0.8)
-                script({real(c.r), real(0)});
-            else
-                script({real(c.r)});
+            if (c.r < 0.8) script({real(c.r), real(0)});
+            else script({real(c.r)});
         }
         set_game_state(PLAYER_ATTACK);
         run_until([] { return game_state == WAITING; }, 200);
@@ -177,16 +173,19 @@ TEST_F(PlayerAttack, EveryOutcomeEndsInTheWaitWithOneTurnPassed) {
 TEST_F(PlayerAttack, TheDragonBreaksAWallOnlyInsideTheFloorsOuterFourRings) {
     struct Case {
         int form;
-        std::pair<int, int> wall;   // the player stands to its right, facing it
+        std::pair<int, int> wall;  // the player stands to its right, facing it
         bool breaks;
     };
     // The floor is 20 cells wide: columns 4 to 15 may be opened.
-    const Case cases[] = {{RYU, {4, 10}, true},    {RYU, {3, 10}, false},  {RYU, {15, 10}, true},
-                          {RYU, {16, 10}, false},  {HUMAN, {4, 10}, false}};
+    const Case cases[] = {{RYU, {4, 10}, true},
+                          {RYU, {3, 10}, false},
+                          {RYU, {15, 10}, true},
+                          {RYU, {16, 10}, false},
+                          {HUMAN, {4, 10}, false}};
     bool first = true;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "form " << c.form << ", wall at (" << c.wall.first << ", "
-                                        << c.wall.second << ")");
+        SCOPED_TRACE(testing::Message() << "form " << c.form << ", wall at (" << c.wall.first << ", " << c.wall.second
+                                        << ")");
         if (!std::exchange(first, false)) fresh_game();
         if (c.form == RYU) as_dragon();
         const auto [wx, wy] = c.wall;
@@ -195,7 +194,7 @@ TEST_F(PlayerAttack, TheDragonBreaksAWallOnlyInsideTheFloorsOuterFourRings) {
         ASSERT_EQ(Map::movable_type.at(static_cast<std::size_t>(chip)), 0);
         player().set_pos(wx + 1, wy, LEFT);
         const int frames = run_state(PLAYER_ATTACK);
-        EXPECT_EQ(frames, c.breaks ? 35 : 19);   // a breakable wall shows the bite
+        EXPECT_EQ(frames, c.breaks ? 35 : 19);  // a breakable wall shows the bite
         EXPECT_EQ(game_state, WAITING);
         EXPECT_EQ(chip, c.breaks ? dungeon().teisuu.floor : dungeon().teisuu.wall);
         EXPECT_EQ(logged("目の前の壁を壊した"), c.breaks);
@@ -237,7 +236,7 @@ TEST_F(PlayerAttack, WhatIsInFrontCanStopTheSwingBeforeItBegins) {
 TEST_F(PlayerAttack, AnythingButAnEnemyOrAMoveEventInFrontIsASwingAtNothing) {
     struct Case {
         const char* what;
-        bool figure;   // else a trap
+        bool figure;  // else a trap
     };
     bool first = true;
     for (const Case& c : {Case{"a figure that is no enemy", true}, Case{"a trap", false}}) {
@@ -262,8 +261,8 @@ TEST_F(PlayerAttack, AnythingButAnEnemyOrAMoveEventInFrontIsASwingAtNothing) {
 
 TEST_F(PlayerAttack, ASpecialAttackThatReachesNoEnemyEndsInTheWaitWithNoTurn) {
     struct Case {
-        int others;   // present besides the player, none of them chasing it
-        int frames;   // in the state: the animation, then the frame that ends it
+        int others;  // present besides the player, none of them chasing it
+        int frames;  // in the state: the animation, then the frame that ends it
     };
     bool first = true;
     for (const Case& c : {Case{0, 49}, Case{49, 51}}) {
@@ -283,11 +282,12 @@ TEST_F(PlayerAttack, ASpecialAttackThatReachesNoEnemyEndsInTheWaitWithNoTurn) {
         EXPECT_EQ(dungeon().tern, 2);
         EXPECT_FALSE(game->waiting->waitflag);
         EXPECT_TRUE(game->all.sprites().empty());
-        EXPECT_NEAR(player().status[STOMACH], stomach - 10, 1e-9);   // 10 at a power of 120
+        EXPECT_NEAR(player().status[STOMACH], stomach - 10, 1e-9);  // 10 at a power of 120
         const auto& sheet = PlayerSpecialAttack::images[HUMAN];
         for (int k = 1; k < c.frames; ++k) {
             SCOPED_TRACE(testing::Message() << "frame " << k);
-            EXPECT_EQ(pictures[static_cast<std::size_t>(k - 1)], sheet[static_cast<std::size_t>((k - 1) / 3 % 16)].get());
+            EXPECT_EQ(pictures[static_cast<std::size_t>(k - 1)],
+                      sheet[static_cast<std::size_t>((k - 1) / 3 % 16)].get());
         }
         EXPECT_EQ(pictures.back(), sheet[0].get());
         EXPECT_EQ(special().flame, 0);
@@ -303,13 +303,20 @@ TEST_F(PlayerAttack, EachPatternDrawsOnlyForTheTestsThatApplyToIt) {
         Kind outcome;
     };
     const Case cases[] = {
-        {HUMAN, {0.69}, COUNTER_BLOW},          {HUMAN, {0.7}, DODGE},
-        {RYU, {0.69}, COUNTER_BLOW},            {RYU, {0.7, 0.69}, COUNTER_BLOW},
-        {RYU, {0.7, 0.7, 0.39}, COUNTER_BLOW},  {RYU, {0.7, 0.7, 0.4}, DODGE},
-        {POISON, {0.69}, COUNTER_BLOW},         {POISON, {0.7, 0.39}, COUNTER_BLOW},
-        {POISON, {0.7, 0.4}, DODGE},            {BIND, {0.69}, CONDITION},
-        {BIND, {0.7, 0.39}, CONDITION},         {BIND, {0.7, 0.4}, DODGE},
-        {BLIND, {0.0}, CONDITION},              {CURSE, {0.7, 0.0}, CONDITION},
+        {HUMAN, {0.69}, COUNTER_BLOW},
+        {HUMAN, {0.7}, DODGE},
+        {RYU, {0.69}, COUNTER_BLOW},
+        {RYU, {0.7, 0.69}, COUNTER_BLOW},
+        {RYU, {0.7, 0.7, 0.39}, COUNTER_BLOW},
+        {RYU, {0.7, 0.7, 0.4}, DODGE},
+        {POISON, {0.69}, COUNTER_BLOW},
+        {POISON, {0.7, 0.39}, COUNTER_BLOW},
+        {POISON, {0.7, 0.4}, DODGE},
+        {BIND, {0.69}, CONDITION},
+        {BIND, {0.7, 0.39}, CONDITION},
+        {BIND, {0.7, 0.4}, DODGE},
+        {BLIND, {0.0}, CONDITION},
+        {CURSE, {0.7, 0.0}, CONDITION},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -322,7 +329,7 @@ TEST_F(PlayerAttack, EachPatternDrawsOnlyForTheTestsThatApplyToIt) {
         for (const double d : c.draws) script({real(d)});
         script({whole(0)});
         set_game_state(SPECIAL_ATTACK);
-        frame();   // the first frame visits the enemy after the player
+        frame();  // the first frame visits the enemy after the player
         EXPECT_EQ(rng().queued(), 1u);
         rng().randint(0, 9);
         EXPECT_EQ(sprites_of<Counter>().size(), c.outcome == COUNTER_BLOW ? 1u : 0u);
@@ -351,8 +358,8 @@ TEST_F(PlayerAttack, EachPatternDrawsOnlyForTheTestsThatApplyToIt) {
 TEST_F(PlayerAttack, ASpecialAttackTakesOneTurnAndASecondOnlyWhenEveryEnemyDodged) {
     struct Case {
         const char* what;
-        std::vector<double> draws;   // the human pattern's one draw for each chaser, in list order
-        int tern;                    // the floor's turn once the strikes and misses have played out
+        std::vector<double> draws;  // the human pattern's one draw for each chaser, in list order
+        int tern;                   // the floor's turn once the strikes and misses have played out
     };
     const Case cases[] = {
         {"struck, then a dodge", {0, 0.7}, 3},
@@ -385,7 +392,7 @@ TEST_F(PlayerAttack, OnlyEnemiesThatHaveNoticedThePlayerAreTakenOn) {
     dungeon().exist_charas.push_back(someone);
     chaser->player_find = true;
     special().atcptn = HUMAN;
-    script({real(0)});   // the chaser's strike, and nobody else's draw
+    script({real(0)});  // the chaser's strike, and nobody else's draw
     EXPECT_EQ(run_state(SPECIAL_ATTACK), 49);
     EXPECT_EQ(game_state, COUNTER);
     const auto blows = sprites_of<Counter>();
@@ -403,10 +410,10 @@ TEST_F(PlayerAttack, ACursingItemCursesTheEnemiesItStrikesAndDealsNoBlow) {
     one->player_find = two->player_find = true;
     special().atcptn = CURSE;
     const double stomach = player().status[STOMACH];
-    script({real(0), real(0.7), real(0.39)});   // both struck, the second at the second test
+    script({real(0), real(0.7), real(0.39)});  // both struck, the second at the second test
     run_state(SPECIAL_ATTACK);
     EXPECT_EQ(game_state, COUNTER);
-    EXPECT_EQ(player().status[STOMACH], stomach);   // an item costs no hunger
+    EXPECT_EQ(player().status[STOMACH], stomach);  // an item costs no hunger
     EXPECT_TRUE(logged("道具から何かが発動した"));
     EXPECT_EQ(played("attack"), 1);
     run_until([] { return game_state == WAITING; }, 100);
@@ -421,10 +428,11 @@ TEST_F(PlayerAttack, ItemsOfTheKeysZeroAndOneAttackAsTheHumanAndTheDragon) {
     struct Case {
         int key;
         const char* line;
-        const char* sheet_of;   // which pictures it shows
+        const char* sheet_of;  // which pictures it shows
     };
     bool first = true;
-    for (const Case& c : {Case{STOMACH, "奇声をあげた", "human"}, Case{HP, "目にもとまらぬ速さで動き出した", "dragon"}}) {
+    for (const Case& c :
+         {Case{STOMACH, "奇声をあげた", "human"}, Case{HP, "目にもとまらぬ速さで動き出した", "dragon"}}) {
         SCOPED_TRACE(c.line);
         if (!std::exchange(first, false)) fresh_game();
         const auto e = foe({10, 6});
@@ -436,10 +444,8 @@ TEST_F(PlayerAttack, ItemsOfTheKeysZeroAndOneAttackAsTheHumanAndTheDragon) {
         const double stomach = player().status[STOMACH];
         const double power = player().status[POWER];
         // The human pattern draws once; the dragon's second test is its own.
-        if (c.key == HP)
-            script({real(0.7), real(0)});
-        else
-            script({real(0)});
+        if (c.key == HP) script({real(0.7), real(0)});
+        else script({real(0)});
         frame();
         EXPECT_EQ(special().atcptn, c.key);
         EXPECT_TRUE(logged(c.line));
@@ -476,7 +482,7 @@ TEST_F(PlayerAttack, AnAttackTheHungerEndsAtItsFirstFrameLeavesNothingBehind) {
     script({real(0)});
     set_game_state(SPECIAL_ATTACK);
     frame();
-    EXPECT_TRUE(game->msgwnd->is_visible);   // its line, logged again
+    EXPECT_TRUE(game->msgwnd->is_visible);  // its line, logged again
     EXPECT_LT(player().status[STOMACH], 50);
     EXPECT_EQ(special().flame, 1);
     EXPECT_EQ(sprites_of<Counter>().size(), 1u);

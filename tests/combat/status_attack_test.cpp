@@ -1,13 +1,6 @@
 // The enemies' status attacks: the wind-up, the dodge window and what lands;
 // the conditions taking hold on the player or an enemy; the full-view
 // overlays they and the other fights show.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/abnormal.hpp"
@@ -23,13 +16,19 @@
 #include "ui/command_window.hpp"
 #include "ui/message_window.hpp"
 
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace osk {
 namespace {
 
 class StatusAttack : public test::FightTest {
 protected:
-    static constexpr int WINDOW = 5, WHOLE = 12;   // window and whole attack, in frames
-    static constexpr int OPENS = WHOLE - WINDOW;   // updates of the wind-up
+    static constexpr int WINDOW = 5, WHOLE = 12;  // window and whole attack, in frames
+    static constexpr int OPENS = WHOLE - WINDOW;  // updates of the wind-up
 
     void SetUp() override {
         FightTest::SetUp();
@@ -97,17 +96,17 @@ TEST_F(StatusAttack, ArmingFreesTheCastersAndDrawsTheLengths) {
     EXPECT_EQ(attack().avdflame, WINDOW);
     EXPECT_EQ(attack().max_flame, WHOLE);
     EXPECT_EQ(attack().image.get(), MakeAbnormal::images.at(BLIND).at(0).get());
-    EXPECT_EQ(game->all.size(), 0u);   // one attack for the two casters, no sprite
+    EXPECT_EQ(game->all.size(), 0u);  // one attack for the two casters, no sprite
 }
 
 TEST_F(StatusAttack, TheKeysAndTheirFrameDecideTheOutcome) {
     struct Case {
         const char* what;
-        int at;   // the update of the attack the keys are held on, from 0
+        int at;  // the update of the attack the keys are held on, from 0
         std::vector<SDL_Keycode> keys;
         bool dodged;
-        int resolved;   // the update that resolves it
-        bool window;    // the window opened, with its sound and flash
+        int resolved;  // the update that resolves it
+        bool window;   // the window opened, with its sound and flash
     };
     const Case cases[] = {
         {"x in the wind-up", 2, {SDLK_x}, false, 3, false},
@@ -131,7 +130,7 @@ TEST_F(StatusAttack, TheKeysAndTheirFrameDecideTheOutcome) {
         const int armed = now();
         for (const SDL_Keycode k : c.keys) hold(armed + 1 + c.at, k);
         int updates = 0;
-        int window_frames = 0;   // updates that played a frame of the window
+        int window_frames = 0;  // updates that played a frame of the window
         while (game_state == MAKE_ABMORMAL && updates < 100) {
             const int before = attack().flame;
             frame();
@@ -141,7 +140,7 @@ TEST_F(StatusAttack, TheKeysAndTheirFrameDecideTheOutcome) {
         EXPECT_EQ(updates - 1, c.resolved);
         EXPECT_EQ(played("poison") > 0, c.window);
         EXPECT_EQ(alpha_of(0), c.window ? 150 : 10);
-        EXPECT_EQ(game->effects.size(), 0u);   // the flash is gone with the window
+        EXPECT_EQ(game->effects.size(), 0u);  // the flash is gone with the window
         EXPECT_EQ(attack().flame, 0);
         EXPECT_FALSE(attack().hit || attack().avoid);
         EXPECT_FALSE(attack().condition.has_value());
@@ -177,7 +176,7 @@ TEST_F(StatusAttack, AWindowOfNoFramesNeitherSoundsNorFlashesAndTheAttackLands) 
         updates += 1;
         EXPECT_EQ(game->effects.size(), 0u);
     }
-    EXPECT_EQ(updates, 6 + 2);   // the wind-up, the frame that finds no window, the hit
+    EXPECT_EQ(updates, 6 + 2);  // the wind-up, the frame that finds no window, the hit
     EXPECT_EQ(game_state, ADD_ABNORMAL);
     EXPECT_EQ(played("set_trap"), 0);
 }
@@ -201,7 +200,7 @@ TEST_F(StatusAttack, AnEquippedItemOfTheConditionCancelsIt) {
         const char* what;
         std::shared_ptr<Item> item;
         bool in_bag;
-        const char* line;       // none: the condition takes hold
+        const char* line;  // none: the condition takes hold
         const char* se;
         bool stays_equipped;
     };
@@ -246,8 +245,9 @@ TEST_F(StatusAttack, AnEquippedItemOfTheConditionCancelsIt) {
         ASSERT_NE(over, nullptr);
         EXPECT_EQ(over->attack, game->player);
         EXPECT_EQ(player().status.equipment != nullptr, c.stays_equipped);
-        const std::vector<std::shared_ptr<Item>> left =
-            c.stays_equipped ? std::vector<std::shared_ptr<Item>>{other, c.item} : std::vector<std::shared_ptr<Item>>{other};
+        const std::vector<std::shared_ptr<Item>> left = c.stays_equipped
+                                                            ? std::vector<std::shared_ptr<Item>>{other, c.item}
+                                                            : std::vector<std::shared_ptr<Item>>{other};
         EXPECT_EQ(bag, left);
         const std::size_t before = trace.size();
         EXPECT_LT(run_to_the_player(), 100);
@@ -260,7 +260,7 @@ TEST_F(StatusAttack, AnEquippedItemOfTheConditionCancelsIt) {
 TEST_F(StatusAttack, ACoughOrACurseNarrowsTheWindowAndNoItemWidensIt) {
     struct Case {
         const char* what;
-        int condition;   // the player's: COLD, CURSE, or none
+        int condition;  // the player's: COLD, CURSE, or none
         int min_flame, max_flame;
         int lower, upper;
     };
@@ -290,7 +290,7 @@ TEST_F(StatusAttack, ACoughOrACurseNarrowsTheWindowAndNoItemWidensIt) {
             script({whole(outside)});
             EXPECT_THROW(attack().arm(POISON), RangeError) << outside;
         }
-        script({whole(c.lower), whole(c.lower + 3)});   // a wind-up of at least four frames
+        script({whole(c.lower), whole(c.lower + 3)});  // a wind-up of at least four frames
         EXPECT_THROW(attack().arm(POISON), RangeError);
     }
     attack().condition.reset();
@@ -304,8 +304,8 @@ TEST_F(StatusAttack, AConditionTakesHoldOnceWithItsLineAndSound) {
         bool on_player;
         int condition;
         int before, after;
-        const char* line;   // none: nothing logged
-        const char* se;     // none: silence
+        const char* line;  // none: nothing logged
+        const char* se;    // none: silence
     };
     const Case cases[] = {
         {"poison", true, POISON, 0, 1, "毒が回ってきた", "damage1"},
@@ -383,7 +383,7 @@ TEST_F(StatusAttack, OverlaysOfOneNumberShareTheOpacityAppliedLast) {
     EXPECT_EQ(alpha_of(0), 150);
     newer->kill();
     game->effects.update();
-    EXPECT_EQ(alpha_of(0), 200);   // cut to a whole step
+    EXPECT_EQ(alpha_of(0), 200);  // cut to a whole step
     older->trans = -5;
     game->effects.update();
     EXPECT_EQ(alpha_of(0), 0);
@@ -391,7 +391,7 @@ TEST_F(StatusAttack, OverlaysOfOneNumberShareTheOpacityAppliedLast) {
     game->effects.update();
     EXPECT_EQ(alpha_of(0), 255);
     older->kill();
-    EXPECT_EQ(alpha_of(0), 255);   // the image keeps it after the overlay is gone
+    EXPECT_EQ(alpha_of(0), 255);  // the image keeps it after the overlay is gone
     warning->kill();
 }
 

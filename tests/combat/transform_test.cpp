@@ -1,15 +1,14 @@
 // The form change and the paid revival: 33 frames under a flickering
 // overlay, the result, and the world the sequence runs over.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
 #include "game/main.hpp"
 #include "game_fixture.hpp"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace osk {
 namespace {
@@ -220,8 +219,9 @@ TEST_F(FormChange, OnATownMapItRunsOverTheTownAndEndsInTheField) {
         bool same = true;
         const int bytes = SCR_RECT.width * game->screen->format->BytesPerPixel;
         for (int y = SCR_RECT.top; y < SCR_RECT.bottom() && same; ++y)
-            same = std::memcmp(static_cast<Uint8*>(game->screen->pixels) + y * game->screen->pitch,
-                               static_cast<Uint8*>(town->pixels) + y * town->pitch, static_cast<std::size_t>(bytes)) == 0;
+            same =
+                std::memcmp(static_cast<Uint8*>(game->screen->pixels) + y * game->screen->pitch,
+                            static_cast<Uint8*>(town->pixels) + y * town->pitch, static_cast<std::size_t>(bytes)) == 0;
         SDL_FreeSurface(town);
         EXPECT_TRUE(same) << "frame " << frames;
     }

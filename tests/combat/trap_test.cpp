@@ -1,16 +1,5 @@
 // Traps: an enemy laying one next to the player, the player walking onto it,
 // and its springing with the dodge key, the flash and the hit.
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
-#include <algorithm>
-#include <functional>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "combat/enemy_technique.hpp"
@@ -21,6 +10,15 @@
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "ui/message_window.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace osk {
 namespace {
@@ -69,14 +67,20 @@ protected:
 TEST_F(Traps, TheDodgeKeyAnyTimeInTheSpringSavesTheHitPointsAtAPinchOfHunger) {
     struct Case {
         const char* what;
-        int key_after;   // frames of TRIGGER run before the "z" key-down; -1 none
+        int key_after;  // frames of TRIGGER run before the "z" key-down; -1 none
         double power;
         double stomach_after, power_after, hp_after;
-        std::vector<int> after;   // the states the spring goes through
+        std::vector<int> after;  // the states the spring goes through
         const char* log;
     };
     const Case cases[] = {
-        {"z on the frame the trap is announced", 0, 150, 80 - 0.2 * 150 / 120, 150.1, 5000, {WAITING},
+        {"z on the frame the trap is announced",
+         0,
+         150,
+         80 - 0.2 * 150 / 120,
+         150.1,
+         5000,
+         {WAITING},
          "罠を踏んだ！罠を外した！"},
         {"z on the last frame of the spring", 15, 120, 79.8, 120.1, 5000, {WAITING}, "罠を踏んだ！罠を外した！"},
         {"no key, strong", -1, 130, 80, 128, 4990, {DUNGEON_DAMAGE, WAITING}, "罠を踏んだ！"},
@@ -122,17 +126,17 @@ TEST_F(Traps, TheDodgeKeyAnyTimeInTheSpringSavesTheHitPointsAtAPinchOfHunger) {
 TEST_F(Traps, TheFlashDarkensByTheHitPointsLeftAndIsMissingAtNone) {
     struct Case {
         double hp;
-        int alpha;   // -1: no flash
+        int alpha;  // -1: no flash
     };
     bool first = true;
-    for (const Case& c : {Case{100, 47}, Case{50, 91}, Case{20, 182}, Case{10, 231}, Case{0.5, 240}, Case{-5, 0},
-                          Case{0, -1}}) {
+    for (const Case& c :
+         {Case{100, 47}, Case{50, 91}, Case{20, 182}, Case{10, 231}, Case{0.5, 240}, Case{-5, 0}, Case{0, -1}}) {
         SCOPED_TRACE(testing::Message() << "hit points " << c.hp);
         if (!std::exchange(first, false)) fresh_game();
         player().status[HP] = c.hp;
         stepped_on({new_trap(HOME)});
         run_until([] { return game_state == TRIGGER; });
-        frame();   // the spring's first frame
+        frame();  // the spring's first frame
         if (c.alpha < 0) {
             EXPECT_FALSE(trap().effect);
             EXPECT_EQ(game->effects.size(), 0u);
@@ -155,7 +159,7 @@ TEST_F(Traps, AFurtherTrapUnderThePlayerSpringsNextUnlessSomethingElseLiesFirst)
         const char* what;
         std::vector<std::shared_ptr<Event>> cell;
         int springs;
-        std::size_t left;   // events left on the cell
+        std::size_t left;  // events left on the cell
     };
     const auto food = [] { return std::make_shared<Food>(HOME, 21, "姫りんご", std::pair{STOMACH, 15.0}); };
     const Case cases[] = {
@@ -182,7 +186,7 @@ TEST_F(Traps, ATrapGoesOnADrawnNeighbourThatIsOpenAndNoWayElsewhere) {
     struct Case {
         const char* what;
         std::function<void()> lay_out;
-        std::vector<std::pair<int, int>> draws;   // cells drawn, in order
+        std::vector<std::pair<int, int>> draws;  // cells drawn, in order
         std::pair<int, int> laid;
     };
     const auto move_at = [](std::pair<int, int> cell) {
@@ -193,25 +197,30 @@ TEST_F(Traps, ATrapGoesOnADrawnNeighbourThatIsOpenAndNoWayElsewhere) {
     };
     const Case cases[] = {
         {"the player's own cell, then rock, then open ground",
-         [] { dungeon().map[9][10] = dungeon().teisuu.wall; }, {{10, 10}, {10, 9}, {11, 9}}, {11, 9}},
-        {"a way elsewhere first on the cell", [&] { move_at({9, 9}); }, {{9, 9}, {9, 11}}, {9, 11}},
+         [] { dungeon().map[9][10] = dungeon().teisuu.wall; },
+         {{10, 10}, {10, 9}, {11, 9}},
+         {11, 9}},
+        {"a way elsewhere first on the cell",
+         [&] {
+             move_at({9, 9});
+         },
+         {{9, 9}, {9, 11}},
+         {9, 11}},
         {"food over a way elsewhere",
          [&] {
              food_at({9, 9});
              move_at({9, 9});
          },
-         {{9, 9}}, {9, 9}},
+         {{9, 9}},
+         {9, 9}},
         {"under an enemy, on a trap",
          [&] {
              foe({11, 11});
              dungeon().events.push_back(new_trap({11, 11}));
          },
-         {{11, 11}}, {11, 11}},
-        {"past the edge of the floor",
-         [] {
-             player().set_pos(0, 19, UP);
-         },
-         {{-1, 19}, {0, 20}, {1, 18}}, {1, 18}},
+         {{11, 11}},
+         {11, 11}},
+        {"past the edge of the floor", [] { player().set_pos(0, 19, UP); }, {{-1, 19}, {0, 20}, {1, 18}}, {1, 18}},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -303,7 +312,7 @@ TEST_F(Traps, APlayerWalkingOntoALaidTrapSpringsIt) {
     draw_cell({10, 11});
     run_to_the_player();
     ASSERT_EQ(trap_cells(), (std::vector<std::pair<int, int>>{{10, 11}}));
-    layer->tern = 1000;   // it does nothing more
+    layer->tern = 1000;  // it does nothing more
     hold(trace.back().frame + 1, SDLK_DOWN);
     run_until([] { return game_state == TRIGGER; });
     EXPECT_EQ((std::pair{player().x, player().y}), (std::pair{10, 11}));

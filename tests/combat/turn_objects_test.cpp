@@ -1,19 +1,18 @@
 // The objects a dungeon turn passes through: the wait between turns, the
 // damage display, the player's two attacks and the enemies' phase, on a
 // floor laid by hand (item use and the form change have files of their own).
-#include <gtest/gtest.h>
-
-#include <array>
-#include <functional>
-#include <optional>
-#include <string>
-
 #include "actors/enemy.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
 #include "game_fixture.hpp"
+
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace osk {
 namespace {
@@ -26,10 +25,10 @@ protected:
         set_game_state(DUNGEON_FIELD);
     }
     static std::shared_ptr<Enemy> enemy(std::pair<int, int> cell, double hp = 30) {
-        return std::make_shared<Enemy>("guard", cell, DOWN, STOP, dungeon(),
-                                       Status{{STOMACH, 0}, {HP, hp}, {POWER, 10}, {DEFENSE, 5}, {MAGIC, 5},
-                                              {SPEED, 1}, {MONEY, 0}},
-                                       std::array<int, 4>{0, 0, 0, 0});
+        return std::make_shared<Enemy>(
+            "guard", cell, DOWN, STOP, dungeon(),
+            Status{{STOMACH, 0}, {HP, hp}, {POWER, 10}, {DEFENSE, 5}, {MAGIC, 5}, {SPEED, 1}, {MONEY, 0}},
+            std::array<int, 4>{0, 0, 0, 0});
     }
     // Runs `step` while the game stays in `state`, at most `limit` times;
     // the number of runs.
@@ -91,10 +90,14 @@ TEST_F(TurnObjects, TheHitSoundGoesByTheVictimAndTheShareOfItsHitPoints) {
         const char* sound;
     };
     const Case cases[] = {
-        {"a tenth", true, 100, 10, "damage1"},     {"just 0.15", true, 100, 15, "damage2"},
-        {"0.3", true, 100, 30, "damage3"},         {"fallen, hit for 1", true, 0, 1, "damage3"},
-        {"fallen, hit for 0", true, 0, 0, "damage1"}, {"below 0", true, -5, 3, "damage1"},
-        {"an enemy, lightly", false, 100, 1, "damage"}, {"an enemy, hard", false, 5, 50, "damage"},
+        {"a tenth", true, 100, 10, "damage1"},
+        {"just 0.15", true, 100, 15, "damage2"},
+        {"0.3", true, 100, 30, "damage3"},
+        {"fallen, hit for 1", true, 0, 1, "damage3"},
+        {"fallen, hit for 0", true, 0, 0, "damage1"},
+        {"below 0", true, -5, 3, "damage1"},
+        {"an enemy, lightly", false, 100, 1, "damage"},
+        {"an enemy, hard", false, 5, 50, "damage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +156,9 @@ TEST_F(TurnObjects, ASwingAtNothingPassesTheTurn) {
     const Case cases[] = {
         {"an empty cell", [] {}, 19, WAITING, 1},
         {"an item",
-         [] { dungeon().events.push_back(std::make_shared<Food>(std::pair{10, 9}, 53, "草", std::pair{0, 1.0})); },
+         [] {
+             dungeon().events.push_back(std::make_shared<Food>(std::pair{10, 9}, 53, "草", std::pair{0, 1.0}));
+         },
          19, WAITING, 1},
         {"a figure still stepping",
          [] {
@@ -289,10 +294,8 @@ TEST_F(TurnObjects, TheEnemiesPhaseDropsWhatItCannotPlayAndGivesTheFloorBack) {
             SCOPED_TRACE(std::string(c.what) + (log_shown ? ", the log shown" : ""));
             EnemyTechnique& e = *game->enemytcnq;
             c.raise(e, dungeon());
-            if (log_shown)
-                game->msgwnd->set("ログ");
-            else
-                game->msgwnd->hide();
+            if (log_shown) game->msgwnd->set("ログ");
+            else game->msgwnd->hide();
             dungeon().msg_flame = 50;
             set_game_state(ENEMY_TECHNIQUE);
             const int frames = run_while(ENEMY_TECHNIQUE, 30, [] { game->enemytcnq->update({0, 0}); });

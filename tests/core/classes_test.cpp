@@ -2,16 +2,11 @@
 // seen from what the game does with them: emptying the registries leaves
 // what a new process has, a second load of the world what one load leaves,
 // and each figure walks and animates at its own pace.
-#include <gtest/gtest.h>
-
-#include <map>
-#include <set>
-#include <memory>
-#include <vector>
-
 #include "actors/character.hpp"
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
+#include "assets/archive.hpp"
+#include "assets/tables.hpp"
 #include "combat/abnormal.hpp"
 #include "combat/add_buff.hpp"
 #include "combat/animation.hpp"
@@ -27,18 +22,22 @@
 #include "combat/waiting.hpp"
 #include "core/defs.hpp"
 #include "core/globals.hpp"
-#include "assets/archive.hpp"
-#include "assets/tables.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
 #include "field/map.hpp"
 #include "field/story_waiting.hpp"
 #include "game/main.hpp"
+#include "support.hpp"
 #include "ui/command_window.hpp"
 #include "ui/message_engine.hpp"
 #include "ui/title.hpp"
 #include "ui/window.hpp"
-#include "support.hpp"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace osk {
 namespace {
@@ -63,19 +62,17 @@ struct Registries {
     std::size_t plain_filled;  // entries in the registries that start with no keys
     std::set<std::string> item_kinds;
     bool item_kinds_empty;
-    std::set<int> make_abnormal_keys, add_abnormal_keys, normal_attack_keys, special_attack_keys,
-        item_effect_keys;
+    std::set<int> make_abnormal_keys, add_abnormal_keys, normal_attack_keys, special_attack_keys, item_effect_keys;
     bool keyed_lists_empty;
 };
 
 Registries take_registries() {
     Registries r;
-    r.plain_filled = Map::images.size() + Map::movable_type.size() + Dungeon::consts.size() +
-                     Character::images.size() + TransEffect::images.size() +
-                     LinearAttack::images.size() + AttackAnimation::images.size() +
-                     EnemyAvoid::images.size() + AttackMotion::images.size() +
-                     Counter::images.size() + SetTrap::images.size() + AddBuff::images.size() +
-                     CharacterWindow::images.size() + TalkEvent::texts.size();
+    r.plain_filled = Map::images.size() + Map::movable_type.size() + Dungeon::consts.size() + Character::images.size() +
+                     TransEffect::images.size() + LinearAttack::images.size() + AttackAnimation::images.size() +
+                     EnemyAvoid::images.size() + AttackMotion::images.size() + Counter::images.size() +
+                     SetTrap::images.size() + AddBuff::images.size() + CharacterWindow::images.size() +
+                     TalkEvent::texts.size();
     r.item_kinds_empty = true;
     for (const auto& [kind, catalogue] : Map::items) {
         r.item_kinds.insert(kind);
@@ -86,10 +83,8 @@ Registries take_registries() {
     r.normal_attack_keys = keys_of(PlayerNomalAttack::images);
     r.special_attack_keys = keys_of(PlayerSpecialAttack::images);
     r.item_effect_keys = keys_of(ItemEffect::images);
-    r.keyed_lists_empty = all_lists_empty(MakeAbnormal::images) &&
-                          all_lists_empty(AddAbnormal::images) &&
-                          all_lists_empty(PlayerNomalAttack::images) &&
-                          all_lists_empty(PlayerSpecialAttack::images) &&
+    r.keyed_lists_empty = all_lists_empty(MakeAbnormal::images) && all_lists_empty(AddAbnormal::images) &&
+                          all_lists_empty(PlayerNomalAttack::images) && all_lists_empty(PlayerSpecialAttack::images) &&
                           all_lists_empty(ItemEffect::images);
     return r;
 }
@@ -106,12 +101,22 @@ bool operator==(const Registries& a, const Registries& b) {
 
 // How much the registries hold, entry by entry.
 std::vector<std::size_t> registry_sizes() {
-    std::vector<std::size_t> sizes = {
-        sounds().size(), Character::images.size(), Map::images.size(), Map::movable_type.size(),
-        Map::items.at("FOOD").size(), Map::items.at("DOLL").size(), Dungeon::consts.size(),
-        CharacterWindow::images.size(), TransEffect::images.size(), LinearAttack::images.size(),
-        AttackAnimation::images.size(), AttackMotion::images.size(), SetTrap::images.size(),
-        Counter::images.size(), EnemyAvoid::images.size(), AddBuff::images.size()};
+    std::vector<std::size_t> sizes = {sounds().size(),
+                                      Character::images.size(),
+                                      Map::images.size(),
+                                      Map::movable_type.size(),
+                                      Map::items.at("FOOD").size(),
+                                      Map::items.at("DOLL").size(),
+                                      Dungeon::consts.size(),
+                                      CharacterWindow::images.size(),
+                                      TransEffect::images.size(),
+                                      LinearAttack::images.size(),
+                                      AttackAnimation::images.size(),
+                                      AttackMotion::images.size(),
+                                      SetTrap::images.size(),
+                                      Counter::images.size(),
+                                      EnemyAvoid::images.size(),
+                                      AddBuff::images.size()};
     for (const auto& [key, frames] : MakeAbnormal::images) sizes.push_back(frames.size());
     for (const auto& [key, frames] : AddAbnormal::images) sizes.push_back(frames.size());
     return sizes;
@@ -126,8 +131,7 @@ TEST(Registries, ANewProcessStartsWithEmptyRegistriesUnderTheirFixedKeys) {
     EXPECT_EQ(at_start.add_abnormal_keys, conditions);
     EXPECT_EQ(at_start.normal_attack_keys, (std::set<int>{HUMAN, RYU}));
     EXPECT_EQ(at_start.special_attack_keys, (std::set<int>{HUMAN, RYU, EQUIPMENT}));
-    EXPECT_EQ(at_start.item_effect_keys,
-              (std::set<int>{ItemEffect::USING, ItemEffect::EATING, ItemEffect::ACTING}));
+    EXPECT_EQ(at_start.item_effect_keys, (std::set<int>{ItemEffect::USING, ItemEffect::EATING, ItemEffect::ACTING}));
     EXPECT_TRUE(at_start.keyed_lists_empty);
 }
 
@@ -209,7 +213,8 @@ TEST_F(Figures, ADungeonFloorReadsItsEventFileAsAMapButStocksNoShop) {
     world.add("data", "probe.evt", "FOOD,姫りんご,30\nDOLL,わら人形,10\n");
     world.add("data", "cursor2.png", test::png(8, 8, [](int, int) { return SDL_Color{255, 0, 255, 255}; }));
     world.open();
-    Map::items = ItemCatalogue{{"FOOD", {{"姫りんご", {0, {0, 15}, "おなか"}}}}, {"DOLL", {{"わら人形", {0, {14, 1}, "呪い"}}}}};
+    Map::items =
+        ItemCatalogue{{"FOOD", {{"姫りんご", {0, {0, 15}, "おなか"}}}}, {"DOLL", {{"わら人形", {0, {14, 1}, "呪い"}}}}};
     ItemCommandWindow shop(Rectangle(0, 0, 10, 10), nullptr, false);
     floor->procmdwnd = &shop;
     Map& as_map = *floor;

@@ -1,14 +1,13 @@
 #include "core/media.hpp"
 
-#include <SDL_mixer.h>
-#include <gtest/gtest.h>
-
-#include <ctime>
-
 #include "core/clock.hpp"
 #include "core/error.hpp"
 #include "core/random.hpp"
 #include "support.hpp"
+
+#include <SDL_mixer.h>
+#include <ctime>
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {

@@ -1,10 +1,9 @@
 #include "core/sprite.hpp"
 
-#include <gtest/gtest.h>
+#include "core/defs.hpp"
 
 #include <functional>
-
-#include "core/defs.hpp"
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -25,9 +24,15 @@ TEST(SpriteGroup, MembersLeavingDuringUpdateNeitherSkipNorRepeat) {
     auto a = spawn<Probe>(), b = spawn<Probe>(), c = spawn<Probe>(), d = spawn<Probe>();
     std::vector<std::size_t> sizes_seen;
     // a kills itself, b kills c (already in this pass's list), d kills itself last.
-    a->on_update = [&](Probe& p) { p.kill(); sizes_seen.push_back(group.size()); };
+    a->on_update = [&](Probe& p) {
+        p.kill();
+        sizes_seen.push_back(group.size());
+    };
     b->on_update = [&](Probe&) { c->kill(); };
-    d->on_update = [&](Probe& p) { sizes_seen.push_back(group.size()); p.kill(); };
+    d->on_update = [&](Probe& p) {
+        sizes_seen.push_back(group.size());
+        p.kill();
+    };
     group.update();
     EXPECT_EQ(a->updates, 1);
     EXPECT_EQ(b->updates, 1);

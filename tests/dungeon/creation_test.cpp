@@ -1,17 +1,16 @@
 // Building a floor over the frames of the creation state: the steps, the
 // arrival cell, who starts present and chasing, what is reset, and floors
 // on which nothing can be placed.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <set>
-
 #include "assets/archive.hpp"
 #include "assets/winzip_aes.hpp"
 #include "core/random.hpp"
-#include "field/script_check.hpp"
 #include "field/event.hpp"
+#include "field/script_check.hpp"
 #include "floor_fixture.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
 
 namespace osk {
 namespace {
@@ -79,7 +78,8 @@ TEST_F(Creation, TheEventFilesReadsAreMadeOverTheLastGridStepsEachOnce) {
     const Bytes first = read_member("bgm", "dungeon.mp3"), last = read_member("bgm", "town.mp3");
     world.add("bgm", "deep.mp3", first);
     world.add("bgm", "deeper.mp3", last);
-    add_town("two", cells(room(12)), "BGM,deep\nMOVE,3,3,4,field,1,1,0,出口\n# the last tune is the floor's\nBGM,deeper\n");
+    add_town("two", cells(room(12)),
+             "BGM,deep\nMOVE,3,3,4,field,1,1,0,出口\n# the last tune is the floor's\nBGM,deeper\n");
     world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\ncave,0.45,0,1,10,30\ntwo,0.45,0,1,10,30\n");
     open(room(12), "MOVE,3,3,4,field,1,1,0,出口\nBGM,deeper\n");
     const auto keys = [] { return winzip_aes::tally().keys; };
@@ -191,10 +191,10 @@ TEST_F(Creation, TheArrivalCellIsWalkableAndItsFirstObjectATalkEventOrNone) {
 TEST_F(Creation, EnemiesWithin7AndAHalfCellsStartChasing) {
     open(room(30),
          "MOVE,1,1,4,field,1,1,0,出口\n"
-         "ENEMY2,elder,17,12,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 across, 2 down: 53
-         "ENEMY2,elder,17,13,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 across, 3 down: 58
-         "ENEMY2,elder,10,17,0,1,10,5,5,60,1,1,0,0,0,0\n"    // 7 down: 49
-         "ENEMY2,elder,2,2,0,1,10,5,5,60,1,1,0,0,0,0\n");    // far off
+         "ENEMY2,elder,17,12,0,1,10,5,5,60,1,1,0,0,0,0\n"  // 7 across, 2 down: 53
+         "ENEMY2,elder,17,13,0,1,10,5,5,60,1,1,0,0,0,0\n"  // 7 across, 3 down: 58
+         "ENEMY2,elder,10,17,0,1,10,5,5,60,1,1,0,0,0,0\n"  // 7 down: 49
+         "ENEMY2,elder,2,2,0,1,10,5,5,60,1,1,0,0,0,0\n");  // far off
     play_fixed({10, 10});
     ASSERT_EQ(dungeon->charas.size(), 5u);
     ASSERT_EQ(dungeon->exist_charas, dungeon->charas) << "on a fixed floor everyone is present";
@@ -278,9 +278,9 @@ TEST_F(Creation, MoveLinesOnAGeneratedFloorLandOnWalkableCellsWhateverTheyList) 
 
 TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainAFewTimesThenEndsTheGame) {
     struct Case {
-        const char* name;   // of the dungeon, and of what finds no cell
+        const char* name;  // of the dungeon, and of what finds no cell
         const char* events;
-        const char* why;    // the last build's fault, as the game names it
+        const char* why;  // the last build's fault, as the game names it
     };
     const std::vector<Case> cases = {
         {"stairs", "MOVE,1,1,4,field,1,1,0,出口\n", "stairs.evt line 1: no walkable cell for the move event"},
@@ -322,8 +322,10 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainAFewTimesThenEndsTheGame) {
             ADD_FAILURE() << "a floor of rock was built a " << BUILDS + 1 << "th time";
         } catch (const DataError& e) {
             const std::string message = e.what();
-            EXPECT_EQ(message.rfind(std::string("dungeon.dat row \"") + c.name + "\": no floor could be placed in 10 "
-                                                                               "builds (" + c.why,
+            EXPECT_EQ(message.rfind(std::string("dungeon.dat row \"") + c.name +
+                                        "\": no floor could be placed in 10 "
+                                        "builds (" +
+                                        c.why,
                                     0),
                       0u)
                 << message;
@@ -391,7 +393,8 @@ TEST_F(Creation, APlacedEnemyOffOpenGroundOfItsOwnIsAContentError) {
         std::string events, error;
     };
     const std::vector<Case> cases = {
-        {"in the rock", "ENEMY2,elder,0,3" + enemy + way, "cave.evt line 1 field 2: (0,3) of cave.map is not walkable (chip 1)"},
+        {"in the rock", "ENEMY2,elder,0,3" + enemy + way,
+         "cave.evt line 1 field 2: (0,3) of cave.map is not walkable (chip 1)"},
         {"on the stairs", "ENEMY2,elder,2,2" + enemy + "MOVE,2,2,4,field,1,1,0,出口\n",
          "cave.evt line 1 field 2: (2,2) holds the MOVE of cave.evt line 2"},
         {"on another enemy of a later step", "ENEMY2,elder,3,3" + enemy + "$,9,ENEMY2,elder,3,3" + enemy + way,

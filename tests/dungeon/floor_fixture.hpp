@@ -4,9 +4,6 @@
 // files each test writes.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "core/globals.hpp"
@@ -14,21 +11,25 @@
 #include "field/map_file.hpp"
 #include "small_world.hpp"
 
+#include <string>
+#include <vector>
+
 namespace osk::test {
 
 class FloorTest : public SmallWorldTest {
 protected:
     // Chip numbers of the fixture's table.
     static constexpr int FLOOR = 0, ROCK = 1, HUNGRY = 2, CRATE = 3, STAIRS = 4;
-    static constexpr Color GREEN{0, 160, 0}, GREY{90, 90, 90}, RED{200, 0, 0}, YELLOW{220, 220, 0},
-        BLUE{0, 0, 230}, ORANGE{250, 120, 0}, MARK{10, 20, 30};
+    static constexpr Color GREEN{0, 160, 0}, GREY{90, 90, 90}, RED{200, 0, 0}, YELLOW{220, 220, 0}, BLUE{0, 0, 230},
+        ORANGE{250, 120, 0}, MARK{10, 20, 30};
 
     void SetUp() override {
         SmallWorldTest::SetUp();
         world.add("data", "mapchip.dat", "0,floor,1,0\n1,rock,0,0\n2,floor,2,0\n3,crate,0,0\n4,stairs,1,0\n");
         const auto paint = [this](const char* name, Color c) {
-            world.add("mapchip", std::string(name) + ".png",
-                      png(32, 32, [c](int, int) { return SDL_Color{c.r, c.g, c.b, 255}; }));
+            world.add("mapchip", std::string(name) + ".png", png(32, 32, [c](int, int) {
+                          return SDL_Color{c.r, c.g, c.b, 255};
+                      }));
         };
         paint("floor", GREEN);
         paint("rock", GREY);
@@ -89,10 +90,10 @@ protected:
         build();
     }
     std::shared_ptr<Enemy> enemy(std::pair<int, int> cell) {
-        return std::make_shared<Enemy>("elder", cell, DOWN, STOP, *dungeon,
-                                       Status{{STOMACH, 100}, {HP, 10}, {POWER, 5}, {DEFENSE, 5}, {MAGIC, 5},
-                                              {SPEED, 1}, {MONEY, 0}},
-                                       std::array<int, 4>{0, 0, 0, 0});
+        return std::make_shared<Enemy>(
+            "elder", cell, DOWN, STOP, *dungeon,
+            Status{{STOMACH, 100}, {HP, 10}, {POWER, 5}, {DEFENSE, 5}, {MAGIC, 5}, {SPEED, 1}, {MONEY, 0}},
+            std::array<int, 4>{0, 0, 0, 0});
     }
 };
 

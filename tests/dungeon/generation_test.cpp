@@ -1,8 +1,8 @@
 // The terrain of a generated floor, stage by stage, on small hand-made grids.
-#include <gtest/gtest.h>
-
 #include "core/random.hpp"
 #include "floor_fixture.hpp"
+
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -85,7 +85,7 @@ TEST_F(Generation, AScoreOfExactlyZeroKeepsTheCell) {
     struct Case {
         const char* name;
         double turing;
-        int c1, c2;   // solid cells in the near ring, in the far ring
+        int c1, c2;  // solid cells in the near ring, in the far ring
         int before, after;
     };
     const std::vector<Case> cases = {
@@ -138,7 +138,9 @@ TEST_F(Generation, EachStageDoesItsOwnWork) {
          {"##########", "##########", "##########", "##########", "####..####", "####..####", "##########",
           "##########", "##########", "##########"},
          open10},
-        {"the frame is the band, four cells thick", 20, open10,
+        {"the frame is the band, four cells thick",
+         20,
+         open10,
          {"##########", "##########", "##########", "##########", "####..####", "####..####", "##########",
           "##########", "##########", "##########"}},
         {"a single open cell walled on four sides is filled, diagonals open or not",
@@ -147,7 +149,8 @@ TEST_F(Generation, EachStageDoesItsOwnWork) {
           "##########", "##########", "##########"},
          {"##########", "##########", "##########", "###.##.###", "##########", "###.######", "##########",
           "##########", "##########", "##########"}},
-        {"two open cells side by side stay open", 21,
+        {"two open cells side by side stay open",
+         21,
          {"##########", "##########", "##########", "##########", "####..####", "##########", "##########",
           "##########", "##########", "##########"},
          {"##########", "##########", "##########", "##########", "####..####", "##########", "##########",
@@ -168,12 +171,11 @@ TEST_F(Generation, PocketsThePlayerCannotWalkToBecomeWall) {
     // The largest region (top left) keeps its five cells; a cell touching it
     // only at a corner between two rocks, and a pair elsewhere, are walled.
     set(bits({"############", "############", "############", "############", "####...#####", "####..######",
-              "######.#..##", "############", "############", "############", "############",
-              "############"}));
+              "######.#..##", "############", "############", "############", "############", "############"}));
     stage(22);
-    const std::vector<std::string> chips = {
-        "############", "############", "############", "############", "####...#####", "####..######",
-        "############", "############", "############", "############", "############", "############"};
+    const std::vector<std::string> chips = {"############", "############", "############", "############",
+                                            "####...#####", "####..######", "############", "############",
+                                            "############", "############", "############", "############"};
     Grid expected = bits(chips);
     for (auto& line : expected)
         for (int& chip : line) chip = chip == 1 ? 9 : 5;

@@ -1,15 +1,14 @@
 // A floor in play: who may step where, one frame of the floor (claims,
 // characters, the enemy-near overlay, respawning, the message timer), the
 // hand-over of queued techniques, and the picture.
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "combat/enemy_technique.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/random.hpp"
 #include "field/event.hpp"
 #include "floor_fixture.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -44,7 +43,7 @@ TEST_F(OnTheFloor, WalkabilityAnswersByTheFirstRuleThatApplies) {
         const char* name;
         int x, y;
         bool ask_enemy;
-        int blind;       // the player's turns of blindness
+        int blind;  // the player's turns of blindness
         int state;
         bool transit;
         bool movable;
@@ -117,7 +116,7 @@ TEST_F(OnTheFloor, ClaimsAreForgottenOnEveryTenthFrame) {
     present->next_pos = {5, 1};
     struct Case {
         int call;
-        std::size_t claims;   // after that call: the player's and the enemy's of each kept frame
+        std::size_t claims;  // after that call: the player's and the enemy's of each kept frame
     };
     const std::vector<Case> cases = {{1, 2}, {9, 18}, {10, 2}, {11, 4}, {19, 20}, {20, 2}, {30, 2}};
     int call = 0;
@@ -136,9 +135,7 @@ TEST_F(OnTheFloor, ClaimsAreForgottenOnEveryTenthFrame) {
 class Fainting : public Enemy {
 public:
     using Enemy::Enemy;
-    void update(Player&, MessageWindow&) override {
-        dynamic_cast<Dungeon&>(*map).remove_chara(shared_from_this());
-    }
+    void update(Player&, MessageWindow&) override { dynamic_cast<Dungeon&>(*map).remove_chara(shared_from_this()); }
 };
 class Counting : public Enemy {
 public:
@@ -149,10 +146,10 @@ public:
 
 TEST_F(OnTheFloor, AnEnemyLeavingInItsOwnFrameDoesNotMakeTheNextMissIts) {
     const Status status{{STOMACH, 100}, {HP, 1}, {POWER, 1}, {DEFENSE, 1}, {MAGIC, 1}, {SPEED, 1}, {MONEY, 0}};
-    auto fainting = std::make_shared<Fainting>("elder", std::pair{3, 3}, DOWN, STOP, *dungeon, status,
-                                               std::array<int, 4>{});
-    auto counting = std::make_shared<Counting>("elder", std::pair{5, 5}, DOWN, STOP, *dungeon, status,
-                                               std::array<int, 4>{});
+    auto fainting =
+        std::make_shared<Fainting>("elder", std::pair{3, 3}, DOWN, STOP, *dungeon, status, std::array<int, 4>{});
+    auto counting =
+        std::make_shared<Counting>("elder", std::pair{5, 5}, DOWN, STOP, *dungeon, status, std::array<int, 4>{});
     counting->player_find = true;
     dungeon->charas = {player, fainting, counting};
     dungeon->exist_charas = {player, fainting, counting};
@@ -168,7 +165,7 @@ TEST_F(OnTheFloor, TheEnemyNearOverlayShowsTheLargestRadiusAndTheChasers) {
         bool made, old_kept;
     };
     const std::vector<Case> cases = {
-        {1, 1, true, false}, {2, 2, true, false}, {3, 3, true, false}, {4, 4, true, false},
+        {1, 1, true, false}, {2, 2, true, false}, {3, 3, true, false},  {4, 4, true, false},
         {5, 2, true, false}, {6, 1, true, false}, {7, 1, false, false}, {0, 0, false, true},
     };
     for (const Case& c : cases) {
@@ -225,11 +222,14 @@ TEST_F(OnTheFloor, AnAbsentEnemyComesBackFarOffOnBothAxesOnAFreeCell) {
         SCOPED_TRACE(c.name);
         const auto [ex, ey] = c.enemy;
         absent->set_pos(ex, ey, DOWN);
-        present->set_pos(c.other == ON_IT || c.other == SLIDING_OUT ? ex : c.other == SLIDING_IN ? ex - 1 : 40, ey,
-                         DOWN);
+        present->set_pos(c.other == ON_IT || c.other == SLIDING_OUT ? ex
+                         : c.other == SLIDING_IN                    ? ex - 1
+                                                                    : 40,
+                         ey, DOWN);
         present->moving = c.other == SLIDING_IN || c.other == SLIDING_OUT;
-        present->next_pos = c.other == SLIDING_IN ? c.enemy : c.other == SLIDING_OUT ? std::pair{ex + 1, ey}
-                                                                                      : std::pair{present->x, ey};
+        present->next_pos = c.other == SLIDING_IN    ? c.enemy
+                            : c.other == SLIDING_OUT ? std::pair{ex + 1, ey}
+                                                     : std::pair{present->x, ey};
         dungeon->exist_charas = {player, present};
         dungeon->genflame = c.genflame;
         dungeon->spawn_charas();
@@ -279,15 +279,14 @@ TEST_F(OnTheFloor, QueuedTechniquesRaiseTheirFlagsWhileThePlayerStands) {
         const char* name;
         bool moving;
         Setup queue;
-        Setup expected;   // the flags afterwards, on fresh flags
-        bool technique;   // ENEMY_TECHNIQUE entered
+        Setup expected;  // the flags afterwards, on fresh flags
+        bool technique;  // ENEMY_TECHNIQUE entered
     };
     const auto none = [](Dungeon&, EnemyTechnique&) {};
     const std::vector<Case> cases = {
-        {"melee, the player sliding", true, [this](Dungeon& d, EnemyTechnique&) { d.nomal_attack = {present}; },
-         none, false},
-        {"melee, the player standing", false,
-         [this](Dungeon& d, EnemyTechnique&) { d.nomal_attack = {present}; },
+        {"melee, the player sliding", true, [this](Dungeon& d, EnemyTechnique&) { d.nomal_attack = {present}; }, none,
+         false},
+        {"melee, the player standing", false, [this](Dungeon& d, EnemyTechnique&) { d.nomal_attack = {present}; },
          [](Dungeon&, EnemyTechnique& t) { t.nmlatck_flag = true; }, true},
         {"melee, a trap and a power buff at once", false,
          [this](Dungeon& d, EnemyTechnique&) {
@@ -326,8 +325,7 @@ TEST_F(OnTheFloor, QueuedTechniquesRaiseTheirFlagsWhileThePlayerStands) {
              t.adbf_flag[SPEED] = 1;
          },
          true},
-        {"nothing queued, whatever the flags", false,
-         [](Dungeon&, EnemyTechnique& t) { t.lnr_flag = 2; },
+        {"nothing queued, whatever the flags", false, [](Dungeon&, EnemyTechnique& t) { t.lnr_flag = 2; },
          [](Dungeon&, EnemyTechnique& t) { t.lnr_flag = 2; }, false},
     };
     const auto flags = [](const EnemyTechnique& t) {
@@ -413,8 +411,8 @@ TEST_F(OnTheFloor, TheViewStartsAtTheCellTheOffsetFallsInRoundingDown) {
     struct Case {
         const char* name;
         std::pair<int, int> offset;
-        std::pair<int, int> rock_pixel;    // a pixel of a cell outside the grid
-        std::pair<int, int> floor_pixel;   // a pixel of the grid's first cell
+        std::pair<int, int> rock_pixel;   // a pixel of a cell outside the grid
+        std::pair<int, int> floor_pixel;  // a pixel of the grid's first cell
     };
     const std::vector<Case> cases = {
         {"at (0, 0)", {-224, -224}, {0, 0}, {224, 224}},

@@ -2,8 +2,6 @@
 // live with are refused when the line is read, by the game and by the
 // builder alike, with the same message naming the file, the line and the
 // field.
-#include <gtest/gtest.h>
-
 #include "assets/lines.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
@@ -12,6 +10,8 @@
 #include "field/map_file.hpp"
 #include "field/script_check.hpp"
 #include "small_world.hpp"
+
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -133,16 +133,12 @@ TEST_F(Bounds, TheLineChecksHoldEveryCoordinateToTheLimitAndItsCellToTheGrid) {
             const std::string line = with_value(c, value);
             SCOPED_TRACE(line);
             const std::string error = error_of([&] {
-                if (c.in_script)
-                    check_story_command(Row{"s.dat", 1, split_fields(line)}, &town);
-                else
-                    check_event_line(Row{"t.evt", 3, split_fields(line)}, town);
+                if (c.in_script) check_story_command(Row{"s.dat", 1, split_fields(line)}, &town);
+                else check_event_line(Row{"t.evt", 3, split_fields(line)}, town);
             });
             // An arrival past the grid is left to the map the line leads to.
-            if (value == "3" || (value == "8" && c.cell == 0))
-                EXPECT_EQ(error, "");
-            else
-                expect_refusal(error, c, value);
+            if (value == "3" || (value == "8" && c.cell == 0)) EXPECT_EQ(error, "");
+            else expect_refusal(error, c, value);
         }
 }
 
@@ -210,7 +206,8 @@ TEST_F(Bounds, MoveKindsPastTheFloorsADungeonCanHaveAreRefused) {
     const std::vector<Case> cases = {
         {"a move event of the least int", "MOVE,1,1,0,t,1,1,-2147483648,行く？\n", "WAIT,1\n",
          "t.evt line 3 field 7: move kind -2147483648 is not from -99 to 99 (the floors a dungeon can have)"},
-        {"a move event of 100 floors", "MOVE,1,1,0,t,1,1,100,行く？\n", "WAIT,1\n", "t.evt line 3 field 7: move kind 100"},
+        {"a move event of 100 floors", "MOVE,1,1,0,t,1,1,100,行く？\n", "WAIT,1\n",
+         "t.evt line 3 field 7: move kind 100"},
         {"a way of -100 floors", "", "WAY,1,1,0,t,1,1,-100,行く？\n", "s.dat line 1 field 7: move kind -100"},
         {"a story move of the least int", "", "MOVE,t,1,1,-2147483648,0,0\n",
          "s.dat line 1 field 4: move kind -2147483648"},
@@ -224,7 +221,8 @@ TEST_F(Bounds, MoveKindsPastTheFloorsADungeonCanHaveAreRefused) {
         EXPECT_EQ(builder_error(), game);
     }
     const Row move2{"rite.dat", 2, split_fields("MOVE2,field,1,1,-2147483648,0,0")};
-    EXPECT_EQ(error_of([&] { check_story_command(move2, nullptr); }).rfind("rite.dat line 2 field 4: move kind", 0), 0u);
+    EXPECT_EQ(error_of([&] { check_story_command(move2, nullptr); }).rfind("rite.dat line 2 field 4: move kind", 0),
+              0u);
 }
 
 TEST_F(Bounds, AStoryIsReadWholeByTheGameAsByTheBuilder) {
@@ -326,10 +324,10 @@ TEST_F(Bounds, ALookupFailureNamesTheLineTheNameCameFrom) {
         {"an event file's tune", "BGM,silence\n", "WAIT,1\n", "t.evt line 3: ", "silence.mp3"},
         {"a food for sale", "FOOD,nothing,10\n", "WAIT,1\n", "t.evt line 3: ", "\"nothing\""},
         {"a chip an added story event shows", "", "ADD,1,1,9,s2,-1,-1,1,0,0\n", "s.dat line 1 field 3: ", "chip 9"},
-        {"a dungeon a move leads to", "MOVE,1,1,0,nowhere,1,1,2,降りる？\n", "WAIT,1\n", "t.evt line 3 field 4: ",
-         "\"nowhere\" has no row in dungeon.dat"},
-        {"a fixed floor a story moves to", "", "MOVE,nowhere,1,1,-1,0,0\n", "s.dat line 1 field 1: ",
-         "\"nowhere\" has no row in dungeon.dat"},
+        {"a dungeon a move leads to", "MOVE,1,1,0,nowhere,1,1,2,降りる？\n", "WAIT,1\n",
+         "t.evt line 3 field 4: ", "\"nowhere\" has no row in dungeon.dat"},
+        {"a fixed floor a story moves to", "", "MOVE,nowhere,1,1,-1,0,0\n",
+         "s.dat line 1 field 1: ", "\"nowhere\" has no row in dungeon.dat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,5 @@
 #include "field/map.hpp"
 
-#include <gtest/gtest.h>
-
-#include <climits>
-
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
 #include "core/error.hpp"
@@ -14,6 +10,9 @@
 #include "field/map_file.hpp"
 #include "support.hpp"
 #include "ui/command_window.hpp"
+
+#include <climits>
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -99,7 +98,8 @@ protected:
             fill(s.get(), c);
             Map::images.push_back(s);
         }
-        Map::items = ItemCatalogue{{"FOOD", {{"姫りんご", {4, {0, 15}, "おなか"}}}}, {"DOLL", {{"わら人形", {4, {14, 1}, "呪い"}}}}};
+        Map::items = ItemCatalogue{{"FOOD", {{"姫りんご", {4, {0, 15}, "おなか"}}}},
+                                   {"DOLL", {{"わら人形", {4, {14, 1}, "呪い"}}}}};
         std::vector<Surface> cells;
         for (int i = 0; i < 16; ++i) cells.push_back(blank_surface(32, 32));
         Character::images["elder"] = cells;

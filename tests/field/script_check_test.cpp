@@ -1,17 +1,17 @@
 #include "field/script_check.hpp"
 
-#include <gtest/gtest.h>
-
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/error.hpp"
+#include "core/globals.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/map.hpp"
 #include "field/map_file.hpp"
-#include "core/globals.hpp"
 #include "support.hpp"
 #include "ui/window.hpp"
+
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -48,8 +48,10 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
         const char* error;  // the start of the message, or "" when the script is sound
     };
     const std::vector<Case> cases = {
-        {"a sound script", town, "# opening\nTALK,elder,2,ようこそ/町へ\nVE,0,120,30\nREMOVE\nSPAWN,elder,1,1,3,0,やあ\n"
-                                 "ADD,1,1,0,next,-1,2,1,1,0\nMOVE,town,1,1,0,0,1\n", ""},
+        {"a sound script", town,
+         "# opening\nTALK,elder,2,ようこそ/町へ\nVE,0,120,30\nREMOVE\nSPAWN,elder,1,1,3,0,やあ\n"
+         "ADD,1,1,0,next,-1,2,1,1,0\nMOVE,town,1,1,0,0,1\n",
+         ""},
         {"a blank line", town, "TALK,elder,2,a\n\nTALK,elder,2,b\n", "s.dat line 2"},
         {"a byte-order mark", town, "\xEF\xBB\xBFTALK,elder,2,a\n", "s.dat line 1"},
         {"a command after MOVE", town, "MOVE,town,1,1,0,0,0\nTALK,elder,2,a\n", "s.dat line 2"},
@@ -176,7 +178,8 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
          "town.evt line 1: bgm.zip: broken.mp3: "},
         {"a story event on a generated floor", "deep.evt", "MOVE,0,0,0,hall,2,2,-2,?\nTALK,5,5,0,rite,-1,1,2,1,1\n",
          "deep.evt line 2: a story event on a generated floor"},
-        {"a way out beyond the fixed grid", "hall.evt", "MOVE,5,3,0,town,1,1,0,?\n", "hall.evt line 1 field 1: (5,3) lies outside"},
+        {"a way out beyond the fixed grid", "hall.evt", "MOVE,5,3,0,town,1,1,0,?\n",
+         "hall.evt line 1 field 1: (5,3) lies outside"},
         {"an event beyond the fixed grid", "hall.evt", "MOVE,1,3,0,town,1,1,0,?\nOBJECT,2,-1,0\n",
          "hall.evt line 2 field 1: (2,-1) lies outside"},
         {"stairs arriving beyond the grid", "deep.evt", "MOVE,0,0,0,hall,7,2,-2,?\n",
@@ -187,8 +190,7 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
          "deep.evt line 1: arrival (1,3) of hall.map holds the MOVE of hall.evt line 1"},
         {"a dungeon story arriving in the wall", "rite.dat", "MOVE2,hall,4,4,-1,0,1\n",
          "rite.dat line 1: arrival (4,4)"},
-        {"a town story into the fixed floor", "town.evt", "MOVE,1,1,0,deep,0,0,2,?\nTALK,2,2,0,go,-1,0,1,1,1\n",
-         ""},
+        {"a town story into the fixed floor", "town.evt", "MOVE,1,1,0,deep,0,0,2,?\nTALK,2,2,0,go,-1,0,1,1,1\n", ""},
         {"a town story's MOVE2", "town.evt", "MOVE,1,1,0,deep,0,0,2,?\nTALK,2,2,0,rite,-1,0,1,1,1\n",
          "rite.dat line 1: MOVE2 in a story on a town"},
         {"a dungeon story's MOVE", "hall.evt", "MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,go,-1,1,2,1,1\n",
@@ -235,7 +237,8 @@ TEST_F(Places, EnemyLinesOutsideTheBoundsAreRejected) {
         const char* error;
     };
     const std::vector<Case> cases = {
-        {"the bounds themselves", "deep.evt", "ENEMY,imp,0,1,0,119,55,1,1,0,14,8,8\nENEMY,imp,1,1,0,0,90,8,1,0,0,0,0\n", ""},
+        {"the bounds themselves", "deep.evt", "ENEMY,imp,0,1,0,119,55,1,1,0,14,8,8\nENEMY,imp,1,1,0,0,90,8,1,0,0,0,0\n",
+         ""},
         {"a story step's enemy", "deep.evt", "$,5,ENEMY,imp,1,1,0,0,90,4,1,0,0,0,0\n", ""},
         {"on a cell of the fixed floor", "hall.evt", "ENEMY2,imp,3,3,1,0,1,0,119,55,2,1,0,1,2,3\n", ""},
         {"a sheet that is not there", "deep.evt", "ENEMY,ghoul,1,1,0,0,60,1,1,0,0,0,0\n", "deep.evt line 2 field 1"},

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include "combat/trans_effect.hpp"
-#include "core/globals.hpp"
 #include "actors/character.hpp"
 #include "assets/lines.hpp"
+#include "combat/trans_effect.hpp"
+#include "core/globals.hpp"
 #include "field/event.hpp"
 #include "small_world.hpp"
+
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -82,8 +82,9 @@ TEST_F(StoryTest, WaitResumesOnTheCallThePauseGives) {
 }
 
 TEST_F(StoryTest, CharactersEventsAndThePlayer) {
-    build("SPAWN,elder,1,1,2,0,二人目\nKILL,elder\nKILL,human\nADD,4,4,0,other,-1,5,1,0,0\n"
-          "WAY,6,6,0,next,1,1,0,行く？\nTURN,4\nWALK,6\nREMOVE\nSTOP\nTALK,elder,1,おわり\n");
+    build(
+        "SPAWN,elder,1,1,2,0,二人目\nKILL,elder\nKILL,human\nADD,4,4,0,other,-1,5,1,0,0\n"
+        "WAY,6,6,0,next,1,1,0,行く？\nTURN,4\nWALK,6\nREMOVE\nSTOP\nTALK,elder,1,おわり\n");
     start();
     // The first elder (from the event file) is gone, the spawned one stays;
     // the player, whose sheet is "human", is never removed.
@@ -179,7 +180,8 @@ TEST_F(StoryTest, MapChangesFitThePlaceAndFacingsAreReadWhereTheyAct) {
         {"MOVE2 on a town map", false, "MOVE2,next,2,3,0,0,0", "s.dat line 4: MOVE2 in a story on a town map", 0},
         {"MOVE2 with bad fields on a town map", false, "MOVE2,x", "s.dat line 4: MOVE2 in a story on a town map", 0},
         {"MOVE out of a floor to a town", true, "MOVE,next,2,3,0,0,0", "s.dat line 4: MOVE in a story on a dungeon", 0},
-        {"MOVE on a floor to more floors", true, "MOVE,cave,2,3,3,0,0", "s.dat line 4: MOVE in a story on a dungeon", 0},
+        {"MOVE on a floor to more floors", true, "MOVE,cave,2,3,3,0,0", "s.dat line 4: MOVE in a story on a dungeon",
+         0},
         {"MOVE with bad fields on a floor", true, "MOVE,x", "s.dat line 4: MOVE in a story on a dungeon", 0},
         {"MOVE into a town facing nowhere", false, "MOVE,next,2,3,0,9,0", "s.dat line 4 field 5", 0},
         {"MOVE into a dungeon, facing unused", false, "MOVE,cave,2,3,3,9,0", "", DUNGEON_CREATE},

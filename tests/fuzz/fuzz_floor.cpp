@@ -5,17 +5,17 @@
 // the floor's event file. Every creation frame is played, the one that reads
 // the event file on these bytes; a floor still being built after the most
 // frames a floor may take is a finding, like a crash.
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "assets/tables.hpp"
 #include "core/defs.hpp"
 #include "core/globals.hpp"
 #include "dungeon/dungeon.hpp"
 #include "fuzz/world.hpp"
 #include "game/main.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace osk;

@@ -1,12 +1,12 @@
 // Map files: decoded and their chips checked as a town's load does. What
 // decodes encodes back to the bytes it came from, but for a size below -1,
 // which reads as the empty grid of -1.
+#include "field/map_file.hpp"
+#include "fuzz/world.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-
-#include "field/map_file.hpp"
-#include "fuzz/world.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace osk;

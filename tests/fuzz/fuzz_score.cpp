@@ -1,7 +1,7 @@
 // The music builder's score texts. Its own error is the refusal of a score.
-#include <string_view>
-
 #include "score.hpp"
+
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     try {

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (in_dungeon) test::lay_cave_floor(g, 20, {10, 10});
         Map& here = in_dungeon ? static_cast<Map&>(*g.dungeon) : *g.map;
         Map& other = in_dungeon ? *g.map : static_cast<Map&>(*g.dungeon);
-        auto event = std::make_shared<TalkEvent>(std::pair{10, 11}, 0, "fuzz", -1, 0, in_dungeon ? DUNGEON_FIELD : FIELD,
-                                                 0, 1);
+        auto event =
+            std::make_shared<TalkEvent>(std::pair{10, 11}, 0, "fuzz", -1, 0, in_dungeon ? DUNGEON_FIELD : FIELD, 0, 1);
         here.events.push_back(event);
         event->load_texts(here, script);
         set_game_state(in_dungeon ? DUNGEON_TALK : TALK);

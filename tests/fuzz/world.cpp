@@ -1,11 +1,11 @@
 #include "fuzz/world.hpp"
 
-#include <cstdlib>
-#include <memory>
-
 #include "assets/archive.hpp"
 #include "core/defs.hpp"
 #include "game/main.hpp"
+
+#include <cstdlib>
+#include <memory>
 
 namespace osk::fuzz {
 

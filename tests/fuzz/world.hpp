@@ -5,12 +5,12 @@
 // report.
 #pragma once
 
+#include "core/error.hpp"
+#include "core/media.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "core/error.hpp"
-#include "core/media.hpp"
 
 namespace osk {
 class Main;

@@ -1,11 +1,3 @@
-#include "game/main.hpp"
-
-#include <SDL_mixer.h>
-#include <gtest/gtest.h>
-
-#include <array>
-#include <functional>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
@@ -15,7 +7,13 @@
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
+#include "game/main.hpp"
 #include "game_fixture.hpp"
+
+#include <SDL_mixer.h>
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -66,10 +64,10 @@ TEST_F(Controller, ANewGameShowsThePanelFramesAndNoWindowOpen) {
 
 TEST_F(Controller, EachSpriteKindJoinsTheGroupItIsDrawnWith) {
     lay_floor();
-    auto foe = std::make_shared<Enemy>("guard", std::pair{12, 10}, DOWN, STOP, *game->dungeon,
-                                       Status{{STOMACH, 0}, {HP, 30}, {POWER, 10}, {DEFENSE, 5}, {MAGIC, 5},
-                                              {SPEED, 1}, {MONEY, 0}},
-                                       std::array<int, 4>{0, 0, 0, 0});
+    auto foe = std::make_shared<Enemy>(
+        "guard", std::pair{12, 10}, DOWN, STOP, *game->dungeon,
+        Status{{STOMACH, 0}, {HP, 30}, {POWER, 10}, {DEFENSE, 5}, {MAGIC, 5}, {SPEED, 1}, {MONEY, 0}},
+        std::array<int, 4>{0, 0, 0, 0});
     spawn<AttackMotion>(*game->fight, foe, game->player, std::pair{0, 0});
     spawn<LinearAttack>(*game->fight, foe, game->player, std::pair{0, 0}, DOWN, 0, 3.0);
     spawn<TransEffect>(0, 100.0);
@@ -200,15 +198,15 @@ TEST_F(Controller, PauseScreenAndStatusPanel) {
     game->player->condition[COLD] = 1;
     fill(game->screen, Color{40, 40, 40});
     game->render(clock);
-    EXPECT_TRUE(shows(Rectangle(208, 229, 64, 22), WHITE));              // 一時停止
-    EXPECT_TRUE(all_black(Rectangle(0, 0, 200, 220)));                   // the play view is black
-    EXPECT_TRUE(shows(Rectangle(32, 512, 300, 22), WHITE));              // the second line
-    EXPECT_TRUE(all_black(Rectangle(20, 560, 440, 22)));                 // no message window
+    EXPECT_TRUE(shows(Rectangle(208, 229, 64, 22), WHITE));                // 一時停止
+    EXPECT_TRUE(all_black(Rectangle(0, 0, 200, 220)));                     // the play view is black
+    EXPECT_TRUE(shows(Rectangle(32, 512, 300, 22), WHITE));                // the second line
+    EXPECT_TRUE(all_black(Rectangle(20, 560, 440, 22)));                   // no message window
     EXPECT_TRUE(shows(Rectangle(500, 130, 80, 22), Color{255, 150, 50}));  // 体力 by its colour
-    EXPECT_TRUE(shows(Rectangle(524, 430, 32, 22), WHITE));              // bind "--"
-    EXPECT_TRUE(shows(Rectangle(524, 460, 32, 22), WHITE));              // cold
-    EXPECT_TRUE(all_black(Rectangle(524, 400, 60, 22)));                 // no poison
-    EXPECT_TRUE(shows(Rectangle(680, 576, 60, 22), WHITE));              // the frame rate
+    EXPECT_TRUE(shows(Rectangle(524, 430, 32, 22), WHITE));                // bind "--"
+    EXPECT_TRUE(shows(Rectangle(524, 460, 32, 22), WHITE));                // cold
+    EXPECT_TRUE(all_black(Rectangle(524, 400, 60, 22)));                   // no poison
+    EXPECT_TRUE(shows(Rectangle(680, 576, 60, 22), WHITE));                // the frame rate
     game->player->status[HP] = 100;
     game->player->condition[BIND] = 0;
     game->player->condition[COLD] = 0;
@@ -246,7 +244,7 @@ TEST_F(Controller, ANewGameReachesTheTownDrawnWithItsTune) {
     EXPECT_GT(game->map->charas.size(), 6u);
     EXPECT_FALSE(game->map->events.empty());
     EXPECT_FALSE(game->procmdwnd->item_stock.empty());  // the shop's goods
-    EXPECT_TRUE(game->itemcmdwnd->item_stock.empty());   // not in the bag
+    EXPECT_TRUE(game->itemcmdwnd->item_stock.empty());  // not in the bag
     // The player's cell at the view's centre, tiles around it: not black.
     EXPECT_FALSE(all_black(Rectangle(0, 0, 480, 200)));
     EXPECT_FALSE(all_black(Rectangle(224, 224, 32, 32)));
@@ -282,7 +280,8 @@ TEST_F(Controller, PanelsFollowEveryChangeOfWhatTheyShow) {
     };
     const Case cases[] = {
         {"unchanged", [] {}},
-        {"the frame rate", [&] {
+        {"the frame rate",
+         [&] {
              clock.wait_frame(1000);
              clock.wait_frame(30);
          }},

@@ -1,10 +1,10 @@
 // A damaged world ends the game at start-up with one line naming what is
 // wrong, and the builder's check refuses the same world with the same words.
-#include <gtest/gtest.h>
-
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "small_world.hpp"
+
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -68,8 +68,8 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
         {"a broken table row", "data", "mapchip.dat", text("0,chip,x,0\n"), "mapchip.dat line 1 field 2"},
         {"an item on a chip without a picture", "data", "item.dat", text("FOOD,9,りんご,0,10,甘い\n"),
          "item.dat line 1 field 1: map chip 9 has no picture"},
-        {"a truncated title picture", "data", "title.png", std::vector<unsigned char>(title.begin(), title.begin() + 40),
-         "title.png"},
+        {"a truncated title picture", "data", "title.png",
+         std::vector<unsigned char>(title.begin(), title.begin() + 40), "title.png"},
         {"a truncated font", "data", "ipag.ttf", text("\x00\x01\x00\x00\x00\x10"), "ipag.ttf"},
         {"an empty picture", "data", "bullet.png", {}, "data.zip: bullet.png: "},
         {"no hero's portrait", "data", "charaimages.dat", text("elder\n"),
@@ -110,8 +110,7 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
         EXPECT_NE(game_lines[0].find(c.words), std::string::npos) << game_lines[0];
         // The builder's words are the game's: "check_world: " and the message.
         const std::string message = builder_lines[0].substr(builder_lines[0].find(": ") + 2);
-        EXPECT_EQ(game_lines[0].substr(game_lines[0].size() - std::min(game_lines[0].size(), message.size())),
-                  message);
+        EXPECT_EQ(game_lines[0].substr(game_lines[0].size() - std::min(game_lines[0].size(), message.size())), message);
     }
     // A damaged sound, with a device and without one.
     const std::vector<unsigned char> wav = test::wav();
@@ -120,10 +119,9 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
         SetUp();
         world.add("se", "put.wav", std::vector<unsigned char>(wav.begin(), wav.begin() + 30));
         world.open();
-        const test::RunResult game =
-            test::run({"/usr/bin/env", std::string("SDL_AUDIODRIVER=") + audio, "/usr/bin/timeout", "60",
-                       OSK_GAME_BINARY},
-                      world.dir().path());
+        const test::RunResult game = test::run(
+            {"/usr/bin/env", std::string("SDL_AUDIODRIVER=") + audio, "/usr/bin/timeout", "60", OSK_GAME_BINARY},
+            world.dir().path());
         EXPECT_EQ(game.status, 1);
         ASSERT_EQ(test::lines_of(game.err).size(), 1u) << game.err;
         EXPECT_EQ(game.err.rfind("MediaError: sound.dat line 4: se.zip: put.wav: ", 0), 0u) << game.err;
@@ -182,8 +180,8 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
         if (fixed) add_town("hall", hall, c.events);
         else world.add("data", "cave.evt", c.events);
         const std::string game_line = go_down();
-        const test::RunResult builder = check(fixed ? std::vector<std::string>{"--", "--", "hall"}
-                                                    : std::vector<std::string>{"--", "cave"});
+        const test::RunResult builder =
+            check(fixed ? std::vector<std::string>{"--", "--", "hall"} : std::vector<std::string>{"--", "cave"});
         EXPECT_EQ(builder.status, 1);
         const auto builder_lines = test::lines_of(builder.err);
         ASSERT_EQ(builder_lines.size(), 1u) << builder.err;

@@ -1,17 +1,16 @@
 // The dungeon's keys and menus, driven through the event queue on a floor
 // laid by hand: the field keys, the blind state, the dungeon menu, the item
 // actions, the underfoot menu and the exchange.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
 #include "game_fixture.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace osk {
 namespace {
@@ -128,7 +127,7 @@ TEST_F(DungeonKeys, FieldKeysInTheirRowOrder) {
 TEST_F(DungeonKeys, TheBlindStateLastsWhileCIsHeld) {
     struct Case {
         const char* what;
-        bool press_z;     // else the release of C
+        bool press_z;  // else the release of C
         bool log_shown;
         bool z;
         int a_tern, bind;
@@ -143,17 +142,13 @@ TEST_F(DungeonKeys, TheBlindStateLastsWhileCIsHeld) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         set_game_state(BLIND_STATE);
-        if (c.log_shown)
-            game->msgwnd->set("ログ");
-        else
-            game->msgwnd->hide();
+        if (c.log_shown) game->msgwnd->set("ログ");
+        else game->msgwnd->hide();
         player().z = c.z;
         player().a_tern = c.a_tern;
         player().condition[BIND] = c.bind;
-        if (c.press_z)
-            down(SDLK_z);
-        else
-            up(SDLK_c);
+        if (c.press_z) down(SDLK_z);
+        else up(SDLK_c);
         EXPECT_EQ(game_state, c.to);
     }
     // In the blind state a press of C and other keys do nothing.
@@ -194,16 +189,14 @@ TEST_F(DungeonKeys, DungeonMenuOpensTheBagOrCloses) {
         game->dgncmdwnd->command = 0;
         game->dgncmdwnd->show();
         game->itemcmdwnd->hide();
-        if (c.log_shown)
-            game->msgwnd->set("ログ");
-        else
-            game->msgwnd->hide();
+        if (c.log_shown) game->msgwnd->set("ログ");
+        else game->msgwnd->hide();
         cursor_to(*game->dgncmdwnd, c.row);
         hush();
         press(c.key);
         EXPECT_EQ(game_state, c.to);
         EXPECT_EQ(played("pi"), 1);
-        EXPECT_EQ(game->dgncmdwnd->is_visible, c.to == ITEM_COMMAND);  // it stays beside the list
+        EXPECT_EQ(game->dgncmdwnd->is_visible, c.to == ITEM_COMMAND);   // it stays beside the list
         EXPECT_EQ(game->itemcmdwnd->is_visible, c.to == ITEM_COMMAND);  // even an empty bag opens
     }
     // Up from the first row goes to "とじる".
@@ -214,7 +207,8 @@ TEST_F(DungeonKeys, DungeonMenuOpensTheBagOrCloses) {
 }
 
 TEST_F(DungeonKeys, UnderfootLooksAtTheFirstThingOnTheCell) {
-    const auto stairs = std::make_shared<MoveEvent>(std::pair{0, 0}, 37, "cave", std::pair{0, 0}, 3, "下に降りますか？");
+    const auto stairs =
+        std::make_shared<MoveEvent>(std::pair{0, 0}, 37, "cave", std::pair{0, 0}, 3, "下に降りますか？");
     const auto money = std::make_shared<Money>(std::pair{0, 0}, 120);
     const auto trap = std::make_shared<Trap>(std::pair{0, 0}, 5);
     const auto herb = food("薬草");
@@ -292,7 +286,8 @@ TEST_F(DungeonKeys, PickingUpFillsTheBagToTenThenOffersTheExchange) {
             EXPECT_EQ(game_state, EXCHANGE_ITEM);
             EXPECT_EQ(bag().size(), 10U);
             EXPECT_TRUE(on_floor(herb));
-            EXPECT_EQ(shown(), "もちものがいっぱいなので、持っている道具のどれかと交換します。交換したい道具を選んで下さい");
+            EXPECT_EQ(shown(),
+                      "もちものがいっぱいなので、持っている道具のどれかと交換します。交換したい道具を選んで下さい");
             EXPECT_EQ(played("pi"), 1);
             EXPECT_TRUE(game->itemcmdwnd->is_visible);
             EXPECT_EQ(game->itemcmdwnd->command, 3);  // where the bag list left it
@@ -438,9 +433,9 @@ TEST_F(DungeonKeys, ItemActionsSpendATurnAndGoByNameOrByIdentity) {
         SDL_Keycode key;
         ItemPtr equipped, chosen;
         int to;
-        ItemPtr slot;          // the slot afterwards
-        bool in_bag;           // the chosen item still in the bag
-        std::string text;      // "": the message window untouched
+        ItemPtr slot;      // the slot afterwards
+        bool in_bag;       // the chosen item still in the bag
+        std::string text;  // "": the message window untouched
         const char* sound;
     };
     const Case cases[] = {

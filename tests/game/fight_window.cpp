@@ -3,15 +3,15 @@
 // the game's own loop runs and takes the keys as they come. The real-window
 // fight drives it with real key events.
 //   oskelvane_fight_window        from the build folder (it reads source.zip)
-#include <cstdio>
-#include <exception>
-
 #include "actors/enemy.hpp"
 #include "assets/archive.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
 #include "game/main.hpp"
 #include "laid_floor.hpp"
+
+#include <cstdio>
+#include <exception>
 
 namespace {
 

@@ -1,15 +1,14 @@
 // The key handlers of the town, the menus, the messages, travel, the bag,
 // the equipment question and the shop, driven through the event queue.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "assets/archive.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
 #include "game_fixture.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -74,8 +73,8 @@ TEST_F(Handlers, TalkKeyActsOnWhatThePlayerFaces) {
     struct Case {
         const char* what;
         int x, y, dir;
-        int next_state;       // -1: nothing happens
-        const char* first;    // the message's first line
+        int next_state;     // -1: nothing happens
+        const char* first;  // the message's first line
     };
     const Case cases[] = {
         {"shop across the counter", 23, 10, UP, SHOP_FIRST, "「オスケル商店」と書かれている"},
@@ -197,9 +196,8 @@ TEST_F(Handlers, PagingTakesOnePressPerPageAndHidesOnlyForTheWalkingStates) {
         bool stays_shown;
     };
     const Case cases[] = {
-        {TALK, FIELD, false},           {DUNGEON_TALK, DUNGEON_FIELD, false}, {TALK, SHOP_FIRST, true},
-        {TALK, MOVE_SELECT, true},      {DUNGEON_TALK, DUNGEON_MOVE_SELECT, true},
-        {TALK, FIELD_EQUIP, true},
+        {TALK, FIELD, false},      {DUNGEON_TALK, DUNGEON_FIELD, false},      {TALK, SHOP_FIRST, true},
+        {TALK, MOVE_SELECT, true}, {DUNGEON_TALK, DUNGEON_MOVE_SELECT, true}, {TALK, FIELD_EQUIP, true},
     };
     const struct {
         const char* text;
@@ -251,8 +249,7 @@ TEST_F(Handlers, AStoryRunsItsNextCommandOnTheLastPageAndEndsWithItsEvent) {
         auto told = talk(2, 1);
         told->next_state = c.end_state;
         auto passed0 = talk(0, 0), passed1 = talk(1, 0), always = talk(-1, 0), due = talk(2, 0), later = talk(3, 0);
-        for (const auto& e : {passed0, always, told, passed1, due, later})
-            world.events.push_back(e);
+        for (const auto& e : {passed0, always, told, passed1, due, later}) world.events.push_back(e);
         game_story = 2;
         set_game_state(c.talk_state);
         game->msgwnd->set("はじめ", c.talk_state, told);
@@ -375,7 +372,7 @@ TEST_F(Handlers, GeneratedArrivalCellsStayFourCellsFromTheEdges) {
     }
     EXPECT_GE(low, 4);
     EXPECT_LE(high, 60);
-    EXPECT_LT(low, 10);   // the whole band is used
+    EXPECT_LT(low, 10);  // the whole band is used
     EXPECT_GT(high, 54);
 }
 
@@ -427,13 +424,12 @@ TEST_F(Handlers, EveryYesNoQuestionDeclinesAYesWithNothingInQuestion) {
     // equipment questions show their window on any event; the shop's do not.
     struct Case {
         int state;
-        int declined;   // the state a no leads to
+        int declined;  // the state a no leads to
         bool opens;
     };
     const Case cases[] = {
-        {SHOP_SECOND, SHOP_PRODUCTS, false}, {SHOP_THIRD, SELL_ITEMS, false},
-        {MOVE_SELECT, FIELD, true},          {DUNGEON_MOVE_SELECT, DUNGEON_FIELD, true},
-        {FIELD_EQUIP, ITEM_STOCK, true},
+        {SHOP_SECOND, SHOP_PRODUCTS, false},        {SHOP_THIRD, SELL_ITEMS, false}, {MOVE_SELECT, FIELD, true},
+        {DUNGEON_MOVE_SELECT, DUNGEON_FIELD, true}, {FIELD_EQUIP, ITEM_STOCK, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -457,7 +453,7 @@ TEST_F(Handlers, DungeonStairsChooseTheNextFloorAFixedMapOrTheWayOut) {
     struct Case {
         const char* what;
         bool rogue;
-        int size;       // the floor's grid, both ways
+        int size;  // the floor's grid, both ways
         int floor;
         int roglike;
         int state;
@@ -556,8 +552,7 @@ TEST_F(Handlers, LeavingTheDungeonRestoresThePlayerAndNoLeavesItThere) {
     EXPECT_EQ(p.status.equipment, charm);
     EXPECT_EQ(bag(), std::vector<ItemPtr>{charm});
     EXPECT_EQ(p.buff, (std::map<int, double>{{POWER, 1}, {DEFENSE, 1}, {MAGIC, 1}, {SPEED, 1}}));
-    EXPECT_EQ(p.condition,
-              (std::map<int, int>{{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}}));
+    EXPECT_EQ(p.condition, (std::map<int, int>{{POISON, 0}, {BLIND, 0}, {BIND, 0}, {HOST, 0}, {COLD, 0}, {CURSE, 0}}));
     EXPECT_EQ(game->dungeon->effect, nullptr);
     EXPECT_FALSE(overlay->alive());
     EXPECT_EQ(game->dungeon->bgm_file.name, "");
@@ -570,7 +565,8 @@ TEST_F(Handlers, LeavingTheDungeonRestoresThePlayerAndNoLeavesItThere) {
 // ---- the bag ----
 
 TEST_F(Handlers, BagCursorWrapsThroughTheBackRowAndExplainsEveryRow) {
-    bag() = {food("姫りんご", 50, "りんごの説明"), food("薬草", 50, "薬草の説明"), doll("腹もち人形", 50, "人形の説明")};
+    bag() = {food("姫りんご", 50, "りんごの説明"), food("薬草", 50, "薬草の説明"),
+             doll("腹もち人形", 50, "人形の説明")};
     set_game_state(ITEM_STOCK);
     game->itemcmdwnd->show();
     ASSERT_EQ(game->itemcmdwnd->max_command, 3);
@@ -580,9 +576,9 @@ TEST_F(Handlers, BagCursorWrapsThroughTheBackRowAndExplainsEveryRow) {
         const char* explain;  // nullptr: the back row, the message hidden
     };
     const Step steps[] = {
-        {SDLK_UP, 3, nullptr},          {SDLK_DOWN, 0, "りんごの説明"}, {SDLK_DOWN, 1, "薬草の説明"},
-        {SDLK_DOWN, 2, "人形の説明"},   {SDLK_DOWN, 3, nullptr},        {SDLK_DOWN, 0, "りんごの説明"},
-        {SDLK_UP, 3, nullptr},          {SDLK_UP, 2, "人形の説明"},
+        {SDLK_UP, 3, nullptr},        {SDLK_DOWN, 0, "りんごの説明"}, {SDLK_DOWN, 1, "薬草の説明"},
+        {SDLK_DOWN, 2, "人形の説明"}, {SDLK_DOWN, 3, nullptr},        {SDLK_DOWN, 0, "りんごの説明"},
+        {SDLK_UP, 3, nullptr},        {SDLK_UP, 2, "人形の説明"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.row);
@@ -615,9 +611,12 @@ TEST_F(Handlers, BagGoesBackToItsOpener) {
         SDL_Keycode key;
     };
     const Case cases[] = {
-        {ITEM_STOCK, COMMAND, false, SDLK_x},       {ITEM_COMMAND, DUNGEON_COMMAND, false, SDLK_x},
-        {SELL_ITEMS, SHOP_FIRST, false, SDLK_x},    {ITEM_STOCK, COMMAND, true, SDLK_z},
-        {ITEM_COMMAND, DUNGEON_COMMAND, true, SDLK_SPACE}, {SELL_ITEMS, SHOP_FIRST, true, SDLK_x},
+        {ITEM_STOCK, COMMAND, false, SDLK_x},
+        {ITEM_COMMAND, DUNGEON_COMMAND, false, SDLK_x},
+        {SELL_ITEMS, SHOP_FIRST, false, SDLK_x},
+        {ITEM_STOCK, COMMAND, true, SDLK_z},
+        {ITEM_COMMAND, DUNGEON_COMMAND, true, SDLK_SPACE},
+        {SELL_ITEMS, SHOP_FIRST, true, SDLK_x},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.state) + (c.empty ? " empty" : " on an item"));
@@ -784,14 +783,14 @@ TEST_F(Handlers, EquippingFromTheFieldMenuEndToEnd) {
     press(SDLK_z);      // もちもの
     press(SDLK_DOWN);
     EXPECT_EQ(shown(), "毒を防ぐ");
-    press(SDLK_z);      // the question
+    press(SDLK_z);  // the question
     ASSERT_EQ(game_state, TALK);
-    press(SDLK_z);      // paged: the answer is asked
+    press(SDLK_z);  // paged: the answer is asked
     ASSERT_EQ(game_state, FIELD_EQUIP);
     EXPECT_TRUE(game->msgwnd->is_visible);
-    press(SDLK_z);      // はい
+    press(SDLK_z);  // はい
     EXPECT_EQ(game->player->status.equipment, charm);
-    press(SDLK_z);      // the report paged away
+    press(SDLK_z);  // the report paged away
     ASSERT_EQ(game_state, ITEM_STOCK);
     EXPECT_EQ(shown(), "毒を防ぐ");  // its release brought the explanation back
     press(SDLK_x);
@@ -1025,7 +1024,7 @@ TEST_F(Handlers, BuyingByMoneyAndRoomInTheBag) {
 }
 
 TEST_F(Handlers, SellingUnequipsOnlyThatVeryItem) {
-    const auto bought = doll("毒よけ人形");                  // sold back at 50
+    const auto bought = doll("毒よけ人形");  // sold back at 50
     const auto twin = doll("毒よけ人形", 400);
     const auto other = food("姫りんご", 10);
     struct Case {

@@ -1,25 +1,24 @@
 // The sample world played headless from the title, as a player would:
 // keys into the event queue, one frame at a time.
-#include <SDL_mixer.h>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <deque>
-#include <functional>
-#include <map>
-#include <set>
-#include <string>
-#include <vector>
-
 #include "actors/enemy.hpp"
 #include "assets/archive.hpp"
+#include "combat/fight_watch.hpp"
 #include "core/globals.hpp"
 #include "core/random.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
-#include "combat/fight_watch.hpp"
 #include "game_fixture.hpp"
+
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace osk {
 namespace {
@@ -488,7 +487,7 @@ TEST_F(Playthrough, TheAltarWakesTheDragonAndSendsTheHeroHome) {
     EXPECT_EQ(game_story, 6);
     EXPECT_EQ((std::pair{p.x, p.y}), (std::pair{37, 6}));
     ASSERT_TRUE(play_until([] { return !in(FIELD_CREATE); }));
-    EXPECT_EQ(game_story, 7);  // the homecoming starts on the arrival cell
+    EXPECT_EQ(game_story, 7);                           // the homecoming starts on the arrival cell
     EXPECT_TRUE(play_until([] { return in(TITLE); }));  // the ending
 }
 
@@ -523,7 +522,6 @@ TEST_F(Playthrough, TheAltarBeforeItsTimeSendsTheHeroBackToMilea) {
         }
     }
 }
-
 
 // The whole story as one player plays it, on a seeded game: the opening, the
 // shop, the road to Milea and the stone by its spring, the old path into the
@@ -600,7 +598,8 @@ TEST_F(Playthrough, TheWholeStoryFromTheTitleToTheEnding) {
         const auto way = way_to({nearest->x, nearest->y}, true);
         if (!tend()) {
             if (way.size() > 1) step_to(way[0].first, way[0].second);
-            else for (int i = 0; i < 8; ++i) tick();
+            else
+                for (int i = 0; i < 8; ++i) tick();
         }
         ASSERT_FALSE(in(GAME_OVER)) << "the hero fell to the hall's keepers";
     }
@@ -611,8 +610,8 @@ TEST_F(Playthrough, TheWholeStoryFromTheTitleToTheEnding) {
 
     // Home at sunset, the ending, and the title again.
     ASSERT_TRUE(play_until([] { return in(TITLE); }, 20000));
-    std::printf("the story took %d frames: %d blows, %d special attacks, %d meals, %d pick-ups\n", frames_played,
-                blows, specials, meals, pickups);
+    std::printf("the story took %d frames: %d blows, %d special attacks, %d meals, %d pick-ups\n", frames_played, blows,
+                specials, meals, pickups);
     EXPECT_GT(blows, 0);
     EXPECT_GT(frames_played, 1000);
 }

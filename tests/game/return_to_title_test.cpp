@@ -5,16 +5,6 @@
 // draws and the same keys as the first game of a new process, and the two
 // are held to the same trace: frame by frame, the state, the player, every
 // window with its cursor and every combat object.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "actors/enemy.hpp"
 #include "assets/archive.hpp"
 #include "assets/tables.hpp"
@@ -24,6 +14,15 @@
 #include "game/main.hpp"
 #include "game_fixture.hpp"
 #include "laid_floor.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace osk {
 namespace {
@@ -148,10 +147,8 @@ protected:
     // Frames until `done`, paging every message on the way, at most `limit`.
     bool until(const std::function<bool()>& done, int limit = 600) {
         for (int i = 0; i < limit && !done(); ++i) {
-            if ((in(TALK) || in(DUNGEON_TALK)) && game->msgwnd->is_visible)
-                play_key(SDLK_z);
-            else
-                tick();
+            if ((in(TALK) || in(DUNGEON_TALK)) && game->msgwnd->is_visible) play_key(SDLK_z);
+            else tick();
         }
         return done();
     }
@@ -170,27 +167,27 @@ protected:
         game->player->set_pos(23, 10, UP);
         play_key(SDLK_z);
         until_in(SHOP_FIRST);
-        play_key(SDLK_z);   // the entry under the cursor: 買い物 in a new game
+        play_key(SDLK_z);  // the entry under the cursor: 買い物 in a new game
         until_in(SHOP_PRODUCTS);
         for (int i = 0; i < down; ++i) play_key(SDLK_DOWN);
         play_key(SDLK_z);
         until_in(SHOP_SECOND);
-        play_key(SDLK_z);   // はい
+        play_key(SDLK_z);  // はい
         until_in(SHOP_PRODUCTS);
         play_key(SDLK_x);
         until_in(SHOP_FIRST);
         play_key(SDLK_DOWN);
         play_key(SDLK_DOWN);
-        play_key(SDLK_z);   // とじる, from 買い物
+        play_key(SDLK_z);  // とじる, from 買い物
         until_in(FIELD);
     }
     // The bag opened from the field menu, its first row chosen, and closed.
     void look_in_the_bag() {
         play_key(SDLK_SPACE);
-        play_key(SDLK_z);   // もちもの
-        play_key(SDLK_z);   // the first row: worn or put away?
+        play_key(SDLK_z);  // もちもの
+        play_key(SDLK_z);  // the first row: worn or put away?
         until_in(FIELD_EQUIP, 60);
-        play_key(SDLK_z);   // はい
+        play_key(SDLK_z);  // はい
         until_in(ITEM_STOCK, 60);
         play_key(SDLK_x);
         play_key(SDLK_x);
@@ -202,14 +199,15 @@ protected:
         media::push_key(SDLK_UP, true);
         until_in(MOVE_SELECT, 200);
         media::push_key(SDLK_UP, false);
-        play_key(SDLK_z);   // はい
+        play_key(SDLK_z);  // はい
         until_in(DUNGEON_FIELD, 200);
     }
     // A sturdy foe that has seen the player stood on a free cell beside it, and
     // struck until it has answered in the avoid window, which is met with
     // "z" held when `dodge`; frames until the player may act again, or
     // `over` holds.
-    void fight(bool dodge = true, const std::function<bool()>& over = [] { return false; }) {
+    void fight(
+        bool dodge = true, const std::function<bool()>& over = [] { return false; }) {
         Player& p = *game->player;
         Dungeon& d = *game->dungeon;
         for (int dir = 0; dir < DIRECTION_COUNT; ++dir) {
@@ -217,7 +215,7 @@ protected:
             if (!d.is_movable(p.x + sx, p.y + sy, p) || d.get_event(p.x + sx, p.y + sy)) continue;
             const auto foe = test::stand_foe(*game, {p.x + sx, p.y + sy}, 70);
             foe->player_find = true;
-            foe->status[HP] = 1000;   // it stands until it has answered
+            foe->status[HP] = 1000;  // it stands until it has answered
             p.direction = dir;
             break;
         }
@@ -286,7 +284,7 @@ TEST_F(ReturnToTitle, TheNextGameRunsAsInANewProcessWhereverTheLastOneEnded) {
     // and worn, the menus' cursors moved, the town's tune and messages left.
     const auto played_in_town = [this] {
         start();
-        shop(8);   // 毒よけ人形, 400
+        shop(8);  // 毒よけ人形, 400
         look_in_the_bag();
         ASSERT_TRUE(game->player->status.equipment);
     };
@@ -300,7 +298,7 @@ TEST_F(ReturnToTitle, TheNextGameRunsAsInANewProcessWhereverTheLastOneEnded) {
              played_in_town();
              into_the_cave();
              game->player->status[HP] = 1;
-             game->player->status[MONEY] = 0;   // nothing to pay for a revival
+             game->player->status[MONEY] = 0;  // nothing to pay for a revival
              fight(false, [] { return in(GAME_OVER); });
              ASSERT_EQ(game_state, GAME_OVER);
              play_key(SDLK_z);
@@ -316,7 +314,7 @@ TEST_F(ReturnToTitle, TheNextGameRunsAsInANewProcessWhereverTheLastOneEnded) {
              into_the_cave();
              fight();
              play_key(SDLK_SPACE);
-             play_key(SDLK_DOWN);   // the dungeon menu left on あしもと
+             play_key(SDLK_DOWN);  // the dungeon menu left on あしもと
              play_key(SDLK_x);
              ASSERT_TRUE(game->dungeon->rogue);
              give_up(DUNGEON_FIELD);
@@ -324,7 +322,7 @@ TEST_F(ReturnToTitle, TheNextGameRunsAsInANewProcessWhereverTheLastOneEnded) {
         {"giving up on a fixed floor",
          [&] {
              played_in_town();
-             game_story = 5;   // the legend told: the sealed hall's story is due
+             game_story = 5;  // the legend told: the sealed hall's story is due
              game->dungeon->begin("cave_altar", -3, {9, 13}, *game->player);
              ASSERT_TRUE(until_in(DUNGEON_FIELD, 200));
              ASSERT_FALSE(game->dungeon->rogue);
@@ -333,9 +331,9 @@ TEST_F(ReturnToTitle, TheNextGameRunsAsInANewProcessWhereverTheLastOneEnded) {
         {"the story's ending",
          [&] {
              played_in_town();
-             game_story = 6;   // back from the altar: the homecoming waits below the cave mouth
+             game_story = 6;  // back from the altar: the homecoming waits below the cave mouth
              game->map->enter_town("field1", *game->player, {37, 6}, DOWN);
-             ASSERT_TRUE(until_in(GAME_CLEAR, 20000));   // its last page read
+             ASSERT_TRUE(until_in(GAME_CLEAR, 20000));  // its last page read
              ASSERT_EQ(game_story, 7);
              tick();
          }},

@@ -9,18 +9,6 @@
 // segment's number, so a violation is reproduced by the seed, the segment
 // and the frame printed with it. Prints the frames played, the states
 // visited and every violation; ends with status 1 when it found one.
-#include <SDL.h>
-#include <SDL_mixer.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <memory>
-#include <random>
-#include <set>
-#include <string>
-#include <vector>
-
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
@@ -36,13 +24,36 @@
 #include "game/main.hpp"
 #include "ui/title.hpp"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace osk::soak {
 namespace {
 
-constexpr int SEGMENT = 5000;   // frames of one fresh game
+constexpr int SEGMENT = 5000;  // frames of one fresh game
 
 enum class Start {
-    TOWN, SHOP, FLOOR_1, FLOOR_2, FLOOR_3, HALL, ALTAR, FIGHT, DRAGON, LOW_HP, CONDITION, UNDERFOOT, COUNT
+    TOWN,
+    SHOP,
+    FLOOR_1,
+    FLOOR_2,
+    FLOOR_3,
+    HALL,
+    ALTAR,
+    FIGHT,
+    DRAGON,
+    LOW_HP,
+    CONDITION,
+    UNDERFOOT,
+    COUNT
 };
 const char* const START_NAMES[] = {"town",  "shop",  "floor 1",     "floor 2",        "floor 3",   "hall",
                                    "altar", "fight", "dragon form", "low hit points", "condition", "underfoot"};
@@ -51,8 +62,8 @@ constexpr int CONDITIONS[] = {POISON, BLIND, BIND, HOST, COLD, CURSE};
 bool walking(int s) { return s == FIELD || s == DUNGEON_FIELD || s == DUNGEON_MESSAGE || s == BLIND_STATE; }
 bool fighting(int s) {
     return s == ENEMY_TECHNIQUE || s == ENEMY_ATTACK || s == ATTACK_ANIMATION || s == ATTACK_PREPARE ||
-           s == LINEAR_ATTACK || s == AVOID || s == COUNTER || s == MAKE_ABMORMAL || s == TRIGGER ||
-           s == SET_TRAP || s == ADD_BUFF || s == ADD_ABNORMAL;
+           s == LINEAR_ATTACK || s == AVOID || s == COUNTER || s == MAKE_ABMORMAL || s == TRIGGER || s == SET_TRAP ||
+           s == ADD_BUFF || s == ADD_ABNORMAL;
 }
 
 // A player at random, weighted to the keys each state answers: arrows held
@@ -68,10 +79,8 @@ public:
         // the states that go back to the title a frame's keys stop there.
         if (s == TITLE) {
             release_all();
-            if (game.title->menu != Title::START)
-                press(SDLK_UP);
-            else if (chance(0.05))
-                press(SDLK_z);
+            if (game.title->menu != Title::START) press(SDLK_UP);
+            else if (chance(0.05)) press(SDLK_z);
             return;
         }
         if (s == GAME_CLEAR) {
@@ -168,8 +177,7 @@ void settle() {
 class Segment {
 public:
     Segment(const std::string& zip, std::uint32_t seed, int number, Start start, Report& report)
-        : player_(seed * 7919u + static_cast<std::uint32_t>(number)), number_(number), start_(start),
-          report_(report) {
+        : player_(seed * 7919u + static_cast<std::uint32_t>(number)), number_(number), start_(start), report_(report) {
         settle();
         open_all_sources(zip);
         game_ = std::make_unique<Main>();
@@ -201,8 +209,8 @@ private:
         for (const std::string& v : test::FightWatch::check_player(*game_->player)) found.push_back(v);
         for (const std::string& v : found) {
             ++report_.violations;
-            std::printf("violation: segment %d (%s), frame %d: %s\n", number_,
-                        START_NAMES[static_cast<int>(start_)], frame_, v.c_str());
+            std::printf("violation: segment %d (%s), frame %d: %s\n", number_, START_NAMES[static_cast<int>(start_)],
+                        frame_, v.c_str());
         }
         if (!found.empty()) watch_.restart();
     }
@@ -363,8 +371,8 @@ int run(long frames, std::uint32_t seed, const std::string& zip) {
         Segment(zip, seed, number, start, report).play(static_cast<int>(std::min<long>(left, SEGMENT)));
         ++number;
     }
-    std::printf("soak: seed %u, %ld frames in %d games, %zu of %d states visited, %d violations\n", seed,
-                report.frames, number, report.states.size(), GAME_STATE_COUNT, report.violations);
+    std::printf("soak: seed %u, %ld frames in %d games, %zu of %d states visited, %d violations\n", seed, report.frames,
+                number, report.states.size(), GAME_STATE_COUNT, report.violations);
     std::printf("states visited:");
     for (int s : report.states) std::printf(" %d", s);
     std::printf("\n");

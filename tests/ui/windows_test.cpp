@@ -1,20 +1,18 @@
-#include <gtest/gtest.h>
-
-#include <functional>
-
-#include <SDL_image.h>
-
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
 #include "assets/image.hpp"
 #include "assets/tables.hpp"
-#include "field/map.hpp"
 #include "field/event.hpp"
+#include "field/map.hpp"
 #include "ui/command_window.hpp"
 #include "ui/message_engine.hpp"
 #include "ui/message_window.hpp"
 #include "ui/title.hpp"
 #include "ui/window.hpp"
+
+#include <SDL_image.h>
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace osk {
 namespace {
@@ -81,8 +79,8 @@ TEST_F(WindowsTest, FrameTurnsRedWhenThePlayerIsInDanger) {
     };
     Window w(Rectangle(10, 10, 100, 50));
     EXPECT_EQ(w.inner_rect, Rectangle(14, 14, 92, 42));
-    for (const auto& c : {Case{30, 1, Window::FRAME}, Case{29.5, 50, Window::DANGER},
-                          Case{100, 0, Window::DANGER}, Case{100, -3, Window::DANGER}, Case{100, 0.1, Window::FRAME}}) {
+    for (const auto& c : {Case{30, 1, Window::FRAME}, Case{29.5, 50, Window::DANGER}, Case{100, 0, Window::DANGER},
+                          Case{100, -3, Window::DANGER}, Case{100, 0.1, Window::FRAME}}) {
         player.status[HP] = c.hp;
         player.status[STOMACH] = c.stomach;
         fill(screen.get(), Color{9, 9, 9});
@@ -136,8 +134,8 @@ TEST_F(WindowsTest, MenuCursorRules) {
     fill_rect(screen.get(), Color{0, 0, 0}, Rectangle(0, 0, 200, 4));  // the frame is not the cursor
     EXPECT_TRUE(shows(Rectangle(36, 20, 40, 22), WHITE));
     EXPECT_TRUE(shows(Rectangle(36, 80, 60, 22), WHITE));
-    EXPECT_FALSE(drawn(Rectangle(20, 20, 16, 16)));   // no cursor on row 0
-    EXPECT_TRUE(drawn(Rectangle(20, 50, 16, 16)));    // the cursor on row 1
+    EXPECT_FALSE(drawn(Rectangle(20, 20, 16, 16)));  // no cursor on row 0
+    EXPECT_TRUE(drawn(Rectangle(20, 50, 16, 16)));   // the cursor on row 1
 }
 
 TEST_F(WindowsTest, ItemListsShowNamesThenBackAndMarkTheEquippedItem) {
@@ -168,7 +166,7 @@ TEST_F(WindowsTest, ItemListsShowNamesThenBackAndMarkTheEquippedItem) {
     EXPECT_TRUE(shows(Rectangle(36, 20, 80, 22), ItemCommandWindow::EQUIPPED));
     EXPECT_TRUE(shows(Rectangle(36, 50, 80, 22), ItemCommandWindow::EQUIPPED));
     EXPECT_FALSE(shows(Rectangle(36, 80, 80, 22), ItemCommandWindow::EQUIPPED));
-    EXPECT_TRUE(shows(Rectangle(36, 110, 48, 22), WHITE));   // "もどる" below the items
+    EXPECT_TRUE(shows(Rectangle(36, 110, 48, 22), WHITE));  // "もどる" below the items
     EXPECT_FALSE(shows(Rectangle(336, 20, 200, 60), ItemCommandWindow::EQUIPPED));
     // A cursor on an item stays when the list is shown again.
     bag.command = 2;
@@ -192,7 +190,7 @@ TEST_F(WindowsTest, MessageWindowDrawsItsPageCellByCell) {
     fill(screen.get(), BLACK);
     msgwnd.next();
     msgwnd.draw(screen.get(), player);
-    EXPECT_TRUE(shows(Rectangle(20, 500, 16, 22), WHITE));   // え on page 1
+    EXPECT_TRUE(shows(Rectangle(20, 500, 16, 22), WHITE));  // え on page 1
     EXPECT_FALSE(shows(Rectangle(20, 530, 16, 22), WHITE));
 }
 
@@ -253,10 +251,10 @@ TEST_F(WindowsTest, TextDrawnAgainFollowsItsTextAndColour) {
         return out;
     };
     engine->draw_string(screen.get(), at, "体力:100", Color{170, 255, 220});
-    for (const Case& c : {Case{"体力:100", Color{170, 255, 220}}, Case{"体力:29", Color{170, 255, 220}},
-                          Case{"体力:29", Color{255, 220, 170}}, Case{"体力:0", Color{255, 0, 0}},
-                          Case{"体力:0", Color{255, 0, 0}}, Case{"体力:1000", Color{255, 0, 0}},
-                          Case{"体力:100", Color{170, 255, 220}}}) {
+    for (const Case& c :
+         {Case{"体力:100", Color{170, 255, 220}}, Case{"体力:29", Color{170, 255, 220}},
+          Case{"体力:29", Color{255, 220, 170}}, Case{"体力:0", Color{255, 0, 0}}, Case{"体力:0", Color{255, 0, 0}},
+          Case{"体力:1000", Color{255, 0, 0}}, Case{"体力:100", Color{170, 255, 220}}}) {
         SCOPED_TRACE(c.text);
         fill(screen.get(), BLACK);
         engine->draw_string(screen.get(), at, c.text, c.color);

@@ -1,15 +1,15 @@
 // Tests of the music scores and their renderer.
-#include <gtest/gtest.h>
+#include "../score.hpp"
+
+#include "../render.hpp"
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-
-#include "../render.hpp"
-#include "../score.hpp"
 
 namespace {
 
@@ -37,9 +37,12 @@ const std::string kHead =
     "voice drums noise\n";
 
 TEST(MusicPitch, NamesMapToMidiNumbers) {
-    const struct { const char* text; int midi; } ok[] = {
-        {"c4", 60}, {"a4", 69}, {"f#3", 54}, {"bb2", 46}, {"b3", 59},
-        {"eb5", 75}, {"b#3", 60}, {"cb4", 59}, {"g0", 19}, {"a8", 117},
+    const struct {
+        const char* text;
+        int midi;
+    } ok[] = {
+        {"c4", 60},  {"a4", 69},  {"f#3", 54}, {"bb2", 46}, {"b3", 59},
+        {"eb5", 75}, {"b#3", 60}, {"cb4", 59}, {"g0", 19},  {"a8", 117},
     };
     for (const auto& c : ok) {
         const auto p = music::parse_pitch(c.text);
@@ -53,10 +56,22 @@ TEST(MusicPitch, NamesMapToMidiNumbers) {
 }
 
 TEST(MusicToken, LengthsDotsTripletsAndCarriedLength) {
-    const struct { const char* text; int ticks; } cases[] = {
-        {"c4/1", kWhole}, {"c4/2", kWhole / 2}, {"c4/4", kQuarter}, {"c4/8", kQuarter / 2},
-        {"c4/4.", kQuarter * 3 / 2}, {"c4/2.", kWhole * 3 / 4}, {"c4/16.", 18}, {"c4/8t", 16},
-        {"c4/32", 6}, {"c4/32t", 4}, {"r/8", 24}, {"-/2", 96},
+    const struct {
+        const char* text;
+        int ticks;
+    } cases[] = {
+        {"c4/1", kWhole},
+        {"c4/2", kWhole / 2},
+        {"c4/4", kQuarter},
+        {"c4/8", kQuarter / 2},
+        {"c4/4.", kQuarter * 3 / 2},
+        {"c4/2.", kWhole * 3 / 4},
+        {"c4/16.", 18},
+        {"c4/8t", 16},
+        {"c4/32", 6},
+        {"c4/32t", 4},
+        {"r/8", 24},
+        {"-/2", 96},
     };
     for (const auto& c : cases) {
         int carried = kQuarter;
@@ -90,18 +105,21 @@ TEST(MusicToken, ChordsDrumsAndMarks) {
 
 TEST(MusicScore, SectionsFollowThePlayOrderAndTiesJoinNotes) {
     const auto s = parse_score(kHead +
-        "section a\n"
-        "lead: c5/2 -/4 r | -/2 e5/4 -   # the tie after the rest adds nothing\n"
-        "bass: c3/1 | -/1\n"
-        "section b\n"
-        "lead: f#5/4 r/2.\n"
-        "drums: k/8 h s h k k s h\n"
-        "play a b a\n", "t.txt");
+                                   "section a\n"
+                                   "lead: c5/2 -/4 r | -/2 e5/4 -   # the tie after the rest adds nothing\n"
+                                   "bass: c3/1 | -/1\n"
+                                   "section b\n"
+                                   "lead: f#5/4 r/2.\n"
+                                   "drums: k/8 h s h k k s h\n"
+                                   "play a b a\n",
+                               "t.txt");
     const int bar = kWhole;
     EXPECT_EQ(s.total_ticks, 5 * bar);
     EXPECT_DOUBLE_EQ(s.seconds(), 10.0);  // five 4/4 bars at 120
     EXPECT_EQ(s.order, (std::vector<std::string>{"a", "b", "a"}));
-    struct Want { int start, ticks, pitch; };
+    struct Want {
+        int start, ticks, pitch;
+    };
     const auto check = [&](size_t voice, const std::vector<Want>& want) {
         const auto& track = s.tracks[voice];
         ASSERT_EQ(track.size(), want.size()) << s.voices[voice].name;
@@ -124,7 +142,8 @@ TEST(MusicScore, MeterSetsTheBarAndSectionsDefaultToFileOrder) {
     const auto s = parse_score(
         "tempo 90\nmeter 6/8\nvoice v pulse25\n"
         "section x\nv: c5/4. e5/4.\n"
-        "section y\nv: g5/2.\n", "t.txt");
+        "section y\nv: g5/2.\n",
+        "t.txt");
     EXPECT_EQ(s.bar_ticks(), 144);
     EXPECT_EQ(s.order, (std::vector<std::string>{"x", "y"}));
     ASSERT_EQ(s.tracks[0].size(), 3u);
@@ -132,7 +151,10 @@ TEST(MusicScore, MeterSetsTheBarAndSectionsDefaultToFileOrder) {
 }
 
 TEST(MusicScore, MistakesAreReportedWithFileAndLine) {
-    const struct { std::string text; const char* says; } cases[] = {
+    const struct {
+        std::string text;
+        const char* says;
+    } cases[] = {
         {kHead + "section a\nlead: c5/4 c5 c5\n", "t.txt:7: bar 1 of lead in section a lasts 144"},
         {kHead + "section a\nlead: c5/1 | c5/2 c5/4\n", "t.txt:7: bar 2 of lead"},
         {kHead + "section a\nlead: c5/1 | c5/1\nbass: c3/1\n", "section a"},
@@ -158,8 +180,10 @@ TEST(MusicScore, MistakesAreReportedWithFileAndLine) {
 }
 
 TEST(MusicScore, HashInsideAWordIsASharpNotAComment) {
-    const auto s = parse_score("tempo 120 # allegro\nvoice v pulse50\nsection a\n"
-                               "v: f#5/2 c#5/2 # the # here starts a comment: c9 x/3\n", "t.txt");
+    const auto s = parse_score(
+        "tempo 120 # allegro\nvoice v pulse50\nsection a\n"
+        "v: f#5/2 c#5/2 # the # here starts a comment: c9 x/3\n",
+        "t.txt");
     ASSERT_EQ(s.tracks[0].size(), 2u);
     EXPECT_EQ(s.tracks[0][0].pitches[0], 78);
     EXPECT_EQ(s.tracks[0][1].pitches[0], 73);
@@ -172,10 +196,11 @@ music::Score one_voice(const std::string& voice, const std::string& bars) {
 
 TEST(MusicRender, LengthPeakAndSilentSeam) {
     const auto score = parse_score(kHead +
-        "section a\n"
-        "lead: c5/8 e5 g5 c6 g5 e5 c5 g4 | c5/1\n"
-        "bass: c3/2 g3 | c3/1\n"
-        "drums: k/8 h s h k h s h | k/8 h s h k h s o\n", "t.txt");
+                                       "section a\n"
+                                       "lead: c5/8 e5 g5 c6 g5 e5 c5 g4 | c5/1\n"
+                                       "bass: c3/2 g3 | c3/1\n"
+                                       "drums: k/8 h s h k h s h | k/8 h s h k h s o\n",
+                                   "t.txt");
     const auto mix = music::render(score, 0.7071, 10.0, 30.0);
     ASSERT_EQ(mix.frames(), static_cast<size_t>(4 * music::kRate));  // two bars at 120
     ASSERT_EQ(mix.right.size(), mix.frames());
@@ -229,7 +254,9 @@ TEST(MusicRender, WavHeaderDescribesStereo16Bit) {
     const auto mix = music::render(one_voice("pulse25", "c5/4 e5 g5 c6"), 0.7071, 10.0, 30.0);
     const auto b = music::wav_bytes(mix);
     ASSERT_EQ(b.size(), 44 + mix.frames() * 4);
-    const auto u32 = [&](size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24; };
+    const auto u32 = [&](size_t at) {
+        return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+    };
     const auto u16 = [&](size_t at) { return b[at] | b[at + 1] << 8; };
     EXPECT_EQ(std::memcmp(b.data(), "RIFF", 4), 0);
     EXPECT_EQ(u32(4), b.size() - 8);
@@ -238,10 +265,10 @@ TEST(MusicRender, WavHeaderDescribesStereo16Bit) {
     EXPECT_EQ(u16(22), 2);       // channels
     EXPECT_EQ(u32(24), 44100u);  // rate
     EXPECT_EQ(u32(28), 44100u * 4);
-    EXPECT_EQ(u16(34), 16);      // bits
+    EXPECT_EQ(u16(34), 16);  // bits
     EXPECT_EQ(std::memcmp(b.data() + 36, "data", 4), 0);
     EXPECT_EQ(u32(40), mix.frames() * 4);
-    EXPECT_EQ(u16(44), 0);       // the first frame is silent
+    EXPECT_EQ(u16(44), 0);  // the first frame is silent
     int16_t loudest = 0;
     for (size_t at = 44; at < b.size(); at += 2)
         loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(static_cast<int16_t>(u16(at)))));
@@ -250,8 +277,13 @@ TEST(MusicRender, WavHeaderDescribesStereo16Bit) {
 
 TEST(MusicScore, TheWorldsTunesParseWithTheirLengths) {
     const auto dir = std::filesystem::path(__FILE__).parent_path().parent_path();
-    const struct { const char* tune; double min_s, max_s; } tunes[] = {
-        {"town", 40, 60}, {"village", 30, 50}, {"dungeon", 30, 50},
+    const struct {
+        const char* tune;
+        double min_s, max_s;
+    } tunes[] = {
+        {"town", 40, 60},
+        {"village", 30, 50},
+        {"dungeon", 30, 50},
     };
     for (const auto& t : tunes) {
         std::ifstream in(dir / (std::string(t.tune) + ".txt"), std::ios::binary);
