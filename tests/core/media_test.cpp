@@ -147,8 +147,10 @@ TEST(Random, DecidedDrawsKeepTheirKindAndOrder) {
 }
 
 TEST(FrameClock, HoldsTheLoopToTheRateAndSleepsBetweenFrames) {
-    FrameClock clock;
+    // Frames are due from the clock's making: the time is taken before it,
+    // so that a pause between the two on a busy machine counts too.
     const uint64_t start = SDL_GetTicks64();
+    FrameClock clock;
     const std::clock_t cpu = std::clock();
     for (int i = 0; i < 12; ++i) clock.wait_frame(60);
     const double cpu_ms = 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;

@@ -30,6 +30,9 @@ int main() {
         osk::open_all_sources("source.zip");
         osk::Main game;
         osk::test::lay_cave_floor(game, 20, kHome);
+        // The avoid window held open its longest, 76 frames, so that a
+        // screenshot taken on a busy machine still finds it.
+        game.dungeon->teisuu.min_flame = game.dungeon->teisuu.max_flame = 76;
         for (const auto& cell : {kLunging, kWatching[0], kWatching[1]})
             osk::test::stand_foe(game, cell, 70)->player_find = true;
         osk::set_game_state(osk::DUNGEON_FIELD);
