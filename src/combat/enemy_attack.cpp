@@ -49,6 +49,21 @@ void remove_overlay(ReceiveAvoid& rcvavoid) {
     if (rcvavoid.effect) rcvavoid.effect->kill();
 }
 
+// A blow met before its window opens (a key held too early, or a guard):
+// `dealt` of the window's pending damage lands now and the rest is dropped;
+// the last sprite of the volley shows the damage and lowers the player's
+// power by `power`.
+void land_at_once(Fight& fight, const Sprite& self, const std::shared_ptr<Player>& receive, double dealt,
+                  double power) {
+    fight.damage.dmg += dealt;
+    fight.rcvavoid.alldmg = 0;
+    if (!last_of(fight.all, self)) return;
+    lose_power(*receive, power);
+    aim_damage(fight.damage, receive);
+    set_game_state(DUNGEON_DAMAGE);
+    fight.rcvavoid.attack_charas.clear();
+}
+
 }  // namespace
 
 // ---- the magic wind-up ----
@@ -73,15 +88,8 @@ void AttackMotion::update() {
         return;
     }
     if (dmgflag) {
-        fight.damage.dmg += fight.rcvavoid.alldmg;
-        fight.rcvavoid.alldmg = 0;
-        if (last_of(fight.all, *this)) {
-            remove_overlay(fight.rcvavoid);
-            lose_power(*receive, 1);
-            aim_damage(fight.damage, receive);
-            set_game_state(DUNGEON_DAMAGE);
-            fight.rcvavoid.attack_charas.clear();
-        }
+        if (last_of(fight.all, *this)) remove_overlay(fight.rcvavoid);
+        land_at_once(fight, *this, receive, fight.rcvavoid.alldmg, 1);
         dungeon_message(fight.msgwnd, TOO_EARLY);
         kill();
         return;
@@ -118,14 +126,7 @@ void NomalAttack::update() {
         flame += 1;
     } else if (dmgflag) {
         attack->speed = 4;
-        fight.damage.dmg += std::floor(fight.rcvavoid.alldmg / 3);
-        fight.rcvavoid.alldmg = 0;
-        if (last_of(fight.all, *this)) {
-            lose_power(*receive, 0.5);
-            aim_damage(fight.damage, receive);
-            set_game_state(DUNGEON_DAMAGE);
-            fight.rcvavoid.attack_charas.clear();
-        }
+        land_at_once(fight, *this, receive, std::floor(fight.rcvavoid.alldmg / 3), 0.5);
         dungeon_message(fight.msgwnd, GUARDED);
         kill();
     } else {
