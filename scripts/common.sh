@@ -28,6 +28,7 @@ PACKAGES=(
   fonts-ipafont-gothic python3-fonttools lame
   googletest libgtest-dev
   xvfb xauth xdotool imagemagick
+  clang-format
 )
 
 say() { printf '==> %s\n' "$*"; }
@@ -46,6 +47,37 @@ install_missing() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+# The C++ sources as .clang-format lays them out: the tracked .cpp and .hpp
+# files (every such file under src, tests, tools and content outside a git
+# checkout), checked without being changed. Names the files that differ,
+# says how to fix them, and ends the script.
+check_format() {
+  say "checking the format of the C++ sources"
+  local listed=() files=() bad=() f output
+  if git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t listed < <(git -C "$ROOT" ls-files -- '*.cpp' '*.hpp')
+  else
+    mapfile -t listed < <(cd "$ROOT" && find src tests tools content -name '*.cpp' -o -name '*.hpp' | sort)
+  fi
+  for f in "${listed[@]}"; do [ -f "$ROOT/$f" ] && files+=("$f"); done
+  [ "${#files[@]}" -gt 0 ] || return 0
+  if output=$(cd "$ROOT" && clang-format --dry-run --Werror "${files[@]}" 2>&1); then
+    return 0
+  fi
+  mapfile -t bad < <(printf '%s\n' "$output" |
+    sed -n 's/^\(.*\):[0-9][0-9]*:[0-9][0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
+  if [ "${#bad[@]}" -eq 0 ]; then
+    printf '%s\n' "$output" >&2
+    say "clang-format could not check the sources (its words above)" >&2
+  else
+    say "not laid out as .clang-format says ($(clang-format --version)):" >&2
+    printf '  %s\n' "${bad[@]}" >&2
+    say "fix them with: cd $ROOT && clang-format -i ${bad[*]}" >&2
+    say "then look over the change and commit it" >&2
+  fi
+  exit 1
 }
 
 # build_tree DIR [cmake options...] [-- TARGET...]

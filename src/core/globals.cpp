@@ -3,6 +3,8 @@
 #include "core/error.hpp"
 #include "core/media.hpp"
 
+#include <string>
+
 namespace osk {
 
 namespace {
@@ -15,6 +17,10 @@ StateWatch& state_watch() {
 }  // namespace
 
 void set_game_state(int state) {
+    if (!is_game_state(state))
+        throw RangeError("no game state " + std::to_string(state) + " (the states are 0 to " +
+                         std::to_string(GAME_STATE_COUNT - 1) + "); the game stays in state " +
+                         std::to_string(detail::game_state_now));
     const int from = detail::game_state_now;
     detail::game_state_now = state;
     if (state_watch()) state_watch()(from, state);

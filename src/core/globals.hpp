@@ -17,12 +17,13 @@ namespace detail {
 inline int game_state_now = TITLE;
 }  // namespace detail
 
-// What the game is doing now: one of the 48 game states. Read it anywhere;
-// change it only with `set_game_state`.
+// What the game is doing now: one of the GAME_STATE_COUNT game states. Read
+// it anywhere; change it only with `set_game_state`.
 inline const int& game_state = detail::game_state_now;
 // The one door into a state: every change of the game state goes through
 // here, so that whoever watches the game (a fight's trace, the soak) sees
-// every change in one place.
+// every change in one place. A number that is no state is refused with a
+// RangeError, and the state and the watcher are left as they were.
 void set_game_state(int state);
 // Told of every change, after it, with the state left and the state entered;
 // none by default. Setting another replaces it.

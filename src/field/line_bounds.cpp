@@ -215,14 +215,49 @@ void check_event_line(const Row& r, const Ground& ground) {
 void check_story_command(const Row& r, const Ground* ground) {
     const StoryCommand* command = find_story_command(r.fields[0]);
     if (!command) return;
-    switch (command->key) {
-        case StoryKey::VE: pause_field(r, 3); break;
-        case StoryKey::WAIT: pause_field(r, 1); break;
-        case StoryKey::SPAWN: cell_field(r, 2, ground); break;
+    const StoryKey k = command->key;
+    const std::string where = r.where();
+    // Each command's bounds first, then the names it uses in the game's
+    // tables and the numbers and directions it reads. No default: a new
+    // command is a case here, or the build stops.
+    switch (k) {
+        case StoryKey::TALK:
+            if (!CharacterWindow::images.count(r.text(1)))
+                throw DataError(where + ": no portrait \"" + r.text(1) + "\"");
+            r.integer(2);
+            break;
+        case StoryKey::BGM: check_tune(r); break;
+        case StoryKey::STOP: break;
+        case StoryKey::SE:
+            if (!sounds().count(r.text(1))) throw DataError(where + ": no sound \"" + r.text(1) + "\"");
+            break;
+        case StoryKey::VE: {
+            pause_field(r, 3);
+            const int id = r.integer(1);
+            if (id < 0 || static_cast<std::size_t>(id) >= TransEffect::images.size())
+                throw DataError(where + ": no overlay " + std::to_string(id));
+            r.integer(2);
+            r.integer(3);
+            break;
+        }
+        case StoryKey::REMOVE: break;
+        case StoryKey::SPAWN:
+            cell_field(r, 2, ground);
+            if (!Character::images.count(r.text(1)))
+                throw DataError(where + ": no character sheet \"" + r.text(1) + "\"");
+            r.integer(2);
+            r.integer(3);
+            TalkEvent::spawn_direction(r);
+            r.integer(5);
+            break;
+        case StoryKey::KILL: break;
         case StoryKey::ADD:
             cell_field(r, 1, ground);
             chip_field(r, 3);
             next_state_field(r, 7, ground);
+            for (std::size_t i : {1, 2, 3, 6, 8, 9}) r.integer(i);
+            r.direction(5, true);
+            if (!is_game_state(r.integer(7))) throw DataError(where + " field 7: not a game state");
             break;
         case StoryKey::WAY:
             cell_field(r, 1, ground);
@@ -231,6 +266,13 @@ void check_story_command(const Row& r, const Ground* ground) {
             coordinate_field(r, 6);
             move_kind_field(r, 7);
             dungeon_row_field(r, 4, 7, ground);
+            for (std::size_t i : {1, 2, 3, 5, 6, 7}) r.integer(i);
+            break;
+        case StoryKey::TURN:
+        case StoryKey::WALK: r.direction(1); break;
+        case StoryKey::WAIT:
+            pause_field(r, 1);
+            r.integer(1);
             break;
         case StoryKey::MOVE:
         case StoryKey::MOVE2: {
@@ -238,11 +280,15 @@ void check_story_command(const Row& r, const Ground* ground) {
             coordinate_field(r, 3);
             move_kind_field(r, 4);
             // MOVE leaves a town, MOVE2 a floor, wherever the line stands.
-            const Ground leaving{command->key == StoryKey::MOVE2, true, 0, 0, ""};
+            const Ground leaving{k == StoryKey::MOVE2, true, 0, 0, ""};
             dungeon_row_field(r, 1, 4, &leaving);
+            for (std::size_t i : {2, 3, 4, 6}) r.integer(i);
+            // The facing counts only where MOVE enters a town.
+            if (k == StoryKey::MOVE && r.integer(4) == 0) r.direction(5);
             break;
         }
-        default: break;
+        case StoryKey::ENDING: break;
+        case StoryKey::COUNT: break;  // the number of keys, no command's
     }
 }
 
@@ -295,51 +341,6 @@ void check_tune(const Row& r) {
     }
 }
 
-namespace {
-
-// The names and numbers of one story command beyond its bounds: the
-// portrait, tune, sound, overlay and character sheet it names in the game's
-// tables, and every number and direction it reads.
-void check_story_fields(const Row& r, StoryKey k) {
-    const std::string where = r.where();
-    if (k == StoryKey::TALK) {
-        if (!CharacterWindow::images.count(r.text(1))) throw DataError(where + ": no portrait \"" + r.text(1) + "\"");
-        r.integer(2);
-    } else if (k == StoryKey::BGM) {
-        check_tune(r);
-    } else if (k == StoryKey::SE) {
-        if (!sounds().count(r.text(1))) throw DataError(where + ": no sound \"" + r.text(1) + "\"");
-    } else if (k == StoryKey::VE) {
-        const int id = r.integer(1);
-        if (id < 0 || static_cast<std::size_t>(id) >= TransEffect::images.size())
-            throw DataError(where + ": no overlay " + std::to_string(id));
-        r.integer(2);
-        r.integer(3);
-    } else if (k == StoryKey::SPAWN) {
-        if (!Character::images.count(r.text(1))) throw DataError(where + ": no character sheet \"" + r.text(1) + "\"");
-        r.integer(2);
-        r.integer(3);
-        TalkEvent::spawn_direction(r);
-        r.integer(5);
-    } else if (k == StoryKey::ADD) {
-        for (std::size_t i : {1, 2, 3, 6, 8, 9}) r.integer(i);
-        r.direction(5, true);
-        if (!is_game_state(r.integer(7))) throw DataError(where + " field 7: not a game state");
-    } else if (k == StoryKey::WAY) {
-        for (std::size_t i : {1, 2, 3, 5, 6, 7}) r.integer(i);
-    } else if (k == StoryKey::TURN || k == StoryKey::WALK) {
-        r.direction(1);
-    } else if (k == StoryKey::WAIT) {
-        r.integer(1);
-    } else if (k == StoryKey::MOVE || k == StoryKey::MOVE2) {
-        for (std::size_t i : {2, 3, 4, 6}) r.integer(i);
-        // The facing counts only where MOVE enters a town.
-        if (k == StoryKey::MOVE && r.integer(4) == 0) r.direction(5);
-    }
-}
-
-}  // namespace
-
 std::vector<Row> story_rows(const Bytes& bytes, const std::string& file, bool dungeon, const Ground* ground) {
     if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark");
     std::vector<Row> rows;
@@ -362,7 +363,6 @@ std::vector<Row> story_rows(const Bytes& bytes, const std::string& file, bool du
             throw DataError(where + ": " + key + " takes " + std::to_string(command->fields - 1) + " field(s), found " +
                             std::to_string(r.fields.size() - 1) + " (a comma inside a text?)");
         check_story_command(r, ground);
-        check_story_fields(r, command->key);
         moved = command->key == StoryKey::MOVE || command->key == StoryKey::MOVE2;
         rows.push_back(std::move(r));
     }

@@ -102,17 +102,19 @@ void check_tune(const Row& r);
 // known command with exactly its fields (a comma inside a text shows as an
 // extra field), no blank line, no byte-order mark, nothing after a map
 // change (it would run in the next story), the map change of the place,
-// every name it uses present in the game's tables and archives, and every
-// command within the bounds of `check_story_command`. The game reads a
+// and every command as `check_story_command` holds it. The game reads a
 // story so when it starts; the builder's check reads every story so.
 std::vector<Row> story_rows(const Bytes& bytes, const std::string& file, bool dungeon, const Ground* ground);
 
-// The bounds of one story command: the cells of SPAWN, ADD and WAY on
-// `ground`, the chips ADD and WAY show, the arrival cells of WAY, MOVE and
-// MOVE2, their kinds and the dungeon rows of their destinations, ADD's next
-// state and the pauses of WAIT and VE. Without a ground (a
-// command behind a map change, run on a map not known yet) cells are only
-// held to CELL_LIMIT. A line that is no command is left alone.
+// One story command, by its key, each key a case of its own: first its
+// bounds (the cells of SPAWN, ADD and WAY on `ground`, the chips ADD and
+// WAY show, the arrival cells of WAY, MOVE and MOVE2, their kinds and the
+// dungeon rows of their destinations, ADD's next state and the pauses of
+// WAIT and VE), then the names it uses, present in the game's tables and
+// archives (the portrait, tune, sound, overlay and character sheet), and
+// every number and direction it reads. Without a ground (a command behind
+// a map change, run on a map not known yet) cells are only held to
+// CELL_LIMIT. A line that is no command is left alone.
 void check_story_command(const Row& r, const Ground* ground);
 
 }  // namespace osk

@@ -79,6 +79,7 @@ bool TalkEvent::perform(const StoryCommand& command, const Command& text, Charac
             case StoryKey::MOVE: story_move(text, msgwnd, player, map_or_dungeon, next_world); return false;
             case StoryKey::MOVE2: story_move2(text, msgwnd, player, map_or_dungeon, next_world); return false;
             case StoryKey::ENDING: next_state = GAME_CLEAR; return true;
+            case StoryKey::COUNT: break;  // the number of keys, no command's
         }
     } catch (const GameError& e) {
         const std::string where = text.where();

@@ -10,7 +10,29 @@
 
 namespace osk {
 
-enum class StoryKey { TALK, BGM, STOP, SE, VE, REMOVE, SPAWN, KILL, ADD, WAY, TURN, WALK, WAIT, MOVE, MOVE2, ENDING };
+// A new command's key goes before COUNT, which counts the keys: the table
+// below wants a row for each, and the switches over a key (the story run,
+// the check of a command's fields) want a case for each.
+enum class StoryKey {
+    TALK,
+    BGM,
+    STOP,
+    SE,
+    VE,
+    REMOVE,
+    SPAWN,
+    KILL,
+    ADD,
+    WAY,
+    TURN,
+    WALK,
+    WAIT,
+    MOVE,
+    MOVE2,
+    ENDING,
+    COUNT
+};
+inline constexpr std::size_t STORY_KEY_COUNT = static_cast<std::size_t>(StoryKey::COUNT);
 
 struct StoryCommand {
     std::string_view keyword;
@@ -18,7 +40,8 @@ struct StoryCommand {
     std::size_t fields;
 };
 
-inline constexpr std::array<StoryCommand, 16> STORY_COMMANDS{{
+// One row a key, in the order of the keys.
+inline constexpr std::array<StoryCommand, STORY_KEY_COUNT> STORY_COMMANDS{{
     {"TALK", StoryKey::TALK, 4},
     {"BGM", StoryKey::BGM, 2},
     {"STOP", StoryKey::STOP, 1},
@@ -36,6 +59,15 @@ inline constexpr std::array<StoryCommand, 16> STORY_COMMANDS{{
     {"MOVE2", StoryKey::MOVE2, 7},
     {"ENDING", StoryKey::ENDING, 1},
 }};
+
+constexpr bool every_story_key_in_its_row() {
+    for (std::size_t i = 0; i < STORY_COMMANDS.size(); ++i)
+        if (STORY_COMMANDS[i].key != static_cast<StoryKey>(i) || STORY_COMMANDS[i].keyword.empty() ||
+            STORY_COMMANDS[i].fields == 0)
+            return false;
+    return true;
+}
+static_assert(every_story_key_in_its_row(), "one row in STORY_COMMANDS for each StoryKey, in order");
 
 // The command of a keyword; none for a word that is not one.
 inline const StoryCommand* find_story_command(std::string_view keyword) {

@@ -214,7 +214,10 @@ constexpr bool every_state_in_its_row() {
         if (FRAMES[i].state != static_cast<int>(i)) return false;
     return true;
 }
-static_assert(FRAMES.size() == 48 && every_state_in_its_row(), "one row for each of the 48 game states, in order");
+// A state without its row moves the rows after it out of place, or leaves
+// an empty last row (of state 0): either stops the build here.
+static_assert(FRAMES.size() == GAME_STATE_COUNT && every_state_in_its_row(),
+              "one row in FRAMES for each of the GAME_STATE_COUNT game states, in order");
 
 // The row of a state; none for a number that is no state.
 const StateFrame* row_of(int state) {

@@ -87,9 +87,6 @@ TEST_F(Controller, EveryStateRunsAFrame) {
     game->frame(clock);
     EXPECT_EQ(game_state, TITLE);
     EXPECT_FALSE(all_black(Rectangle(0, 0, 750, 600)));
-    // A state that is no state matches no branch.
-    set_game_state(99);
-    EXPECT_NO_THROW(game->frame(clock));
 }
 
 TEST_F(Controller, TitleMenuWrapsAndStartsANewGame) {
