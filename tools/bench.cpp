@@ -1,17 +1,18 @@
 // The game's benchmark. Each figure is measured beside its floor in the same
 // run: start-up, from the exec of a fresh process to the first title frame
 // shown, against decoding what start-up decodes and against everything it
-// cannot avoid (that decoding, a fresh process opening the window, and the
-// keys and bytes its reads derive and decrypt), archive reading
+// cannot avoid (a fresh process of its own, exec'd and timed as start-up
+// is, that shows the window, derives as many keys on as many threads as
+// the game, decrypts as many bytes and decodes the same), archive reading
 // against the raw cipher and MAC, a frame of the town and frames of a cave
 // floor (enemies chasing, every overlay at once, the special attack) each
 // against a bare loop blitting the same pictures, each stage of a floor's
 // generation and each frame of a floor's creation against the length of a
-// frame, and the peak memory at the title
-// and in the town. Every run of a scenario is
-// a fresh child process (start-up and peak memory are only honest in one),
-// and the figures printed are medians over the runs. Nothing here asserts a
-// time: the program always ends with status 0 when the game could be run.
+// frame, and the peak memory at the title and in the town. Every run of a
+// scenario is a fresh child process (start-up and peak memory are only
+// honest in one), and the figures printed are medians over the runs; a
+// ratio below 1 is shown with why it can be. Nothing here asserts a time:
+// the program always ends with status 0 when the game could be run.
 //
 //   oskelvane_bench [runs] [scenario...]   from the build folder (it reads
 //                                          source.zip); all scenarios unless named
@@ -33,22 +34,27 @@
 #include "game/main.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <nettle/pbkdf2.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -112,9 +118,12 @@ void enter_town(Main& game, FrameClock& clock) {
 
 // ---- Start-up: from the exec of a fresh process to the first title frame
 // shown, against decoding the same pictures, sounds and font once from
-// memory, and against all that start-up cannot avoid: that decoding, a
-// fresh process showing the window (the `window` run, paired with this one),
-// and the keys and bytes the game's own reads derived and decrypted.
+// memory, and against the floor of all that start-up cannot avoid: a fresh
+// process of its own (the `start-up-floor` run, just after this one),
+// exec'd and timed as start-up is, that shows the window, derives as many
+// keys as the game's reads derived, on as many threads as the game derives
+// on, decrypts as many bytes and decodes the same pictures, sounds and font,
+// and does nothing else.
 
 struct Member {
     std::string key, file;
@@ -151,30 +160,178 @@ std::vector<std::string> startup_sounds() {
     return out;
 }
 
-// A fresh process opening the game's window and showing it once.
-Measures window() {
-    media::start();
-    media::open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
-    media::present();
-    return {{"window", wall_now() - exec_at()}};
+// The bytes of what start-up decodes.
+struct Decodable {
+    std::vector<Bytes> pictures, sounds;
+    std::shared_ptr<const Bytes> font;
+};
+
+Decodable startup_bytes() {
+    Decodable d;
+    for (const Member& m : startup_pictures()) d.pictures.push_back(read_member(m.key, m.file));
+    const auto se = open_inner("se");
+    for (const std::string& f : startup_sounds()) d.sounds.push_back(se->read(f));
+    d.font = std::make_shared<const Bytes>(read_member("data", "ipag.ttf"));
+    return d;
 }
 
-// `keys` derivations as an opening makes them (an AES-256 member: two keys
-// of 32 bytes and the check, from a salt of 16), with the archives' password.
-double derive_seconds(std::size_t keys) {
-    const std::string password = member_password("data");
-    uint8_t salt[16], out[66];
-    RAND_bytes(salt, sizeof salt);
-    const double t0 = wall_now();
-    for (std::size_t i = 0; i < keys; ++i) {
-        salt[0] = static_cast<uint8_t>(i);
-        pbkdf2_hmac_sha1(password.size(), reinterpret_cast<const uint8_t*>(password.data()), 1000, sizeof salt, salt,
-                         sizeof out, out);
+// Decodes them as start-up does: each picture in the screen's format, each
+// sound, and the font opened at the size the game writes in.
+void decode(const Decodable& d) {
+    for (const Bytes& b : d.pictures) convert_display(decode_image(b).get());
+    for (const Bytes& b : d.sounds) {
+        Sound s(b);
     }
-    return wall_now() - t0;
+    Font f(d.font, MessageEngine::FONT_WIDTH);
 }
 
-double raw_cipher_seconds(std::size_t bytes);
+// What the start-up run leaves its floor's run, in the file named by
+// kFloorPlan: the number of keys the game's reads derived, then blocks of
+// what start-up decodes, each sealed as the archive seals a member (AES-256
+// in counter mode, then ten bytes of HMAC-SHA1 over the ciphertext), the
+// last of them as many bytes as the game decrypted beyond what it decodes
+// (its inner archives, each opened whole), which the floor decrypts and
+// drops.
+constexpr const char* kFloorPlan = "OSKELVANE_BENCH_FLOOR_PLAN";
+constexpr std::size_t kCodeSize = 10;
+enum class Block : uint8_t { picture, sound, font, rest };
+
+std::string plan_path() {
+    const char* path = std::getenv(kFloorPlan);
+    if (!path)
+        throw GameError("BenchError", std::string(kFloorPlan) + " is not set: run the benchmark without --child");
+    return path;
+}
+
+// The plan's one key, for its cipher and its code alike: what is timed is
+// the work, not the secret.
+const uint8_t* plan_key() {
+    static const auto key = [] {
+        std::array<uint8_t, 32> k{};
+        for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<uint8_t>(i * 37 + 11);
+        return k;
+    }();
+    return key.data();
+}
+
+// AES-256 in counter mode over `n` bytes where they lie: sealing and
+// opening are the same.
+void ctr(uint8_t* data, std::size_t n) {
+    static const uint8_t iv[16] = {};
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int len = 0;
+    const bool done = ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_ctr(), nullptr, plan_key(), iv) == 1 &&
+                      EVP_EncryptUpdate(ctx, data, &len, data, static_cast<int>(n)) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!done) throw GameError("BenchError", "the cipher failed");
+}
+
+// The code of `n` bytes: the first ten bytes of their HMAC-SHA1.
+std::array<uint8_t, kCodeSize> code(const uint8_t* data, std::size_t n) {
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!HMAC(EVP_sha1(), plan_key(), 32, data, n, mac, &len) || len < kCodeSize)
+        throw GameError("BenchError", "the code failed");
+    std::array<uint8_t, kCodeSize> out{};
+    std::copy_n(mac, kCodeSize, out.begin());
+    return out;
+}
+
+void write_plan(const std::string& path, const winzip_aes::Tally& reads, const Decodable& d) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const auto put = [&](uint64_t v) { out.write(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(reads.keys);
+    std::size_t sealed = 0;
+    const auto block = [&](Block kind, Bytes b) {
+        sealed += b.size();
+        ctr(b.data(), b.size());
+        const auto c = code(b.data(), b.size());
+        b.insert(b.end(), c.begin(), c.end());
+        out.put(static_cast<char>(kind));
+        put(b.size());
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+    for (const Bytes& b : d.pictures) block(Block::picture, b);
+    for (const Bytes& b : d.sounds) block(Block::sound, b);
+    block(Block::font, *d.font);
+    block(Block::rest, Bytes(reads.bytes > sealed ? reads.bytes - sealed : 0));
+    out.close();
+    if (!out) throw GameError("BenchError", path + ": the floor's plan could not be written");
+}
+
+// The plan mapped, as the game maps its archive: its blocks point into it.
+struct Plan {
+    std::shared_ptr<const void> map;
+    std::size_t keys = 0;
+    std::vector<std::tuple<Block, const uint8_t*, std::size_t>> blocks;
+};
+
+Plan read_plan(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) throw GameError("BenchError", path + ": no floor's plan");
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* at = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (at == MAP_FAILED) throw GameError("BenchError", path + ": the floor's plan cannot be mapped");
+    Plan plan;
+    plan.map = std::shared_ptr<const void>(at, [size](const void* m) { ::munmap(const_cast<void*>(m), size); });
+    const auto* p = static_cast<const uint8_t*>(at);
+    const uint8_t* end = p + size;
+    const auto take = [&](std::size_t n) {
+        if (static_cast<std::size_t>(end - p) < n) throw GameError("BenchError", path + ": the floor's plan is cut");
+        const uint8_t* was = p;
+        p += n;
+        return was;
+    };
+    const auto number = [&] {
+        uint64_t v = 0;
+        std::memcpy(&v, take(sizeof v), sizeof v);
+        return static_cast<std::size_t>(v);
+    };
+    plan.keys = number();
+    while (p != end) {
+        const auto kind = static_cast<Block>(*take(1));
+        const std::size_t n = number();
+        if (n < kCodeSize)
+            throw GameError("BenchError", path + ": a block of the floor's plan is shorter than its code");
+        plan.blocks.emplace_back(kind, take(n), n);
+    }
+    return plan;
+}
+
+// A block opened as the game opens a member: its bytes copied out of the
+// mapped file, their code checked, then decrypted where they lie.
+Bytes open_block(const uint8_t* at, std::size_t n) {
+    Bytes b(at, at + n - kCodeSize);
+    const auto c = code(b.data(), b.size());
+    if (!std::equal(c.begin(), c.end(), at + n - kCodeSize))
+        throw GameError("BenchError", "a block of the floor's plan has the wrong code");
+    ctr(b.data(), b.size());
+    return b;
+}
+
+// `keys` derivations as an opening makes them (an AES-256 member's salt,
+// with the archives' password), all handed out at once over as many threads
+// as `derive_ahead` derives on: the game derives at most so many at a time,
+// and some of its keys one by one. The threads used.
+unsigned derive_keys(std::size_t keys) {
+    const std::string password = member_password("data");
+    const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(keys, 1, ArchiveReader::deriving_threads));
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        Bytes head(winzip_aes::head_size(3)), out(winzip_aes::keys_size(3));
+        for (std::size_t i; (i = next++) < keys;) {
+            head[0] = static_cast<uint8_t>(i);
+            winzip_aes::derive(head.data(), 3, password, out.data());
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    return threads;
+}
 
 Measures startup() {
     open_all_sources("source.zip");
@@ -184,31 +341,53 @@ Measures startup() {
     const double launch = wall_now() - exec_at();
     const winzip_aes::Tally reads = winzip_aes::tally();
 
-    // The floor: the same bytes read beforehand, only the decoding timed.
-    std::vector<Bytes> pictures;
-    for (const Member& m : startup_pictures()) pictures.push_back(read_member(m.key, m.file));
-    std::vector<Bytes> sounds;
-    {
-        const auto se = open_inner("se");
-        for (const std::string& f : startup_sounds()) sounds.push_back(se->read(f));
-    }
-    auto font = std::make_shared<const Bytes>(read_member("data", "ipag.ttf"));
+    // The first floor: the same bytes read beforehand, only the decoding timed.
+    const Decodable bytes = startup_bytes();
     const double f0 = wall_now();
-    for (const Bytes& b : pictures) convert_display(decode_image(b).get());
-    for (const Bytes& b : sounds) {
-        Sound s(b);
-    }
-    Font f(font, MessageEngine::FONT_WIDTH);
-    const double decode = wall_now() - f0;
-    const double keys = derive_seconds(reads.keys), cipher = raw_cipher_seconds(reads.bytes);
-    // The window joins the second floor in the parent, from the paired run.
-    return {{"start-up", launch, decode},
-            {"start-up, all", launch, decode + keys + cipher},
-            {"decode", decode},
-            {"keys", keys},
-            {"cipher", cipher},
+    decode(bytes);
+    const double decoding = wall_now() - f0;
+    // The second floor is the next run's, from the plan left for it.
+    write_plan(plan_path(), reads, bytes);
+    return {{"start-up", launch, decoding},
+            {"start-up, all", launch},
             {"keys derived", static_cast<double>(reads.keys)},
             {"MB decrypted", static_cast<double>(reads.bytes) / 1e6}};
+}
+
+// The floor of all start-up cannot avoid, in parts that add up to it: the
+// exec and the process's start (its libraries loaded), the window shown, the
+// keys, the decryption and the decoding.
+Measures startup_floor() {
+    const double entered = wall_now();
+    const Plan plan = read_plan(plan_path());
+    media::start();
+    media::open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
+    media::present();
+    const double shown = wall_now();
+    const unsigned threads = derive_keys(plan.keys);
+    const double derived = wall_now();
+    Decodable d;
+    for (const auto& [kind, at, n] : plan.blocks) {
+        Bytes b = open_block(at, n);
+        switch (kind) {
+            case Block::picture: d.pictures.push_back(std::move(b)); break;
+            case Block::sound: d.sounds.push_back(std::move(b)); break;
+            case Block::font: d.font = std::make_shared<const Bytes>(std::move(b)); break;
+            case Block::rest: break;
+        }
+    }
+    if (!d.font) throw GameError("BenchError", "the floor's plan has no font");
+    const double opened = wall_now();
+    decode(d);
+    const double decoded = wall_now();
+    const double start = exec_at();
+    return {{"floor", decoded - start},
+            {"floor, exec", entered - start},
+            {"floor, window", shown - entered},
+            {"floor, keys", derived - shown},
+            {"floor, cipher", opened - derived},
+            {"floor, decode", decoded - opened},
+            {"floor, threads", static_cast<double>(threads)}};
 }
 
 // ---- Archive reading: big members through the game's path (each read opens
@@ -586,16 +765,17 @@ struct Scenario {
     const char* name;
     bool real_window;  // under the X display when there is one, else the dummy driver
     Measures (*run)();
-    // A scenario run just before each run of this one, whose figure joins
-    // this run's floor of all it cannot avoid; none where null.
+    // A scenario run just after each run of this one, in a process of its
+    // own, whose figure "floor" is the floor of this run's figures that end
+    // in ", all" (and whose other figures join this run's); none where null.
     const char* paired = nullptr;
     // Run only as another's pair.
     bool pair_only = false;
 };
 
 const Scenario kScenarios[] = {
-    {"window", true, window, nullptr, true},
-    {"start-up", true, startup, "window"},
+    {"start-up-floor", true, startup_floor, nullptr, true},
+    {"start-up", true, startup, "start-up-floor"},
     {"archive", false, archive},
     {"town-frame", true, town_frame},
     {"chase-frame", true, chase_frame},
@@ -608,33 +788,50 @@ const Scenario kScenarios[] = {
 
 // How a figure reads and what it should reach: on its ratio to the floor, or
 // on its own value where it has no floor; a figure with no target (NaN) is
-// shown for what it explains.
+// shown for what it explains. Where a figure has a floor, `under` says why
+// its ratio can come out below 1, shown beside the ratio when it does, with
+// the ratios of the fastest and the slowest runs where the floor is work
+// timed in the run (not a rate or a length to stay within).
 struct Figure {
     const char* name;
     const char* unit;
     bool on_ratio;
     bool at_most;
     double target;
+    const char* under = nullptr;
+    bool timed_floor = true;
 };
 
+// Why a ratio below 1 of a figure timed against a bare loop can be.
+constexpr const char* kBareLoop =
+    "the bare loop blits whole tiles past the play view's edges, which the game clips away, "
+    "and the two run one after the other";
+constexpr const char* kFrameShare = "a share of the 16.7 ms a frame lasts";
+
 const Figure kFigures[] = {
-    {"start-up", "s", true, true, 2.0},
-    {"start-up, all", "s", true, true, 1.25},
-    {"window", "s", false, true, NAN},
-    {"decode", "s", false, true, NAN},
-    {"keys", "s", false, true, NAN},
-    {"cipher", "s", false, true, NAN},
+    {"start-up", "s", true, true, 2.0,
+     "its floor, a part of start-up, ran after it in the same process: a machine busier then lifts it, "
+     "as does a picture startup_pictures lists that start-up no longer decodes"},
+    {"start-up, all", "s", true, true, 1.25,
+     "its floor ran in a process of its own after it: a machine busier then lifts it, "
+     "as does a picture startup_pictures lists that start-up no longer decodes"},
+    {"floor, exec", "s", false, true, NAN},
+    {"floor, window", "s", false, true, NAN},
+    {"floor, keys", "s", false, true, NAN},
+    {"floor, cipher", "s", false, true, NAN},
+    {"floor, decode", "s", false, true, NAN},
+    {"floor, threads", "", false, true, NAN},
     {"keys derived", "", false, true, NAN},
     {"MB decrypted", "MB", false, true, NAN},
-    {"archive", "MB/s", true, false, 0.5},
-    {"town frame", "ms CPU", true, true, 1.5},
-    {"chase frame", "ms CPU", true, true, 1.5},
-    {"overlay frame", "ms CPU", true, true, 1.5},
-    {"special frame", "ms CPU", true, true, 1.5},
-    {"gen, worst", "ms CPU", true, true, 0.1},
-    {"gen, mean", "ms CPU", true, true, 0.1},
-    {"create, worst", "ms CPU", true, true, 0.25},
-    {"create, mean", "ms CPU", true, true, 0.1},
+    {"archive", "MB/s", true, false, 0.5, "a share of the raw cipher's rate, the most reading can reach", false},
+    {"town frame", "ms CPU", true, true, 1.5, kBareLoop},
+    {"chase frame", "ms CPU", true, true, 1.5, kBareLoop},
+    {"overlay frame", "ms CPU", true, true, 1.5, kBareLoop},
+    {"special frame", "ms CPU", true, true, 1.5, kBareLoop},
+    {"gen, worst", "ms CPU", true, true, 0.1, kFrameShare, false},
+    {"gen, mean", "ms CPU", true, true, 0.1, kFrameShare, false},
+    {"create, worst", "ms CPU", true, true, 0.25, kFrameShare, false},
+    {"create, mean", "ms CPU", true, true, 0.1, kFrameShare, false},
     {"memory, title", "MB", false, true, 128},
     {"memory, town", "MB", false, true, 128},
 };
@@ -706,6 +903,14 @@ Measures run_child(const Scenario& s, bool x_display) {
 
 int bench(int runs, const std::set<std::string>& only) {
     const bool x_display = std::getenv("DISPLAY") != nullptr;
+    // Where the start-up runs leave their floors' plans.
+    char work[] = "/tmp/oskelvane_bench.XXXXXX";
+    if (!mkdtemp(work)) {
+        std::perror("oskelvane_bench: a folder for the floor's plan");
+        return 1;
+    }
+    const std::string plan = std::string(work) + "/floor_plan";
+    setenv(kFloorPlan, plan.c_str(), 1);
     std::printf("%d runs of each scenario; real window: %s\n", runs,
                 x_display ? (std::string("X display ") + std::getenv("DISPLAY")).c_str() : "none (dummy driver)");
     std::fflush(stdout);
@@ -717,15 +922,17 @@ int bench(int runs, const std::set<std::string>& only) {
             if (s.paired && std::strcmp(p.name, s.paired) == 0) pair = &p;
         for (int r = 0; r < runs; ++r) {
             Measures ms;
-            if (pair) {
-                const Measures before = run_child(*pair, x_display);
-                if (before.empty()) continue;
-                ms = run_child(s, x_display);
-                for (Measure& m : ms)
-                    if (m.figure.ends_with(", all")) m.floor += before.front().value;
-                ms.insert(ms.end(), before.begin(), before.end());
-            } else {
-                ms = run_child(s, x_display);
+            ms = run_child(s, x_display);
+            if (pair && !ms.empty()) {
+                Measures after = run_child(*pair, x_display);
+                const auto floor =
+                    std::find_if(after.begin(), after.end(), [](const Measure& m) { return m.figure == "floor"; });
+                if (floor != after.end()) {  // else this run's ", all" figures have no floor
+                    for (Measure& m : ms)
+                        if (m.figure.ends_with(", all")) m.floor = floor->value;
+                    after.erase(floor);
+                    ms.insert(ms.end(), after.begin(), after.end());
+                }
             }
             for (const Measure& m : ms) by_figure[m.figure].push_back(m);
         }
@@ -753,11 +960,18 @@ int bench(int runs, const std::set<std::string>& only) {
         else
             std::snprintf(target_text, sizeof target_text, f.on_ratio ? "%s%gx" : "%s%g",
                           f.at_most ? "<=" : ">=", f.target);
+        std::string note = ms.empty() ? "  (no run succeeded)" : met ? "" : "  (not met)";
+        if (!ratios.empty() && median(ratios) < 1) {
+            const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+            char spread[64] = "";
+            if (f.timed_floor) std::snprintf(spread, sizeof spread, "; runs %.2fx to %.2fx", *low, *high);
+            note += std::string("  (below 1: ") + (f.under ? f.under : "no reason known") + spread + ")";
+        }
         std::printf("%-14s %12.3f %12s %8s %8s  %s%s\n", f.name, v, floor_text, ratio_text, target_text, f.unit,
-                    ms.empty() ? "  (no run succeeded)"
-                    : met      ? ""
-                               : "  (not met)");
+                    note.c_str());
     }
+    std::remove(plan.c_str());
+    rmdir(work);
     return 0;
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The README's screenshots, taken from the real game in a real window (a
 # private Xvfb) with real key events, the way the real-window tests drive it:
-# the title screen, the town of a new game, and a fight on a cave floor with
-# the avoid window open (the real-window fight's program). Each is the
-# game's own 750 x 600, stripped of metadata and stored with a palette.
+# the title screen, the town of a new game, and a fight on the cave's first
+# floor, entered from the town and built by the game, at the flash of the
+# avoid window (the real-window fight's program, `cave`). Each is the game's
+# own 750 x 600, stripped of metadata and stored with a palette.
 # Run it again when the look of the game changes.
 #   tools/screenshots.sh [OUT_DIR]        (docs/ unless told)
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
@@ -53,11 +54,34 @@ done
 keep "$work/town.png" town
 close_game
 
-(cd "$build" && exec ./oskelvane_fight_window) &
+(cd "$build" && exec ./oskelvane_fight_window cave >"$work/cave.txt") &
 game_pid=$!
 wait_window
 xdotool windowfocus --sync "$wid" 2>/dev/null
-wait_rest
-catch_avoid
+# The program says which floor it stands on once the game has built it.
+for _ in $(seq 600); do
+  [ -s "$work/cave.txt" ] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the fight program ended before the cave"
+  sleep 0.1
+done
+grep -Eq "^the cave's floor [1-9][0-9]*$" "$work/cave.txt" ||
+  fail "the fight is not on a cave floor numbered 1 or more: $(cat "$work/cave.txt")"
+for _ in $(seq 120); do
+  sleep 0.25
+  import -window "$wid" "$work/rest.png" 2>/dev/null || continue
+  check cave "$work/rest.png" >/dev/null && break
+done
+check cave "$work/rest.png" >/dev/null || fail "the cave's floor does not show: $(check cave "$work/rest.png")"
+# A swing at the free cell in front passes the turn: the slime beside the
+# player strikes, and the avoid window's flash is caught.
+flash=
+for _ in 1 2 3; do
+  xdotool key --clearmodifiers z
+  if catch cave_avoid 6; then
+    flash=yes
+    break
+  fi
+done
+[ -n "$flash" ] || fail "no shot shows the avoid window's flash: $reason"
 keep "$work/shot.png" fight
 close_game

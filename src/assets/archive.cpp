@@ -69,9 +69,6 @@ Bytes inflate_raw(const Bytes& in, std::size_t size, const std::string& where) {
     return out;
 }
 
-// How many threads derive keys ahead at most.
-constexpr unsigned kDerivingThreads = 4;
-
 int aes_strength(const zip_stat_t& st) {
     switch (st.encryption_method) {
         case ZIP_EM_AES_128: return 1;
@@ -165,7 +162,7 @@ void ArchiveReader::derive_ahead(const std::vector<std::string>& members) const 
             winzip_aes::derive(jobs[i].head.data(), jobs[i].strength, password, jobs[i].keys.data());
     };
     std::vector<std::thread> threads;
-    const std::size_t helpers = std::min<std::size_t>(jobs.size(), kDerivingThreads) - (jobs.empty() ? 0 : 1);
+    const std::size_t helpers = std::min<std::size_t>(jobs.size(), deriving_threads) - (jobs.empty() ? 0 : 1);
     threads.reserve(helpers);
     try {
         for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);

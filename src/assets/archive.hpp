@@ -37,6 +37,8 @@ public:
     // keys instead of deriving them. Members it cannot find or open are
     // left to their readings, which report them.
     void derive_ahead(const std::vector<std::string>& members) const;
+    // How many threads `derive_ahead` derives on at most, its own among them.
+    static constexpr unsigned deriving_threads = 4;
 
     const std::string& name() const { return name_; }
 

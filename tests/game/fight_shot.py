@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """What a screenshot of the real-window fight shows, against the shot of the
-floor at rest. The play view is 480 by 480 at the top left; the player
-stands on cell (10, 10), drawn at (224, 224), and each cell is 32 pixels.
+floor at rest. The play view is 480 by 480 at the top left; the player is
+drawn at (224, 224), on cell (10, 10) of the floor laid by hand, and each
+cell is 32 pixels.
 
   fight_shot.py floor REST           the floor and the slimes on it
   fight_shot.py avoid REST SHOT      the avoid window: its flash over the play
                                      view and its picture over the player
   fight_shot.py special REST SHOT    the special attack's picture over the play view
+  fight_shot.py cave REST            a floor the game built: drawn, a slime
+                                     on a cell beside the player
+  fight_shot.py cave_avoid REST SHOT the avoid window there, as for avoid
 
 Ends with status 0 when the shot shows it, else 1 with the reason.
 """
@@ -70,6 +74,15 @@ def golden(p):
     return p[0] >= 180 and p[1] >= 140 and p[0] - p[2] >= 60
 
 
+def window_over_player(rest, shot):
+    # The window's picture is golden; the flash alone turns nothing golden,
+    # and the player's own steps in place change fewer pixels than this.
+    new_gold = sum(golden(p) and not golden(q) for p, q in zip(cell_pixels(shot, HOME), cell_pixels(rest, HOME)))
+    if new_gold < 25:
+        return "the window's picture is not over the player (%d new golden pixels)" % new_gold
+    return None
+
+
 def avoid(rest, shot):
     for cell in BARE:
         for x, y in [(3, 3), (16, 16), (28, 9)]:
@@ -77,12 +90,30 @@ def avoid(rest, shot):
             if not brighter(shot(ox + x, oy + y), rest(ox + x, oy + y), 30):
                 return "no flash over the bare cell %s: %s, at rest %s" % (
                     cell, shot(ox + x, oy + y), rest(ox + x, oy + y))
-    # The window's picture is golden; the flash alone turns nothing golden,
-    # and the player's own steps in place change fewer pixels than this.
-    new_gold = sum(golden(p) and not golden(q) for p, q in zip(cell_pixels(shot, HOME), cell_pixels(rest, HOME)))
-    if new_gold < 25:
-        return "the window's picture is not over the player (%d new golden pixels)" % new_gold
+    return window_over_player(rest, shot)
+
+
+# Points over the play view of a floor the game built, away from the cells
+# around the player; the floor's own creatures may stand on a few of them.
+VIEW = [(x, y) for y in range(8, 480, 16) for x in range(8, 480, 16) if not (192 <= x < 288 and 192 <= y < 288)]
+AROUND = [(HOME[0] + dx, HOME[1] + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1) if (dx, dy) != (0, 0)]
+
+
+def cave(rest):
+    dark = sum(rest(*p) == (0, 0, 0) for p in VIEW)
+    if dark > 0.05 * len(VIEW):
+        return "the floor is not drawn (%d of %d points black)" % (dark, len(VIEW))
+    shown = max(sum(blue(p) for p in cell_pixels(rest, cell)) for cell in AROUND)
+    if shown < 20:
+        return "no slime beside the player (%d blue pixels at most)" % shown
     return None
+
+
+def cave_avoid(rest, shot):
+    lit = sum(brighter(shot(*p), rest(*p), 30) for p in VIEW)
+    if lit < 0.9 * len(VIEW):
+        return "no flash over the play view (%d of %d points lit)" % (lit, len(VIEW))
+    return window_over_player(rest, shot)
 
 
 def special(rest, shot):
@@ -113,7 +144,7 @@ def special(rest, shot):
 
 def main():
     what, shots = sys.argv[1], [load(p) for p in sys.argv[2:]]
-    reason = {"floor": floor, "avoid": avoid, "special": special}[what](*shots)
+    reason = {"floor": floor, "avoid": avoid, "special": special, "cave": cave, "cave_avoid": cave_avoid}[what](*shots)
     if reason:
         print(reason)
         return 1
