@@ -233,9 +233,16 @@ void check_ways_on(const std::vector<Row>& rows, const std::vector<std::optional
     const auto chip = [&](int x, int y) { return (*cells)[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; };
     const auto [ax, ay] = *visit.arrival;
     if (!inside(ax, ay) || !walkable_chip(chip(ax, ay))) return;
-    // The cells that a map object made at this step blocks: a story event of
-    // a passed step is not made.
-    std::set<std::pair<int, int>> blocked;
+    // Each cell of the grid: open (walkable, and no map object made at this
+    // step blocks it; a story event of a passed step is not made), then
+    // reached.
+    enum Cell : char { CLOSED, OPEN, REACHED };
+    std::vector<std::vector<char>> state(cells->size());
+    for (std::size_t y = 0; y < cells->size(); ++y)
+        for (const int c : (*cells)[y]) state[y].push_back(walkable_chip(c) ? OPEN : CLOSED);
+    const auto at = [&](int x, int y) -> char& {
+        return state[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         const std::string& type = r.fields[0];
@@ -244,28 +251,27 @@ void check_ways_on(const std::vector<Row>& rows, const std::vector<std::optional
             if (const auto story = number_of(r, 6); story && *story >= 0 && *story < visit.step) continue;
         const auto cell = cell_of(r, 1);
         const auto shown = type == "SHOP" ? std::optional<int>(Shop::CHIP) : number_of(r, 3);
-        if (cell && shown && !walkable_chip(*shown)) blocked.insert(*cell);
+        if (cell && inside(cell->first, cell->second) && shown && !walkable_chip(*shown))
+            at(cell->first, cell->second) = CLOSED;
     }
     // The player's reach: cells joined side by side, since a diagonal step
     // needs both cells beside it open.
-    std::set<std::pair<int, int>> reached{{ax, ay}};
+    at(ax, ay) = REACHED;
     std::vector<std::pair<int, int>> stack{{ax, ay}};
     while (!stack.empty()) {
         const auto [x, y] = stack.back();
         stack.pop_back();
         for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-            const std::pair next{x + dx, y + dy};
-            if (!inside(next.first, next.second) || !walkable_chip(chip(next.first, next.second)) ||
-                blocked.count(next) || !reached.insert(next).second)
-                continue;
-            stack.push_back(next);
+            if (!inside(x + dx, y + dy) || at(x + dx, y + dy) != OPEN) continue;
+            at(x + dx, y + dy) = REACHED;
+            stack.emplace_back(x + dx, y + dy);
         }
     }
     // A way is taken by stepping onto it or by the talk key, facing it.
     const auto takeable = [&](int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (reached.count({x + dx, y + dy})) return true;
+                if (inside(x + dx, y + dy) && at(x + dx, y + dy) == REACHED) return true;
         return false;
     };
     for (const Row* way : ways) {
