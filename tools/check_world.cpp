@@ -9,8 +9,9 @@
 // TOWN names a town map and its event file; FLOOR the event file of a
 // dungeon of generated floors; FIXED_FLOOR a fixed dungeon floor, its map
 // file and its event file. Last, one floor of each dungeon of generated
-// floors is built as the game builds it, so that a dungeon whose floors
-// never find room for their contents fails here with the game's words.
+// floors is built as the game builds it, at the first story step the player
+// can come down at, so that a dungeon whose floors never find room for their
+// contents fails here with the game's words.
 #include "assets/archive.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
@@ -66,8 +67,13 @@ int main(int argc, char** argv) {
         const auto fixed_floors = names(argc, argv, i);
 
         for (const auto& name : towns) osk::Map town(name, *game.procmdwnd);  // read as the game reads it
-        osk::check_places(towns, floors, fixed_floors);
-        for (const auto& name : floors) build_floor(game, name);
+        const auto read_at = osk::check_places(towns, floors, fixed_floors, osk::Main::START_TOWN);
+        for (const auto& name : floors) {
+            // A dungeon the player never comes down to is built at step 0.
+            const auto steps = read_at.find(name);
+            osk::game_story = steps == read_at.end() ? 0 : *steps->second.begin();
+            build_floor(game, name);
+        }
     } catch (const osk::GameError& e) {
         std::fprintf(stderr, "check_world: %s\n", e.what());
         return 1;

@@ -378,8 +378,13 @@ void Dungeon::read_floor_events(const Bytes& bytes) {
     tune_before_event_file_ = bgm_file;
     play_before_event_file_ = bgm_play;
     const std::string file = name + ".evt";
-    const std::vector<Row> rows = event_file_rows(bytes, file);
+    std::vector<std::optional<int>> steps;
+    const std::vector<Row> rows = event_file_rows(bytes, file, &steps);
     check_floor_file(rows, file, rogue ? nullptr : &map);
+    // A way on made now, and on a fixed floor one the player can take from
+    // the arrival its move or story named.
+    check_ways_on(rows, steps, file, rogue ? nullptr : &map,
+                  {game_story, arrival_named_ ? std::optional{std::pair{dest_x, dest_y}} : std::nullopt});
     if (arrival_named_) check_arrival_free(rows, dest_x, dest_y);
     // The player waits on its arrival cell while the enemies are drawn, so
     // that none is drawn onto it.

@@ -11,6 +11,8 @@
 
 #include "core/media.hpp"
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,17 +41,37 @@ struct Travel {
     bool from_dungeon = false;
 };
 
+// What a story does to where play goes, as the search of story steps
+// follows it: the story events its ADD commands put on the map it runs on
+// (their script, story step and count), the ways its WAY commands put there,
+// and its MOVE or MOVE2, taken as the story ends.
+struct StoryWays {
+    struct Added {
+        std::string script;
+        int story = 0, count = 0;
+    };
+    std::vector<Added> added;
+    std::vector<Travel> ways, moves;
+};
+using StoriesWays = std::map<std::string, StoryWays>;
+
 // Checks the script `name` as a story of `place` (once per place, or once
 // per map when `ground` names the map it runs on), and appends its map
-// changes to `travels` when given. Its commands are held to the bounds the
-// game holds them to when the story starts, on `ground` when given (else on
-// a map of that place without a grid).
+// changes to `travels` when given, and what it does to where play goes to
+// `stories` (by script name, the scripts its ADD commands start included).
+// Its commands are held to the bounds the game holds them to when the story
+// starts, on `ground` when given (else on a map of that place without a
+// grid).
 void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked,
-                  std::vector<Travel>* travels = nullptr, const Ground* ground = nullptr);
+                  std::vector<Travel>* travels = nullptr, const Ground* ground = nullptr,
+                  StoriesWays* stories = nullptr);
 
 // The lines of an event file's bytes as rows, a "$" line read as its inner
-// line, comments left out.
-std::vector<Row> event_file_rows(const Bytes& bytes, const std::string& file);
+// line, comments left out. With `steps`, the story step the game makes each
+// row at goes there, one for each row: a "$" line's step (its field 1, read
+// as the game reads it), none for a line made at every step.
+std::vector<Row> event_file_rows(const Bytes& bytes, const std::string& file,
+                                 std::vector<std::optional<int>>* steps = nullptr);
 
 // A generated floor holds at most this many enemies. Every floor the
 // generator makes opens well over a thousand of its cells, so they always
@@ -65,6 +87,29 @@ constexpr int MOST_DRAWN_ENEMIES = 200;
 //   player's; on a generated floor (no `cells`) MOST_DRAWN_ENEMIES at most.
 void check_floor_file(const std::vector<Row>& rows, const std::string& file,
                       const std::vector<std::vector<int>>* cells);
+
+// The player coming onto a dungeon floor: the story step (`game_story`) at
+// which the game reads the floor's event file, and on a fixed floor the
+// arrival cell, when the move or story names one (the next floor of a fixed
+// map, built again under its own name, puts the player on a drawn cell).
+struct FloorVisit {
+    int step = 0;
+    std::optional<std::pair<int, int>> arrival;
+};
+
+// The floor has a way on for `visit`: of its event file's lines (`rows` and
+// their `steps`, from event_file_rows) a MOVE line the game makes at that
+// step, ungated or "$" with that step. On a fixed floor (`cells`) reached at
+// a named arrival, one of them the player can take from there: on a cell it
+// walks to from the arrival, or beside one, facing it with the talk key. It
+// walks as it does with its eyes open: through walkable chips not held by a
+// map object whose chip blocks (one made at that step), a diagonal step
+// needing both cells beside it open, which comes to cells joined side by
+// side. Characters are not counted (an enemy in the way can be felled).
+// An arrival off the grid or not walkable is left to its own check, and so
+// is a MOVE line whose cell is not a cell of the grid.
+void check_ways_on(const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps, const std::string& file,
+                   const std::vector<std::vector<int>>* cells, const FloorVisit& visit);
 
 // No ENEMY2 line of a fixed floor's event file stands on (x, y), the cell a
 // move or story puts the player on.
@@ -88,9 +133,20 @@ void check_arrival_free(const std::vector<Row>& rows, int x, int y);
 //   from a dungeon floor only a fixed floor or a town is named;
 // - every floor's event file passes check_floor_file;
 // - every row of the dungeon table but "roguelike" (the dungeon object the
-//   game builds at start-up) is the destination of some move.
+//   game builds at start-up) is the destination of some move;
+// - every floor has a way on (check_ways_on) at every story step at which
+//   the game can read its event file, from each arrival it can be read at.
+//   Those steps come from a search of where play can go, from the town
+//   `start` (one of `towns`, where a new game begins; when it is none of
+//   them, from every town) at step 0, over the ways of each place and the
+//   stories that raise the step.
 // Town stories and dungeon stories are checked as their places want them.
-void check_places(const std::vector<std::string>& towns, const std::vector<std::string>& floors,
-                  const std::vector<std::string>& fixed_floors);
+// Returns, by place reached, the story steps at which its event file can be
+// read (a step that stands for a run of steps the world does not tell apart
+// is the first of them).
+std::map<std::string, std::set<int>> check_places(const std::vector<std::string>& towns,
+                                                  const std::vector<std::string>& floors,
+                                                  const std::vector<std::string>& fixed_floors,
+                                                  const std::string& start = {});
 
 }  // namespace osk

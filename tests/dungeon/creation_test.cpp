@@ -345,11 +345,12 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainAFewTimesThenEndsTheGame) {
 }
 
 TEST_F(Creation, RandomCellsFallBackOnTheWholeGrid) {
-    // A 10 by 10 fixed floor whose only free cells lie outside 4 to 6.
+    // A 10 by 10 fixed floor whose only free cells lie outside 4 to 6; the
+    // way out in the rock beside the arrival.
     std::vector<std::string> rows(10, "##########");
     rows[1] = "##.#######";
     rows[8] = "########.#";
-    open(rows, "MOVE,1,1,4,field,1,1,0,出口\nENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n");
+    open(rows, "MOVE,7,8,4,field,1,1,0,出口\nENEMY,elder,0,10,5,5,60,1,1,0,0,0,0\n");
     dungeon->begin("cave", -1, {8, 8}, *player);
     build();
     ASSERT_EQ(dungeon->charas.size(), 2u);
@@ -365,6 +366,45 @@ TEST_F(Creation, AFixedMapsMoveLineOutsideItsGridIsAContentError) {
         ADD_FAILURE() << "the floor was built";
     } catch (const DataError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("cave.evt line 2 field 1: (8,3) lies outside", 0), 0u) << e.what();
+    }
+}
+
+TEST_F(Creation, AFloorHasAWayOnMadeAtTheStoryStepItIsReadAtThatThePlayerCanTake) {
+    // At story step 1; a fixed room of 8 by 8 entered at (2,2), and a wall
+    // of crates from (4,1) to (4,6) when the case builds one.
+    const auto crates = [](const std::string& gate) {
+        std::string lines;
+        for (int y = 1; y <= 6; ++y) lines += gate + "OBJECT,4," + std::to_string(y) + ",3\n";
+        return lines;
+    };
+    struct Case {
+        const char* name;
+        int roglike;  // 1 generated floors, -1 the fixed room
+        std::string events, error;
+    };
+    const std::vector<Case> cases = {
+        {"stairs of this step", 1, "$,1,MOVE,0,0,4,field,1,1,1,出口\n", ""},
+        {"stairs of the step before", 1, "$,0,MOVE,0,0,4,field,1,1,1,出口\n",
+         "cave.evt: no way on at story step 1 (a MOVE line the game creates at that step)"},
+        {"a way out of this step behind the crates, one of another step before them", -1,
+         "$,1,MOVE,6,3,4,field,1,1,0,出口\n$,2,MOVE,1,1,4,field,1,1,0,出口\n" + crates(""),
+         "cave.evt line 1: the MOVE at (6,3) cannot be walked to from the arrival (2,2), and the floor has no other "
+         "way on at story step 1"},
+        {"crates of another step", -1, "MOVE,6,3,4,field,1,1,0,出口\n" + crates("$,0,"), ""},
+        {"a way out in the rock beside the room", -1, "MOVE,7,3,4,field,1,1,0,出口\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(room(8), c.events);
+        game_story = 1;
+        dungeon->begin("cave", c.roglike, {2, 2}, *player);
+        try {
+            build();
+            EXPECT_EQ(c.error, "");
+            EXPECT_EQ(game_state, DUNGEON_FIELD);
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.what(), c.error);
+        }
     }
 }
 

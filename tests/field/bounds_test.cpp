@@ -58,7 +58,7 @@ protected:
     std::string builder_error() {
         return error_of([&] {
             Map read("t", *shop);
-            check_places({"t"}, {}, {});
+            check_places({"t"}, {}, {}, "t");
         });
     }
     void SetUp() override {

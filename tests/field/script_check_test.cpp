@@ -145,15 +145,25 @@ protected:
         for (int y = 1; y < 4; ++y)
             for (int x = 1; x < 4; ++x) hall.cells[y][x] = 0;
         for (const auto& [x, y] : openings_) hall.cells[y][x] = 0;
+        if (!hall_.empty()) {
+            hall.row = static_cast<int>(hall_.size());
+            hall.col = static_cast<int>(hall_[0].size());
+            hall.cells.clear();
+            for (const std::string& line : hall_) {
+                hall.cells.emplace_back();
+                for (char c : line) hall.cells.back().push_back(c == '#' ? 1 : 0);
+            }
+        }
         world.add("data", "hall.map", encode_map_file(hall));
         world.add("data", "town.map", encode_map_file(MapFile{4, 4, 1, std::vector(4, std::vector<int>(4, 0))}));
         world.add("bgm", "tune.mp3", sample_tune());
         world.add("bgm", "broken.mp3", "not a tune");
         world.open();
-        expect_error([] { check_places({"town"}, {"deep"}, {"hall"}); }, error);
+        expect_error([] { check_places({"town"}, {"deep"}, {"hall"}, "town"); }, error);
     }
     std::map<std::string, std::string> files_;
     std::vector<std::pair<int, int>> openings_;  // border cells of the fixed floor left open
+    std::vector<std::string> hall_;              // a grid of the fixed floor's own: '#' wall, '.' floor
 
 private:
     std::vector<Surface> saved_images_;
@@ -219,6 +229,133 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
         SCOPED_TRACE(c.name);
         files_ = base;
         if (*c.file) files_[c.file] = c.text;
+        check(c.error);
+    }
+}
+
+TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
+    // The town's way down at (1,1), the stairs of "deep" to the hall, whose
+    // arrival is (2,2); stories that raise the step, put a story event or a
+    // way on the map, or move the player into the hall.
+    files_["wait.dat"] = "WAIT,1\n";
+    files_["add.dat"] = "ADD,3,3,0,wait,-1,0,1,1,1\n";
+    files_["way.dat"] = "WAY,3,3,0,deep,0,0,2,?\n";
+    files_["go5.dat"] = "MOVE,hall,5,2,-1,0,1\n";
+    const std::string down = "MOVE,1,1,0,deep,0,0,2,?\n", stairs = "MOVE,0,0,0,hall,2,2,-2,?\n";
+    const std::string wait = "TALK,2,2,0,wait,-1,0,1,1,1\n";  // step 0 to 1
+    // A hall of 7 by 5 cut in two by a blocking chip on (3,1) to (3,3).
+    const std::vector<std::string> open{"#######", "#.....#", "#.....#", "#.....#", "#######"};
+    const std::string cut = "OBJECT,3,1,1\nOBJECT,3,2,1\nOBJECT,3,3,1\n";
+    // Joined only corner to corner between (2,2) and (3,3), or side by side too.
+    const std::vector<std::string> corner{"#######", "#..####", "#..####", "###...#", "#######"},
+        side{"#######", "#..####", "#...###", "###...#", "#######"};
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> hall;
+        std::string error;
+    };
+    const std::string none_at = ": no way on at story step ", made = " (a MOVE line the game creates at that step)";
+    const std::vector<Case> cases = {
+        // The steps.
+        {"stairs made only at a step never reached",
+         {{"deep.evt", "$,4," + stairs}},
+         {},
+         "deep.evt" + none_at + "0" + made},
+        {"stairs made at the only step the player comes down at",
+         {{"town.evt", wait + "$,0,MOVE,1,2,0,town,1,1,0,?\n$,1," + down}, {"deep.evt", "$,1," + stairs}},
+         {},
+         ""},
+        {"stairs made at the step before it",
+         {{"town.evt", wait + "$,0,MOVE,1,2,0,town,1,1,0,?\n$,1," + down}, {"deep.evt", "$,0," + stairs}},
+         {},
+         "deep.evt" + none_at + "1" + made},
+        {"a floor's own story keeps the ways it was read with",
+         {{"town.evt", "$,0," + down}, {"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,wait,-1,0,2,1,1\n"}},
+         {},
+         ""},
+        {"a floor read again at the step its story counted to",
+         {{"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,wait,-1,0,2,1,1\n"}},
+         {},
+         "hall.evt" + none_at + "1" + made},
+        {"a way of the step a floor was read at, taken after its story counted",
+         {{"town.evt", "$,0," + down + "$,1,MOVE,1,2,0,deep,0,0,2,?\n"},
+          {"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,wait,-1,0,2,1,1\n"},
+          {"deep.evt", "$,0," + stairs}},
+         {},
+         "deep.evt" + none_at + "1" + made},
+        {"a story of every step that counts, and a step of two thousand million",
+         {{"town.evt", down + "TALK,2,2,0,wait,-1,-1,1,1,0\n$,2000000000,OBJECT,3,3,0\n"}},
+         {},
+         ""},
+        {"a story of every step, and stairs of one step",
+         {{"town.evt", down + "TALK,2,2,0,wait,-1,-1,1,1,0\n"}, {"deep.evt", "$,0," + stairs}},
+         {},
+         "deep.evt" + none_at + "1" + made},
+        {"a story event that a story puts on the map",
+         {{"town.evt", down + "TALK,2,2,0,add,-1,0,1,0,1\n"}, {"deep.evt", "$,0," + stairs}},
+         {},
+         "deep.evt" + none_at + "1" + made},
+        {"a way that a story puts on the map",
+         {{"town.evt", "TALK,2,2,0,way,-1,0,1,1,1\n"}, {"deep.evt", "$,0," + stairs}},
+         {},
+         "deep.evt" + none_at + "1" + made},
+        {"a story's move into the fixed floor",
+         {{"town.evt", down + "TALK,2,2,0,go,-1,0,1,1,1\n"}, {"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\n"}},
+         {},
+         "hall.evt" + none_at + "1" + made},
+        {"a step that is no number",
+         {{"deep.evt", "$,x," + stairs + stairs}},
+         {},
+         "deep.evt line 1 field 1: \"x\" is not an integer"},
+        {"a story event's step that is no number",
+         {{"hall.evt", "MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,rite,-1,x,2,1,1\n"}},
+         {},
+         "hall.evt line 2 field 6: \"x\" is not an integer"},
+        // The cells of a fixed floor.
+        {"a way out in the rock beside the floor, taken facing it",
+         {{"hall.evt", "MOVE,0,2,0,town,1,1,0,?\n"}},
+         {},
+         ""},
+        {"a way out behind blocking objects",
+         {{"hall.evt", "MOVE,5,2,0,town,1,1,0,?\n" + cut}},
+         open,
+         "hall.evt line 1: the MOVE at (5,2) cannot be walked to from the arrival (2,2), and the floor has no "
+         "other way on at story step 0"},
+        {"a gap between them at this step",
+         {{"hall.evt", "MOVE,5,2,0,town,1,1,0,?\nOBJECT,3,1,1\n$,4,OBJECT,3,2,1\nOBJECT,3,3,1\n"}},
+         open,
+         ""},
+        {"a way out in the rock out of reach",
+         {{"hall.evt", "MOVE,6,2,0,town,1,1,0,?\n" + cut}},
+         open,
+         "hall.evt line 1: the MOVE at (6,2) stands on chip 1, which is not walkable, with no cell beside it that "
+         "can be walked to from the arrival (2,2), and the floor has no other way on at story step 0"},
+        {"a way out of another step within reach",
+         {{"hall.evt", "MOVE,5,2,0,town,1,1,0,?\n$,4,MOVE,1,1,0,town,1,1,0,?\n" + cut}},
+         open,
+         "hall.evt line 1: the MOVE at (5,2)"},
+        {"a way out within reach beside one out of it",
+         {{"hall.evt", "MOVE,5,2,0,town,1,1,0,?\nMOVE,1,1,0,town,1,1,0,?\n" + cut}},
+         open,
+         ""},
+        {"a way out past a corner",
+         {{"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n"}},
+         corner,
+         "hall.evt line 1: the MOVE at (5,3) cannot be walked to from the arrival (2,2)"},
+        {"a way out past a side", {{"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n"}}, side, ""},
+        {"a way out out of reach of another arrival",
+         {{"town.evt", down + "TALK,2,2,0,go5,-1,0,1,1,1\n"}, {"hall.evt", "MOVE,1,1,0,town,1,1,0,?\n" + cut}},
+         open,
+         "hall.evt line 1: the MOVE at (1,1) cannot be walked to from the arrival (5,2), and the floor has no "
+         "other way on at story step 1"},
+    };
+    const auto base = files_;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files_ = base;
+        for (const auto& [file, text] : c.files) files_[file] = text;
+        hall_ = c.hall;
         check(c.error);
     }
 }

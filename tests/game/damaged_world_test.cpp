@@ -149,11 +149,22 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
     const std::string stairs = "MOVE,0,0,0,field1,3,3,1,出口\n", hall_exit = "MOVE,1,1,0,field1,3,3,0,出口\n";
     struct Case {
         const char* name;
-        const char* table;   // the rows of dungeon.dat
-        std::string place;   // "cave" or "hall"
-        std::string events;  // its event file
-        const char* words;   // what the message says
+        const char* table;                   // the rows of dungeon.dat
+        std::string place;                   // "cave" or "hall"
+        std::string events;                  // its event file
+        std::string words;                   // what the message says
+        std::vector<std::string> hall = {};  // its grid, '#' rock, '.' open ground, when not the room of 5 by 5
+        // The town's lines beside its way down, with a story "up" (step 0
+        // to 1) that the builder follows and the game, at step 0, does not:
+        // then the game plays on and only the builder refuses.
+        std::string town = "";
     };
+    const std::string up = "TALK,5,5,0,up,-1,0,1,1,1\n";
+    // A hall of 7 by 7 with a room of 3 by 3 in the middle; one of 7 by 5
+    // cut in two by rock.
+    const std::vector<std::string> thick{"#######", "#######", "##...##", "##...##", "##...##", "#######", "#######"},
+        cut{"#######", "#...#.#", "#...#.#", "#...#.#", "#######"};
+    const std::string at_0 = ", and the floor has no other way on at story step 0";
     const std::vector<Case> cases = {
         {"a generated floor whose floor chip is rock", "cave,0.45,1,1,10,30\n", "cave", stairs, "dungeon.dat"},
         {"more ENEMY lines than a generated floor holds", "cave,0.45,0,1,10,30\n", "cave", stairs + times(enemy, 201),
@@ -168,16 +179,53 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
         {"an enemy on the cell a fixed floor's arrivals stand on", "hall,0.45,0,1,10,30\n", "hall",
          hall_exit + "ENEMY2,elder,2,2,0,1,10,5,5,60,1,5,0,0,0,0\n",
          "hall.evt line 2: the ENEMY2 stands on (2,2), where the player arrives"},
+        // Ways on that the game does not make or the player cannot take.
+        {"stairs made only at a story step never reached", "cave,0.45,0,1,10,30\n", "cave", "$,5," + stairs,
+         "cave.evt: no way on at story step 0 (a MOVE line the game creates at that step)"},
+        {"a fixed floor's only way out in the rock", "hall,0.45,0,1,10,30\n", "hall", "MOVE,0,0,0,field1,3,3,0,出口\n",
+         "hall.evt line 1: the MOVE at (0,0) stands on chip 1, which is not walkable, with no cell beside it that can "
+         "be walked to from the arrival (2,2)" +
+             at_0,
+         thick},
+        {"a fixed floor's only way out walled off from the arrival", "hall,0.45,0,1,10,30\n", "hall",
+         "MOVE,5,2,0,field1,3,3,0,出口\n",
+         "hall.evt line 1: the MOVE at (5,2) cannot be walked to from the arrival (2,2)" + at_0, cut},
+        // At a step the builder finds and the game, at step 0, is not at.
+        {"stairs made only at the step before the player comes down again",
+         "cave,0.45,0,1,10,30\n",
+         "cave",
+         "$,0," + stairs,
+         "cave.evt: no way on at story step 1 (a MOVE line the game creates at that step)",
+         {},
+         up},
+        {"a fixed floor's way out of a later step in the rock", "hall,0.45,0,1,10,30\n", "hall",
+         "$,0,MOVE,3,3,0,field1,3,3,0,出口\n$,1,MOVE,0,0,0,field1,3,3,0,出口\n",
+         "hall.evt line 2: the MOVE at (0,0) stands on chip 1, which is not walkable, with no cell beside it that can "
+         "be walked to from the arrival (2,2), and the floor has no other way on at story step 1",
+         thick, up},
     };
-    MapFile hall = grid(5);
-    for (int i = 0; i < 5; ++i) hall.cells[0][i] = hall.cells[4][i] = hall.cells[i][0] = hall.cells[i][4] = 1;
+    MapFile room = grid(5);
+    for (int i = 0; i < 5; ++i) room.cells[0][i] = room.cells[4][i] = room.cells[i][0] = room.cells[i][4] = 1;
+    const auto hall_of = [&](const std::vector<std::string>& rows) {
+        if (rows.empty()) return room;
+        MapFile m = grid(static_cast<int>(rows.size()));
+        m.col = static_cast<int>(rows[0].size());
+        m.cells.clear();
+        for (const std::string& r : rows) {
+            m.cells.emplace_back();
+            for (char c : r) m.cells.back().push_back(c == '#' ? 1 : 0);
+        }
+        return m;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         const bool fixed = c.place == "hall";
         world.add("data", "dungeon.dat", std::string("roguelike,0.45,0,1,10,30\n") + c.table);
-        add_town("field1", grid(16), "MOVE,2,1,0," + c.place + (fixed ? ",2,2,-1" : ",0,0,1") + ",降りますか？\n");
-        if (fixed) add_town("hall", hall, c.events);
+        add_town("field1", grid(16),
+                 "MOVE,2,1,0," + c.place + (fixed ? ",2,2,-1" : ",0,0,1") + ",降りますか？\n" + c.town);
+        world.add("data", "up.dat", "WAIT,1\n");
+        if (fixed) add_town("hall", hall_of(c.hall), c.events);
         else world.add("data", "cave.evt", c.events);
         const std::string game_line = go_down();
         const test::RunResult builder =
@@ -185,11 +233,31 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
         EXPECT_EQ(builder.status, 1);
         const auto builder_lines = test::lines_of(builder.err);
         ASSERT_EQ(builder_lines.size(), 1u) << builder.err;
+        const std::string message = builder_lines[0].substr(builder_lines[0].find(": ") + 2);
+        if (!c.town.empty()) {
+            // Only the builder sees the step: the game plays the floor on.
+            EXPECT_EQ(game_line, "");
+            EXPECT_EQ(message, c.words);
+            continue;
+        }
         EXPECT_NE(game_line.find(c.words), std::string::npos) << game_line;
         EXPECT_EQ(game_line.rfind("DataError: ", 0), 0u) << game_line;
-        const std::string message = builder_lines[0].substr(builder_lines[0].find(": ") + 2);
         EXPECT_EQ(game_line.substr(game_line.find(": ") + 2), message);
     }
+}
+
+TEST_F(DamagedWorld, TheBuilderBuildsAGeneratedFloorAtAStepThePlayerComesDownAt) {
+    // The way down is made only once the story "up" has counted step 0 to 1
+    // and the town is read again, and the stairs only at step 1: the builder
+    // builds the cave at step 1, and passes the world.
+    world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\ncave,0.45,0,1,10,30\n");
+    world.add("data", "up.dat", "WAIT,1\n");
+    add_town("field1", grid(16),
+             "TALK,5,5,0,up,-1,0,1,1,1\n$,0,MOVE,3,1,0,field1,3,3,0,戻りますか？\n"
+             "$,1,MOVE,2,1,0,cave,0,0,1,降りますか？\n");
+    world.add("data", "cave.evt", "$,1,MOVE,0,0,0,field1,3,3,1,出口\n");
+    const test::RunResult builder = check({"--", "cave"});
+    EXPECT_EQ(builder.status, 0) << builder.err;
 }
 
 }  // namespace
