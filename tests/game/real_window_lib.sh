@@ -20,7 +20,9 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy
+# The game shows its window on this X server, whatever driver the caller's
+# environment names (a caller that runs the other tests headless, say).
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
