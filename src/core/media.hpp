@@ -32,7 +32,10 @@ Surface own(SDL_Surface* s);
 namespace media {
 
 // Starts video, fonts and images; opens audio apart, and where no audio
-// device opens the game goes on silently.
+// device opens the game goes on silently. Where no display answers and SDL
+// comes up on a driver that shows no window ("offscreen", "dummy"), it
+// throws a MediaError saying how to give one, unless SDL_VIDEODRIVER asked
+// for that driver.
 void start();
 // Starts without a display or a sound device (SDL's dummy drivers) and opens
 // the game's window, hidden, so that pictures convert to the screen's format:
