@@ -176,13 +176,20 @@ void end_presentation_probe() {
 }
 
 // Waits for the answer (a few seconds at most) and, unless the display has a
-// real GPU behind OpenGL, presents through the plain framebuffer.
+// real GPU behind OpenGL, presents through the plain framebuffer. The window
+// is open meanwhile: a close of it ends the game here.
 void settle_presentation() {
     if (g_presentation_settled) return;
     g_presentation_settled = true;
     int status = 0;
     pid_t done = 0;
-    for (int waited = 0; (done = waitpid(g_probe, &status, WNOHANG)) == 0 && waited < 3000; ++waited) SDL_Delay(1);
+    for (int waited = 0; (done = waitpid(g_probe, &status, WNOHANG)) == 0 && waited < 3000; ++waited) {
+        if (media::quit_pending()) {
+            end_presentation_probe();
+            media::quit();
+        }
+        SDL_Delay(1);
+    }
     if (done == 0) end_presentation_probe();
     g_probe = -1;
     const bool hardware = done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == HARDWARE_GL;
@@ -203,6 +210,9 @@ namespace media {
 void start_headless() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No window, so no player to close it: SIGINT and SIGTERM end such a run
+    // as they end any program, never as a close that exits with status 0.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     start();
     open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
 }
@@ -330,6 +340,10 @@ bool quit_pending() {
     if (!g_running) return false;
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+void quit_if_pending() {
+    if (quit_pending()) quit();
 }
 
 void quit() {

@@ -78,6 +78,10 @@ bool quit_pending();
 // exits with status 0 without running static destructors or waiting for the
 // sound device.
 [[noreturn]] void quit();
+// `quit` when a close is pending. Start-up asks after each picture and
+// sound it decodes, between its loaders and between its steps, so that a
+// close is heard before the frame loop runs.
+void quit_if_pending();
 
 }  // namespace media
 
