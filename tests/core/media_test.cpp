@@ -70,6 +70,11 @@ TEST(Input, HeadlessASignalEndsTheRunAsItEndsAnyProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
+        // A signal the tests were started with ignored (SIGINT in a job a
+        // script put in the background) ends nothing; SDL leaves it so.
+        struct sigaction now {};
+        sigaction(sig, nullptr, &now);
+        if (now.sa_handler == SIG_IGN) continue;
         EXPECT_EXIT(
             {
                 std::raise(sig);
