@@ -5,10 +5,14 @@
 #include "assets/archive.hpp"
 #include "core/error.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
 int main() {
+    // A reader of standard output or error that has gone (a pipe into a
+    // program that ended) never ends the game: the write fails, unheeded.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         osk::open_all_sources("source.zip");
         osk::Main game;

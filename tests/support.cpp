@@ -3,13 +3,17 @@
 #include "assets/archive.hpp"
 
 #include <SDL_image.h>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -98,33 +102,81 @@ static std::string slurp(const fs::path& p) {
     return ss.str();
 }
 
-RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const std::vector<std::string>& env) {
+RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, const std::vector<std::string>& env,
+              Output output, double close_after) {
     TempDir logs;
     const fs::path out = logs / "out", err = logs / "err";
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int pipe_ends[2] = {-1, -1};
+    if (output == Output::ClosedPipe) {
+        if (pipe(pipe_ends) != 0) throw std::runtime_error("cannot make a pipe");
+        close(pipe_ends[0]);  // the reader is gone before the program starts
+        posix_spawn_file_actions_adddup2(&fa, pipe_ends[1], 1);
+        posix_spawn_file_actions_adddup2(&fa, pipe_ends[1], 2);
+        posix_spawn_file_actions_addclose(&fa, pipe_ends[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+    // Every signal at its default and none blocked, whatever this process has.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const auto name_of = [](const std::string& e) { return e.substr(0, e.find('=')); };
     std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-    envs.insert(envs.end(), env.begin(), env.end());
+    for (char** e = environ; *e; ++e) {
+        const std::string inherited = *e;
+        const bool changed =
+            std::any_of(env.begin(), env.end(), [&](const std::string& c) { return name_of(c) == name_of(inherited); });
+        if (!changed) envs.push_back(inherited);
+    }
+    for (const std::string& c : env)
+        if (c.find('=') != std::string::npos) envs.push_back(c);
     std::vector<char*> args, envp;
     for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     for (auto& e : envs) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data());
+    int rc = posix_spawn(&pid, args[0], &fa, &attr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    if (pipe_ends[1] >= 0) close(pipe_ends[1]);
     if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
     RunResult r;
+    int status = 0;
+    if (close_after > 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(close_after);
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0) {
+            r.closed = true;
+            kill(pid, SIGTERM);
+            // A program deaf to the close is not waited on for ever.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done == 0) kill(pid, SIGKILL);
+        }
+        if (done == 0) waitpid(pid, &status, 0);
+    } else {
+        waitpid(pid, &status, 0);
+    }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (output == Output::Kept) {
+        r.out = slurp(out);
+        r.err = slurp(err);
+    }
     return r;
 }
 

@@ -54,14 +54,24 @@ std::vector<unsigned char> png(int w, int h, const std::function<SDL_Color(int x
 // A PNG of a surface, in the surface's own format (RGB, RGBA or indexed).
 std::vector<unsigned char> png_of(SDL_Surface* s);
 
+// Where the program's standard output and error go.
+enum class Output {
+    Kept,        // into files, read back as `out` and `err`
+    ClosedPipe,  // both into a pipe whose reader has gone (`program 2>&1 | head -1` once head has ended)
+};
 struct RunResult {
-    int status = -1;  // exit status, or -1 when the program did not exit normally
+    int status = -1;      // exit status, or -1 when the program did not exit normally
+    int signal = 0;       // the signal that ended it, if one did
+    bool closed = false;  // it still ran after `close_after` seconds and was sent the close then
     std::string out, err;
 };
-// Runs a program with arguments in a working folder, with the given
-// environment additions, and collects what it printed.
+// Runs a program with arguments in a working folder, with the caller's
+// environment changed by `env` ("NAME=value" sets a variable, "NAME" alone
+// removes it), started as a shell starts it (every signal at its default),
+// and collects what it printed. With `close_after` seconds, a program still
+// running then is sent SIGTERM, which SDL turns into the window's close.
 RunResult run(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
-              const std::vector<std::string>& env = {});
+              const std::vector<std::string>& env = {}, Output output = Output::Kept, double close_after = 0);
 
 std::vector<std::string> lines_of(const std::string& text);
 

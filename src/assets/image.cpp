@@ -3,6 +3,7 @@
 #include "assets/archive.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
+#include "core/media.hpp"
 
 #include <cstdio>
 #include <optional>
@@ -14,8 +15,9 @@ namespace {
 // The member's picture as the decoder gives it; a rejection is reported.
 Surface decoded_member(const std::string& dir, const std::string& file, const ArchiveReader* dir_rd) {
     const Bytes bytes = read_member(dir, file, dir_rd);
+    Surface decoded;
     try {
-        return decode_image(bytes);
+        decoded = decode_image(bytes);
     } catch (const ImageDecodeError& e) {
         std::printf("Cannot load image: %s\n", file.c_str());
         std::fflush(stdout);
@@ -24,6 +26,10 @@ Surface decoded_member(const std::string& dir, const std::string& file, const Ar
         // Bytes the decoder is never handed (an empty member).
         throw MediaError(dir + ".zip: " + file + ": " + e.what());
     }
+    // Start-up is mostly pictures decoded one after another: a close asked
+    // for meanwhile ends the game as soon as the one at hand is done.
+    media::quit_if_pending();
+    return decoded;
 }
 
 // The key colour a picture in the display format would get.

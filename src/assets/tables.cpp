@@ -15,6 +15,7 @@
 #include "core/defs.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
+#include "core/media.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/map.hpp"
 #include "ui/window.hpp"
@@ -55,6 +56,7 @@ void load_sounds_from(const Bytes& table) {
         }
         sounds()[name] = sound;
         sound->set_volume(0.2);
+        media::quit_if_pending();
     }
 }
 
@@ -298,19 +300,20 @@ void load_world() {
         const auto data = open_inner("data");
         data->derive_ahead({"sound.dat", "charachip.dat", "mapchip.dat", "dungeon.dat", "item.dat", "charaimages.dat",
                             "effect.dat", "bullet.png"});
-        load_sounds(*data);
-        load_charachips(*data);
-        load_mapchips(*data);
-        load_dungeon(*data);
-        load_items(*data);
-        load_charaimages(*data);
-        load_effects(*data);
+        // A close is heard between the loaders, as within them after each
+        // picture and sound.
+        for (const auto load :
+             {load_sounds, load_charachips, load_mapchips, load_dungeon, load_items, load_charaimages, load_effects}) {
+            load(*data);
+            media::quit_if_pending();
+        }
         LinearAttack::images.push_back(load_image("data", "bullet.png", ColorKey::none(), data.get()));
     }
     const auto anime = open_inner("animation");
     anime->derive_ahead(
         {"magic_attack.png", "magic_attack.png", "magic_attack.png", "damage.png", "miss.png", "magic_receive.png"});
     load_abnormal(anime.get());
+    media::quit_if_pending();
     auto cells = [&](const char* file) {
         return load_split_image("animation", file, ColorKey::none(), 128, 128, GS, anime.get());
     };

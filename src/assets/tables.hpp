@@ -15,7 +15,8 @@ class ArchiveReader;
 // portraits, overlays) and the bullet picture; then with one reader of the
 // animation archive the condition sheets and the cells of the animation
 // sprites. Every registry starts empty first, so loading again leaves what
-// one load leaves.
+// one load leaves. A close pending between two loaders, or after any picture
+// or sound, ends the game there (`media::quit_if_pending`).
 void load_world();
 // Empties every class-level registry: those `load_world` fills, and the
 // sheets the attack and item-effect objects fill as they are built. The

@@ -89,8 +89,36 @@ bool software_renderer(const std::string& renderer) {
     return false;
 }
 
+// The drivers that show no window. SDL comes up on one of them when no
+// display answers (no DISPLAY, or one naming no running X server).
+bool windowless(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+// Whether the caller named the driver in SDL_VIDEODRIVER, alone or in a
+// list of drivers to try.
+bool asked_for(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !driver) return false;
+    const std::string list = asked;
+    for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t to = std::min(list.find(',', from), list.size());
+        if (SDL_strcasecmp(list.substr(from, to - from).c_str(), driver) == 0) return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+std::string no_display_message(const std::string& driver) {
+    return "no display to show the game on: start it on a desktop, or set DISPLAY to a running X server (SDL "
+           "found none and came up on its \"" +
+           driver + "\" driver, which shows no window)";
+}
+
 [[noreturn]] void probe_gl() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(NO_GL);
+    // No display: the game refuses to start, and this answer is not wanted.
+    if (windowless(SDL_GetCurrentVideoDriver())) _exit(NO_GL);
     SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext context = w ? SDL_GL_CreateContext(w) : nullptr;
     using GetString = const GLubyte*(APIENTRY*)(GLenum);
@@ -139,18 +167,30 @@ void start_presentation_probe() {
     if (g_probe < 0) g_presentation_settled = true;  // no answer: SDL's own choice
 }
 
+// The question withdrawn: the child ended and reaped.
+void end_presentation_probe() {
+    if (g_probe <= 0) return;
+    kill(g_probe, SIGKILL);
+    waitpid(g_probe, nullptr, 0);
+    g_probe = -1;
+}
+
 // Waits for the answer (a few seconds at most) and, unless the display has a
-// real GPU behind OpenGL, presents through the plain framebuffer.
+// real GPU behind OpenGL, presents through the plain framebuffer. The window
+// is open meanwhile: a close of it ends the game here.
 void settle_presentation() {
     if (g_presentation_settled) return;
     g_presentation_settled = true;
     int status = 0;
     pid_t done = 0;
-    for (int waited = 0; (done = waitpid(g_probe, &status, WNOHANG)) == 0 && waited < 3000; ++waited) SDL_Delay(1);
-    if (done == 0) {
-        kill(g_probe, SIGKILL);
-        waitpid(g_probe, &status, 0);
+    for (int waited = 0; (done = waitpid(g_probe, &status, WNOHANG)) == 0 && waited < 3000; ++waited) {
+        if (media::quit_pending()) {
+            end_presentation_probe();
+            media::quit();
+        }
+        SDL_Delay(1);
     }
+    if (done == 0) end_presentation_probe();
     g_probe = -1;
     const bool hardware = done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == HARDWARE_GL;
     if (!hardware) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -170,6 +210,9 @@ namespace media {
 void start_headless() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No window, so no player to close it: SIGINT and SIGTERM end such a run
+    // as they end any program, never as a close that exits with status 0.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     start();
     open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
 }
@@ -178,6 +221,16 @@ void start() {
     if (g_running) return;
     start_presentation_probe();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw MediaError(sdl_error("SDL_Init"));
+    // Where no display answers, SDL comes up on a driver that shows nothing:
+    // the game would run unseen until killed. Only a caller who asked for
+    // such a driver gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (windowless(driver) && !asked_for(driver)) {
+        const std::string name = driver;
+        end_presentation_probe();
+        SDL_Quit();
+        throw MediaError(no_display_message(name));
+    }
     if (TTF_Init() != 0) throw MediaError(sdl_error("TTF_Init"));
     IMG_Init(IMG_INIT_PNG);
     g_running = true;
@@ -287,6 +340,10 @@ bool quit_pending() {
     if (!g_running) return false;
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+void quit_if_pending() {
+    if (quit_pending()) quit();
 }
 
 void quit() {

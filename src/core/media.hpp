@@ -32,7 +32,10 @@ Surface own(SDL_Surface* s);
 namespace media {
 
 // Starts video, fonts and images; opens audio apart, and where no audio
-// device opens the game goes on silently.
+// device opens the game goes on silently. Where no display answers and SDL
+// comes up on a driver that shows no window ("offscreen", "dummy"), it
+// throws a MediaError saying how to give one, unless SDL_VIDEODRIVER asked
+// for that driver.
 void start();
 // Starts without a display or a sound device (SDL's dummy drivers) and opens
 // the game's window, hidden, so that pictures convert to the screen's format:
@@ -75,6 +78,10 @@ bool quit_pending();
 // exits with status 0 without running static destructors or waiting for the
 // sound device.
 [[noreturn]] void quit();
+// `quit` when a close is pending. Start-up asks after each picture and
+// sound it decodes, between its loaders and between its steps, so that a
+// close is heard before the frame loop runs.
+void quit_if_pending();
 
 }  // namespace media
 

@@ -17,6 +17,9 @@ const Rectangle kMessagePanel(0, 480, 480, 120);
 
 Main::Main() : wnd(kMessagePanel), wnd2(Rectangle(480, 0, 270, 600)) { construct(); }
 
+// The window opens first; what follows is mostly pictures decoded one after
+// another, each followed by a look for a close of the window, which ends the
+// game then and there (`media::quit_if_pending`), as in a frame.
 void Main::construct() {
     media::start();
     screen = media::open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");

@@ -6,6 +6,7 @@
 #include "support.hpp"
 
 #include <SDL_mixer.h>
+#include <csignal>
 #include <ctime>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,26 @@ TEST(Input, AClosePendingIsSeenAndStaysQueued) {
     EXPECT_EQ(types, (std::vector<Uint32>{SDL_KEYDOWN, SDL_QUIT}));
     EXPECT_FALSE(media::quit_pending());
     media::release_all_keys();
+}
+
+// A run without a window has no close: SIGINT and SIGTERM end it as they
+// end any program, not as a close would, with status 0.
+TEST(Input, HeadlessASignalEndsTheRunAsItEndsAnyProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        // A signal the tests were started with ignored (SIGINT in a job a
+        // script put in the background) ends nothing; SDL leaves it so.
+        struct sigaction now {};
+        sigaction(sig, nullptr, &now);
+        if (now.sa_handler == SIG_IGN) continue;
+        EXPECT_EXIT(
+            {
+                std::raise(sig);
+                std::_Exit(3);
+            },
+            ::testing::KilledBySignal(sig), "");
+    }
 }
 
 TEST(Surfaces, AlphaIsClampedAndBlitsHonourKeyAndAlphaTogether) {

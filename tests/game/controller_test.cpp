@@ -1,6 +1,8 @@
 #include "actors/enemy.hpp"
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
+#include "assets/image.hpp"
+#include "assets/tables.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
 #include "combat/receive_avoid.hpp"
@@ -362,6 +364,35 @@ TEST_F(Controller, QuittingEndsTheProcessAtOnceWithStatusZero) {
             std::_Exit(3);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A close asked for while the game starts ends it there with status 0, as
+// in a frame: the whole start-up, the loaders alone, one picture alone.
+TEST(StartUp, AClosePendingEndsItAtOnceWithStatusZero) {
+    // The audio thread runs: each death test starts afresh instead of forking it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* step;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"the game made", [] { Main game; }},
+        {"the world loaded", [] { load_world(); }},
+        {"one picture loaded", [] { load_image("data", "title.png"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        EXPECT_EXIT(
+            {
+                open_all_sources(OSK_SOURCE_ZIP);
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                media::push_event(quit);
+                c.run();
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace

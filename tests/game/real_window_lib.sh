@@ -20,19 +20,21 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy
+# The game shows its window on this X server, whatever driver the caller's
+# environment names (a caller that runs the other tests headless, say).
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
-# Waits for the game's window and sets wid.
+# Waits for the game's window, looking every 20 ms, and sets wid.
 wait_window() {
   wid=
-  for _ in $(seq 600); do
+  for _ in $(seq 3000); do
     wid=$(xdotool search --name '^Oskelvane$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && return 0
     [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null && fail "the program ended before its window appeared"
-    sleep 0.1
+    sleep 0.02
   done
   fail "no window appeared"
 }

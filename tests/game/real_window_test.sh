@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The shipped program in a real X window: it shows the title screen without
-# loading Xvfb's software OpenGL, ends with status 0 on a real Escape key, and
-# without source.zip ends with status 1 before any window opens.
+# loading Xvfb's software OpenGL, ends with status 0 on a real Escape key,
+# without source.zip ends with status 1 before any window opens, and closed
+# as soon as its window appears, while it still loads, ends within half a
+# second.
 #   real_window_test.sh PROGRAM BUILD_DIR
 set -u
 program=$1
@@ -17,6 +19,13 @@ status=$?
 [ "$status" -eq 1 ] || fail "without source.zip the status was $status"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "without source.zip it printed: $(cat "$work/err")"
 xdotool search --name '^Oskelvane$' >/dev/null 2>&1 && fail "a window opened without source.zip"
+
+# Closed the moment its window appears, long before the title shows: the
+# loading stops there.
+(cd "$build" && exec "$program") &
+game_pid=$!
+wait_window
+close_game
 
 # With the sample world: the title screen.
 (cd "$build" && exec "$program") &
