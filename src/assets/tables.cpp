@@ -56,6 +56,10 @@ void load_sounds_from(const Bytes& table) {
         sounds()[name] = sound;
         sound->set_volume(0.2);
     }
+    // Every sound the game's code plays, so that none is missed in play.
+    for (const GameSound& s : GAME_SOUNDS)
+        if (!sounds().count(s.name))
+            throw DataError(std::string("sound.dat: no sound \"") + s.name + "\", which the game plays for " + s.use);
 }
 
 void load_charachips(const ArchiveReader& dir_rd) { load_charachips_from(dir_rd.read("charachip.dat")); }

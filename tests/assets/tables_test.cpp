@@ -30,10 +30,14 @@ protected:
         auto sheet = [](int w, int h) {
             return test::png(w, h, [](int x, int y) { return solid(uint8_t(x), uint8_t(y), 7); });
         };
-        world.add("data", "sound.dat", "pi,pi.wav\nstep,step.wav\npi,pi2.wav\n");
-        world.add("se", "pi.wav", test::wav(100));
+        // Every sound the game plays, and "pi" a second time.
+        std::string sound_table;
+        for (const GameSound& s : GAME_SOUNDS) {
+            sound_table += std::string(s.name) + "," + s.name + ".wav\n";
+            world.add("se", std::string(s.name) + ".wav", test::wav(50));
+        }
+        world.add("data", "sound.dat", sound_table + "pi,pi2.wav\n");
         world.add("se", "pi2.wav", test::wav(200));
-        world.add("se", "step.wav", test::wav(50));
         world.add("data", "charachip.dat", "1,elder\n2,slime\r\n3,elder\n");
         world.add("charachip", "elder.png", sheet(128, 128));
         world.add("charachip", "slime.png", sheet(128, 128));
@@ -66,10 +70,10 @@ protected:
 
 TEST_F(TablesTest, SoundsByNameLaterLinesReplace) {
     load_sounds(*data);
-    ASSERT_EQ(sounds().size(), 2u);
+    ASSERT_EQ(sounds().size(), std::size(GAME_SOUNDS));
     EXPECT_DOUBLE_EQ(sound("pi").volume(), 0.2);
     EXPECT_DOUBLE_EQ(sound("step").volume(), 0.2);
-    EXPECT_THROW(sound("missing"), DataError);
+    EXPECT_THROW(sound_named("missing"), DataError);
 }
 
 TEST_F(TablesTest, CharacterSheetsAndThePlayersTwo) {
@@ -266,19 +270,49 @@ TEST(TablesErrors, ItemRowsOutsideTheBoundsAreRefused) {
 TEST(TablesErrors, EmptyTablesLeaveRegistriesEmpty) {
     empty_registries();
     test::FixtureArchive world;
-    for (const char* t : {"sound.dat", "charachip.dat", "mapchip.dat"}) world.add("data", t, std::string());
+    for (const char* t : {"charachip.dat", "mapchip.dat"}) world.add("data", t, std::string());
     world.add("charachip", "human.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
     world.add("charachip", "dragon.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
     world.open();
     auto data = open_inner("data");
-    load_sounds(*data);
     load_charachips(*data);
     load_mapchips(*data);
-    EXPECT_TRUE(sounds().empty());
     EXPECT_EQ(Character::images.size(), 2u);  // only "human" and "dragon"
     EXPECT_TRUE(Map::images.empty());
     EXPECT_TRUE(Map::movable_type.empty());
     empty_registries();
+}
+
+TEST_F(TablesTest, ASoundTableWithoutASoundTheGamePlaysIsRefused) {
+    // Without the first of the game's sounds, or without its last.
+    const std::string last = GAME_SOUNDS[std::size(GAME_SOUNDS) - 1].name;
+    std::string all_but_last;
+    for (const GameSound& s : GAME_SOUNDS)
+        if (s.name != last) all_but_last += std::string(s.name) + "," + s.name + ".wav\n";
+    struct Case {
+        const char* name;
+        std::string table;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"an empty table", "",
+         "sound.dat: no sound \"pi\", which the game plays for the beep of the menus, the "
+         "messages and the title"},
+        {"all but the last", all_but_last,
+         "sound.dat: no sound \"" + last + "\", which the game plays for " +
+             GAME_SOUNDS[std::size(GAME_SOUNDS) - 1].use},
+        {"only a story's sound", "chime,pi.wav\n", "sound.dat: no sound \"pi\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty_registries();
+        try {
+            load_sounds_from(Bytes(c.table.begin(), c.table.end()));
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+        }
+    }
 }
 
 }  // namespace

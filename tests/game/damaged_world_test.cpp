@@ -59,8 +59,12 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
     };
     const auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
     std::string sounds;
-    for (const char* s : {"pi", "step", "pickup", "put", "hunger", "damage1", "damage2", "damage3", "blind"})
-        sounds += std::string(s) + "," + s + ".wav\n";
+    std::string without_hunger;
+    for (const GameSound& s : GAME_SOUNDS) {
+        const std::string row = std::string(s.name) + "," + s.name + ".wav\n";
+        sounds += row;
+        if (std::string(s.name) != "hunger") without_hunger += row;
+    }
     const std::vector<Case> cases = {
         {"a byte-order mark in sound.dat", "data", "sound.dat", text("\xEF\xBB\xBF" + sounds), "sound.dat"},
         {"no roguelike row", "data", "dungeon.dat", text("cave,0.45,0,1,10,30\n"),
@@ -96,6 +100,11 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
          "field.evt line 1 field 3: HP 2147483647 is not from 1 to 9999"},
         {"a byte-order mark in an event file", "data", "field.evt", text("\xEF\xBB\xBF# the town\n"),
          "field.evt line 1: a byte-order mark"},
+        // A sound the game plays, missing from its table.
+        {"an empty sound table", "data", "sound.dat", text(""),
+         "sound.dat: no sound \"pi\", which the game plays for the beep of the menus, the messages and the title"},
+        {"a sound table without the hunger's sound", "data", "sound.dat", text(without_hunger),
+         "sound.dat: no sound \"hunger\", which the game plays for an empty stomach"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
