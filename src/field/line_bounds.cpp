@@ -119,6 +119,38 @@ struct EnemyFields {
 constexpr EnemyFields ENEMY_FIELDS{13, 2, 3};
 constexpr EnemyFields ENEMY2_FIELDS{16, 4, 6};
 
+// The fields of each type of event-file line, its type included. No type
+// has fields that may be left out.
+struct LineFields {
+    const char* type;
+    std::size_t fields;
+};
+constexpr LineFields EVENT_LINE_FIELDS[] = {
+    {"BGM", 2},
+    {"CHARA", 7},
+    {"ENEMY", ENEMY_FIELDS.count},
+    {"ENEMY2", ENEMY2_FIELDS.count},
+    {"MOVE", 9},
+    {"TALK", 10},
+    {"SIGNBOARD", 5},
+    {"SHOP", 4},
+    {"OBJECT", 4},
+    {"FOOD", 3},
+    {"DOLL", 3},
+};
+
+// A line with more fields than its type has (a comma inside a text shows as
+// one more), a "$" line's inner line as itself, whatever its step.
+void check_line_fields(const Row& r) {
+    if (r.fields[0] == "$") {
+        if (r.fields.size() > 2)
+            check_line_fields(Row{r.file, r.line, std::vector<std::string>(r.fields.begin() + 2, r.fields.end())});
+        return;
+    }
+    for (const LineFields& f : EVENT_LINE_FIELDS)
+        if (r.fields[0] == f.type) check_most_fields(r, f.type, 1, f.fields - 1);
+}
+
 }  // namespace
 
 void check_enemy_line(const Row& r) {
@@ -179,6 +211,7 @@ void dungeon_row_field(const Row& r, std::size_t dest, std::size_t kind, const G
 
 void check_event_line(const Row& r, const Ground& ground) {
     const std::string& type = r.fields[0];
+    check_line_fields(r);
     if (ground.generated && type == "ENEMY2")
         throw DataError(r.where() +
                         ": an enemy placed on a cell of a generated floor, where no cell is open "

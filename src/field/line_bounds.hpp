@@ -66,7 +66,8 @@ int move_kind_field(const Row& r, std::size_t i);
 void check_enemy_line(const Row& r);
 
 // The bounds of one event-file line on `ground` (the inner line of a "$"
-// line as itself): the cells of CHARA, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP
+// line as itself): no more fields than its type has (a "$" line's inner
+// line counted whatever its step), the cells of CHARA, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP
 // and OBJECT lines, the chips they show, a MOVE line's arrival cell, kind
 // and the dungeon row of its destination, a TALK line's next state, and the
 // fields of enemy lines. A generated floor keeps no cell open on every

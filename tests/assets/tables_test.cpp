@@ -49,11 +49,11 @@ protected:
         world.add("mapchip", "sand.png", chip(30));
         world.add("data", "item.dat",
                   "FOOD,21,姫りんご,0,15,おなかが少しだけ回復する\n"
-                  "DOLL,30,姫りんご,2, 0.5 ,ちからが上がる,ように見える\n");
+                  "DOLL,30,姫りんご,2, 0.5 ,ちからが上がる\n");
         world.add("data", "dungeon.dat", "roguelike,0.45,40,41,20,40\ncave,0.44,42,43,12,30\n");
-        world.add("data", "charaimages.dat", "player1\n  elder, the wise\n");
+        world.add("data", "charaimages.dat", "player1\n  elder the wise\n");
         world.add("charaimage", "player1.png", chip(40));
-        world.add("charaimage", "  elder, the wise.png", chip(50));
+        world.add("charaimage", "  elder the wise.png", chip(50));
         world.add("data", "effect.dat", "5,flash\n5,flash\n0,dark\n");
         world.add("effect", "flash.png", sheet(480, 480));
         world.add("effect", "dark.png", sheet(480, 480));
@@ -112,14 +112,14 @@ TEST_F(TablesTest, ItemsDungeonsPortraitsAndOverlays) {
     const auto& doll = Map::items.at("DOLL").at("姫りんご");  // one name under both kinds
     EXPECT_EQ(doll.mapchip, 30);
     EXPECT_EQ(doll.status, (std::pair<int, double>{2, 0.5}));
-    EXPECT_EQ(doll.explain, "ちからが上がる");  // ends at its first comma
+    EXPECT_EQ(doll.explain, "ちからが上がる");
     EXPECT_EQ(Map::items.size(), 2u);
     ASSERT_EQ(Dungeon::consts.size(), 2u);
     EXPECT_EQ(Dungeon::consts.at("roguelike").floor, 40);
     EXPECT_DOUBLE_EQ(Dungeon::consts.at("cave").turing, 0.44);
     EXPECT_EQ(Dungeon::consts.at("cave").max_flame, 30);
     EXPECT_EQ(CharacterWindow::images.size(), 2u);
-    EXPECT_EQ(CharacterWindow::images.count("  elder, the wise"), 1u);
+    EXPECT_EQ(CharacterWindow::images.count("  elder the wise"), 1u);
     EXPECT_TRUE(has_colorkey(CharacterWindow::images.at("player1").get()));
     ASSERT_EQ(TransEffect::images.size(), 3u);  // one picture twice: two overlays
     EXPECT_NE(TransEffect::images[0], TransEffect::images[1]);
@@ -313,6 +313,37 @@ TEST_F(TablesTest, ASoundTableWithoutASoundTheGamePlaysIsRefused) {
             EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
         }
     }
+}
+
+TEST_F(TablesTest, ARowWithMoreFieldsThanItsTableHasIsRefused) {
+    // A comma inside a text shows as one more field.
+    struct Case {
+        std::string table, text;
+        std::function<void(const Bytes&)> load;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"sound.dat", "pi,pi.wav\nstep,step.wav,loud\n", load_sounds_from,
+         "sound.dat line 2: a row takes 2 field(s), found 3 (a comma inside a text?)"},
+        {"charachip.dat", "1,elder,old\n", load_charachips_from,
+         "charachip.dat line 1: a row takes 2 field(s), found 3 (a comma inside a text?)"},
+        {"mapchip.dat", "0,grass,1,0\n1,rock,0,1,\n", load_mapchips_from,
+         "mapchip.dat line 2: a row takes 4 field(s), found 5 (a comma inside a text?)"},
+        {"item.dat", "FOOD,0,姫りんご,0,15,甘い,とても甘い\n", load_items_from,
+         "item.dat line 1: a row takes 6 field(s), found 7 (a comma inside a text?)"},
+        {"charaimages.dat", "player1\nelder, the wise\n", load_charaimages_from,
+         "charaimages.dat line 2: a row takes 1 field(s), found 2 (a comma inside a text?)"},
+        {"dungeon.dat", "roguelike,0.45,0,1,10,30,\n", load_dungeon_from,
+         "dungeon.dat line 1: a row takes 6 field(s), found 7 (a comma inside a text?)"},
+        {"effect.dat", "0,flash\n1,dark,2\n", load_effects_from,
+         "effect.dat line 2: a row takes 2 field(s), found 3 (a comma inside a text?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        four_chips();
+        expect_refusal([&] { c.load(Bytes(c.text.begin(), c.text.end())); }, c.error);
+    }
+    empty_registries();
 }
 
 }  // namespace

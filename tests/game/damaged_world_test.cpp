@@ -105,6 +105,16 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
          "sound.dat: no sound \"pi\", which the game plays for the beep of the menus, the messages and the title"},
         {"a sound table without the hunger's sound", "data", "sound.dat", text(without_hunger),
          "sound.dat: no sound \"hunger\", which the game plays for an empty stomach"},
+        // A comma inside a text: one field more than the row or line has.
+        {"a comma inside an item's explanation", "data", "item.dat", text("FOOD,0,りんご,0,10,甘い,とても\n"),
+         "item.dat line 1: a row takes 6 field(s), found 7 (a comma inside a text?)"},
+        {"a comma inside a portrait's name", "data", "charaimages.dat", text("player1\nelder,the wise\n"),
+         "charaimages.dat line 2: a row takes 1 field(s), found 2 (a comma inside a text?)"},
+        {"a comma inside a sign's text", "data", "field.evt", text("SIGNBOARD,1,1,0,ようこそ,村へ\n"),
+         "field.evt line 1: SIGNBOARD takes 4 field(s), found 5 (a comma inside a text?)"},
+        {"a comma inside the words of a townsperson of a later step", "data", "field.evt",
+         text("$,3,CHARA,elder,1,1,0,0,やあ,元気\n"),
+         "field.evt line 1: CHARA takes 6 field(s), found 7 (a comma inside a text?)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +187,9 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
         {"an enemy on the cell a fixed floor's arrivals stand on", "hall,0.45,0,1,10,30\n", "hall",
          hall_exit + "ENEMY2,elder,2,2,0,1,10,5,5,60,1,5,0,0,0,0\n",
          "hall.evt line 2: the ENEMY2 stands on (2,2), where the player arrives"},
+        {"an enemy line of a field too many", "cave,0.45,0,1,10,30\n", "cave",
+         stairs + "$,0,ENEMY,elder,0,10,5,5,60,1,5,0,0,0,0\n" + "ENEMY,elder,0,10,5,5,60,1,5,0,0,0,0,x\n",
+         "cave.evt line 3: ENEMY takes 12 field(s), found 13 (a comma inside a text?)"},
     };
     MapFile hall = grid(5);
     for (int i = 0; i < 5; ++i) hall.cells[0][i] = hall.cells[4][i] = hall.cells[i][0] = hall.cells[i][4] = 1;
