@@ -53,10 +53,10 @@ constexpr std::array<StoryEnd, GAME_STATE_COUNT> STORY_ENDS{{
     {MOVE_SELECT,         Plays::TOWN,    nullptr, nullptr},
     {DUNGEON_MOVE_SELECT, Plays::FLOOR,   nullptr, nullptr},
     {FIELD_CREATE,        Plays::TOWN,    "(the town being built)",
-     "reads the town's event file again over what it holds, and starts the story on the player's cell again, "
-     "without end"},
+     "builds the town again over what it holds (each figure and object twice), starting a story on the "
+     "player's cell again without end"},
     {DUNGEON_CREATE,      Plays::FLOOR,   "(the floor being built)",
-     "builds floors without end, starting the story on the player's cell on each"},
+     "builds the floor again over what it holds, floor after floor while a story lies on the player's cell"},
     {STORY_WAIT,          Plays::TOWN,    "(a story's pause)", ONLY_A_STORY},
     {DUNGEON_STORY_WAIT,  Plays::FLOOR,   "(a story's pause)", ONLY_A_STORY},
     {DUNGEON_MESSAGE,     Plays::FLOOR,   nullptr, nullptr},

@@ -194,7 +194,7 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
          "hall.evt line 2: the ENEMY2 stands on (2,2), where the player arrives"},
         {"a story on the arrival ending in the floor's building", "hall,0.45,0,1,10,30\n", "hall",
          hall_exit + "TALK,2,2,0,s,-1,-1,10,0,0\n",
-         "hall.evt line 2 field 7: next state 10 (the floor being built) builds floors without end"},
+         "hall.evt line 2 field 7: next state 10 (the floor being built) builds the floor again over what it holds"},
         {"a floor's story ending in the hero's special attack", "hall,0.45,0,1,10,30\n", "hall",
          hall_exit + "TALK,3,3,0,s,-1,-1,36,0,0\n",
          "hall.evt line 2 field 7: next state 36 (the hero's special attack) makes the hero attack by itself"},
