@@ -82,10 +82,10 @@ inline constexpr GameSound GAME_SOUNDS[] = {
     {"using", "using an item"},
 };
 
-constexpr const GameSound* find_game_sound(std::string_view name) {
+constexpr bool is_game_sound(std::string_view name) {
     for (const GameSound& s : GAME_SOUNDS)
-        if (name == s.name) return &s;
-    return nullptr;
+        if (name == s.name) return true;
+    return false;
 }
 
 // The name of a sound of GAME_SOUNDS, checked when the game is compiled: a
@@ -93,7 +93,7 @@ constexpr const GameSound* find_game_sound(std::string_view name) {
 class SoundName {
 public:
     consteval SoundName(const char* name) : name_(name) {
-        if (!find_game_sound(name)) throw "a sound the game plays is missing from GAME_SOUNDS";
+        if (!is_game_sound(name)) throw "a sound the game plays is missing from GAME_SOUNDS";
     }
     const char* c_str() const { return name_; }
 
