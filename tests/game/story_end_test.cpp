@@ -176,8 +176,9 @@ protected:
             game->render(clock);
             const bool acts = player_acts(game_state);
             if (ended && quiet <= QUIET_FRAMES && (acts || quiet == QUIET_FRAMES)) {
-                if (game_state != TITLE)
+                if (game_state != TITLE) {
                     EXPECT_EQ(what_play_holds(), before) << "changed by itself in state " << game_state;
+                }
                 quiet = QUIET_FRAMES + 1;
             }
             if (acts) return frame;
