@@ -74,7 +74,7 @@ bool GameTest::all_black(const Rectangle& area) {
 void GameTest::lay_floor(int size, std::pair<int, int> cell) { lay_cave_floor(*game, size, cell); }
 
 int GameTest::played(const char* name) {
-    const long long now = sound(name).plays();  // an unknown name is an error
+    const long long now = sound_named(name).plays();  // an unknown name is an error
     const auto mark = hushed.find(name);
     if (mark == hushed.end() || mark->second.sound.lock() != sounds().at(name)) return static_cast<int>(now);
     return static_cast<int>(now - mark->second.plays);

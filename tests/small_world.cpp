@@ -22,11 +22,10 @@ const std::vector<unsigned char>& game_font() {
 void SmallWorldTest::SetUp() {
     settle_the_process();
     const auto picture = png(32, 32, [](int, int) { return SDL_Color{255, 0, 255, 255}; });
-    const char* const sounds[] = {"pi", "step", "pickup", "put", "hunger", "damage1", "damage2", "damage3", "blind"};
     std::string sound_table;
-    for (const char* s : sounds) {
-        sound_table += std::string(s) + "," + s + ".wav\n";
-        world.add("se", std::string(s) + ".wav", wav());
+    for (const GameSound& s : GAME_SOUNDS) {
+        sound_table += std::string(s.name) + "," + s.name + ".wav\n";
+        world.add("se", std::string(s.name) + ".wav", wav());
     }
     world.add("data", "sound.dat", sound_table);
     world.add("data", "charachip.dat", "1,elder\n");

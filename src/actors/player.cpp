@@ -295,10 +295,12 @@ double Player::dmg_calculate(const Character& receive, double times) const {
 
 void Player::set_damage_se(double dmg) const { sound(damage_se_name(dmg, status.at(HP))).play(); }
 
-const char* Player::damage_se_name(double dmg, double hp) {
+SoundName Player::damage_se_name(double dmg, double hp) {
     if (hp == 0) hp = 0.00001;
     const double ratio = dmg / hp;
-    return ratio < 0.15 ? "damage1" : ratio < 0.3 ? "damage2" : "damage3";
+    if (ratio < 0.15) return "damage1";
+    if (ratio < 0.3) return "damage2";
+    return "damage3";
 }
 
 void Player::transform(Map& map_or_dungeon, EnemyTechnique& enemytcnq) {

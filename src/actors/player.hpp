@@ -4,6 +4,7 @@
 
 #include "actors/character.hpp"
 #include "actors/status.hpp"
+#include "core/globals.hpp"
 
 #include <map>
 #include <string>
@@ -60,7 +61,7 @@ public:
     double dmg_calculate(const Character& receive, double times = 1) const;
     void set_damage_se(double dmg) const;
     // The sound of `dmg` taken with `hp` hit points: by its share of them.
-    static const char* damage_se_name(double dmg, double hp);
+    static SoundName damage_se_name(double dmg, double hp);
     // Starts the form change when strength crosses 250, over the world the
     // player's update runs in.
     void transform(Map& map_or_dungeon, EnemyTechnique& enemytcnq);

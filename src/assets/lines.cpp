@@ -108,6 +108,18 @@ std::vector<Row> table_rows(const Bytes& bytes, const std::string& file) {
     return rows;
 }
 
+std::vector<Row> table_rows(const Bytes& bytes, const std::string& file, std::size_t fields) {
+    std::vector<Row> rows = table_rows(bytes, file);
+    for (const Row& r : rows) check_most_fields(r, "a row", 0, fields);
+    return rows;
+}
+
+void check_most_fields(const Row& r, const std::string& kind, std::size_t first, std::size_t fields) {
+    if (r.fields.size() <= first + fields) return;
+    throw DataError(r.where() + ": " + kind + " takes " + std::to_string(fields) + " field(s), found " +
+                    std::to_string(r.fields.size() - first) + " (a comma inside a text?)");
+}
+
 int Row::direction(std::size_t i, bool negative_allowed) const {
     const int d = integer(i);
     if (d >= DIRECTION_COUNT || (d < 0 && !negative_allowed))

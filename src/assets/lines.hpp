@@ -42,6 +42,14 @@ bool starts_with_byte_order_mark(const Bytes& bytes);
 // The rows of a definition table; one that starts with a byte-order mark
 // is an error.
 std::vector<Row> table_rows(const Bytes& bytes, const std::string& file);
+// The same of a table whose rows have `fields` fields: a row with more is
+// refused (a comma inside a text shows as one more field). A row with fewer
+// is left to its loader, which names the field it lacks.
+std::vector<Row> table_rows(const Bytes& bytes, const std::string& file, std::size_t fields);
+// A row of more than `fields` fields from field `first` on is refused,
+// naming its line and the counts: "`kind` takes N field(s), found M (a comma
+// inside a text?)".
+void check_most_fields(const Row& r, const std::string& kind, std::size_t first, std::size_t fields);
 
 // Strict parsers; false when the text is not such a number.
 bool parse_integer(const std::string& text, long long& out);

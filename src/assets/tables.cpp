@@ -42,7 +42,7 @@ std::vector<std::string> members_of(const std::vector<Row>& rows, std::size_t fi
 void load_sounds(const ArchiveReader& dir_rd) { load_sounds_from(dir_rd.read("sound.dat")); }
 
 void load_sounds_from(const Bytes& table) {
-    const auto rows = table_rows(table, "sound.dat");
+    const auto rows = table_rows(table, "sound.dat", 2);
     const auto se = open_inner("se");
     se->derive_ahead(members_of(rows, 1, ""));
     for (const Row& row : rows) {
@@ -58,12 +58,16 @@ void load_sounds_from(const Bytes& table) {
         sound->set_volume(0.2);
         media::quit_if_pending();
     }
+    // Every sound the game's code plays, so that none is missed in play.
+    for (const GameSound& s : GAME_SOUNDS)
+        if (!sounds().count(s.name))
+            throw DataError(std::string("sound.dat: no sound \"") + s.name + "\", which the game plays for " + s.use);
 }
 
 void load_charachips(const ArchiveReader& dir_rd) { load_charachips_from(dir_rd.read("charachip.dat")); }
 
 void load_charachips_from(const Bytes& table) {
-    const auto rows = table_rows(table, "charachip.dat");
+    const auto rows = table_rows(table, "charachip.dat", 2);
     const auto chips = open_inner("charachip");
     auto sheets = members_of(rows, 1, ".png");
     sheets.insert(sheets.end(), {"human.png", "dragon.png"});
@@ -82,7 +86,7 @@ void load_charachips_from(const Bytes& table) {
 void load_mapchips(const ArchiveReader& dir_rd) { load_mapchips_from(dir_rd.read("mapchip.dat")); }
 
 void load_mapchips_from(const Bytes& table) {
-    const auto rows = table_rows(table, "mapchip.dat");
+    const auto rows = table_rows(table, "mapchip.dat", 4);
     const auto chips = open_inner("mapchip");
     chips->derive_ahead(members_of(rows, 1, ".png"));
     for (const Row& row : rows) {
@@ -173,7 +177,7 @@ void check_item_status(const Row& row, bool food) {
 
 void load_items_from(const Bytes& table) {
     std::map<std::string, std::map<std::string, int>> seen;  // kind -> name -> line
-    for (const Row& row : table_rows(table, "item.dat")) {
+    for (const Row& row : table_rows(table, "item.dat", 6)) {
         const std::string& kind = row.text(0);
         auto catalogue = Map::items.find(kind);
         if (catalogue == Map::items.end())
@@ -195,7 +199,7 @@ void load_dungeon(const ArchiveReader& dir_rd) { load_dungeon_from(dir_rd.read("
 
 void load_dungeon_from(const Bytes& table) {
     std::map<std::string, int> seen;
-    for (const Row& row : table_rows(table, "dungeon.dat")) {
+    for (const Row& row : table_rows(table, "dungeon.dat", 6)) {
         const std::string& name = row.text(0);
         DungeonConsts c;
         c.turing = row.real(1);
@@ -228,8 +232,11 @@ void load_dungeon_from(const Bytes& table) {
 void load_charaimages(const ArchiveReader& dir_rd) { load_charaimages_from(dir_rd.read("charaimages.dat")); }
 
 void load_charaimages_from(const Bytes& table) {
-    // The whole line is the portrait's name, commas included.
+    // The whole line is the portrait's name. A comma in it would make a
+    // name no story can show, since a story's fields end at a comma.
     const auto lines = text_lines(table, "charaimages.dat");
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        check_most_fields(Row{"charaimages.dat", static_cast<int>(i) + 1, split_fields(lines[i])}, "a row", 0, 1);
     const auto portraits = open_inner("charaimage");
     std::vector<std::string> pictures;
     for (const std::string& name : lines) pictures.push_back(name + ".png");
@@ -241,7 +248,7 @@ void load_charaimages_from(const Bytes& table) {
 void load_effects(const ArchiveReader& dir_rd) { load_effects_from(dir_rd.read("effect.dat")); }
 
 void load_effects_from(const Bytes& table) {
-    const auto rows = table_rows(table, "effect.dat");
+    const auto rows = table_rows(table, "effect.dat", 2);
     const auto effects = open_inner("effect");
     effects->derive_ahead(members_of(rows, 1, ".png"));
     for (const Row& row : rows) {

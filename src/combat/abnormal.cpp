@@ -110,8 +110,9 @@ void MakeAbnormal::update(std::pair<int, int> offset) {
 }
 
 void MakeAbnormal::sound_visual_effect() {
-    static const std::map<int, const char*> sounds{{POISON, "poison"}, {BLIND, "blind"}, {BIND, "bind"},
-                                                   {HOST, "set_trap"}, {COLD, "cold"},   {CURSE, "curse"}};
+    static const std::map<int, SoundName> sounds{{POISON, SoundName("poison")}, {BLIND, SoundName("blind")},
+                                                 {BIND, SoundName("bind")},     {HOST, SoundName("set_trap")},
+                                                 {COLD, SoundName("cold")},     {CURSE, SoundName("curse")}};
     sound(lookup(sounds, condition.value_or(-1), "status attack sound")).play();
     effect = spawn<TransEffect>(FLASH, FLASH_TRANS);
 }
@@ -210,7 +211,7 @@ void AddAbnormal::add_abnormal(Character& receive, int condition, MessageWindow&
         const char* already;
         const char* newly;  // none: only the sound
         bool player_only;
-        const char* se;
+        SoundName se;
     };
     static const std::map<int, Lines> lines{
         {POISON, {"すでに毒にかかっている", "毒が回ってきた", false, "damage1"}},

@@ -24,7 +24,7 @@ Status* status_of(Character* chara) {
 
 bool Damage::on_player() const { return receive && receive.get() == &fight.player; }
 
-std::string Damage::set_sound_effect() const {
+SoundName Damage::set_sound_effect() const {
     if (!on_player()) return "damage";
     return Player::damage_se_name(dmg, fight.player.status.at(HP));
 }

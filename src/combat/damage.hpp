@@ -2,6 +2,7 @@
 #pragma once
 
 #include "actors/character.hpp"
+#include "core/globals.hpp"
 #include "core/rect.hpp"
 
 #include <memory>
@@ -20,7 +21,7 @@ public:
     void update();
     // The hit sound: by the share of the player's hit points a hit on the
     // player takes, the same for any hit on an enemy.
-    std::string set_sound_effect() const;
+    SoundName set_sound_effect() const;
     // Whether the victim is the player.
     bool on_player() const;
     // Nothing shown, nothing pending and no frame counted, as when made.

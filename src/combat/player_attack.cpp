@@ -67,7 +67,7 @@ void PlayerNomalAttack::update(std::pair<int, int> offset) {
         flame += 1;
     } else if ((target() || iswall) && flame < IMPACT_BEFORE) {
         const int form = form_of(p);
-        if (flame == IMPACT_FROM) sound(form == HUMAN ? "receive" : "bite").play();
+        if (flame == IMPACT_FROM) (form == HUMAN ? sound("receive") : sound("bite")).play();
         image = lookup_index(lookup(images, form, "swing sheet"), flame - IMPACT_FROM, "swing frame");
         flame += 1;
     } else {

@@ -33,7 +33,9 @@ SoundTable& sounds() {
     return table;
 }
 
-Sound& sound(const std::string& name) {
+Sound& sound(SoundName name) { return sound_named(name.c_str()); }
+
+Sound& sound_named(const std::string& name) {
     auto it = sounds().find(name);
     if (it == sounds().end() || !it->second) throw DataError("no sound named \"" + name + "\" in sound.dat");
     return *it->second;

@@ -14,6 +14,7 @@
 #include "field/story_commands.hpp"
 #include "ui/window.hpp"
 
+#include <array>
 #include <memory>
 
 namespace osk {
@@ -22,15 +23,87 @@ namespace {
 
 std::string field_of(const Row& r, std::size_t i) { return r.where() + " field " + std::to_string(i) + ": "; }
 
-// The states whose frame plays the town map, and those that play the dungeon.
-bool town_state(int s) {
-    return s == FIELD || s == TALK || s == COMMAND || s == MOVE_SELECT || s == FIELD_CREATE || s == STORY_WAIT ||
-           (s >= SHOP_FIRST && s <= FIELD_EQUIP);
+// What a story's end finds in each state: the world the state's frame
+// plays (the town map, a dungeon floor, or neither: the title and the
+// ending), and, when a story may not end in it even there, why not. A story
+// may end where play goes on without it: the player walks, opens a menu or
+// a list, answers a question with nothing in question, or the game goes to
+// the title, the ending, the game over or the enemies' phase. It may not end
+// where only the running story leads on, nor in a step of an action no one
+// took: such a step waits for ever for a sequence never started, or plays
+// the last one again by itself.
+enum class Plays { TOWN, FLOOR, NEITHER };
+struct StoryEnd {
+    int state;
+    Plays plays;
+    const char* what;  // the state in words, where a story may not end in it
+    const char* why;   // why not; none: a story may end in it, in its world
+};
+constexpr const char* ONLY_A_STORY = "is left only by a running story";
+constexpr const char* STANDS_STILL = "waits for an animation no action started: the game would stand still";
+// clang-format off
+constexpr std::array<StoryEnd, GAME_STATE_COUNT> STORY_ENDS{{
+    {TITLE,               Plays::NEITHER, nullptr, nullptr},
+    {FIELD,               Plays::TOWN,    nullptr, nullptr},
+    {DUNGEON_FIELD,       Plays::FLOOR,   nullptr, nullptr},
+    {TALK,                Plays::TOWN,    "(a story's talk)", ONLY_A_STORY},
+    {DUNGEON_TALK,        Plays::FLOOR,   "(a story's talk)", ONLY_A_STORY},
+    {COMMAND,             Plays::TOWN,    nullptr, nullptr},
+    {DUNGEON_COMMAND,     Plays::FLOOR,   nullptr, nullptr},
+    {MOVE_SELECT,         Plays::TOWN,    nullptr, nullptr},
+    {DUNGEON_MOVE_SELECT, Plays::FLOOR,   nullptr, nullptr},
+    {FIELD_CREATE,        Plays::TOWN,    "(the town being built)",
+     "builds the town again over what it holds (each figure and object twice), starting a story on the "
+     "player's cell again without end"},
+    {DUNGEON_CREATE,      Plays::FLOOR,   "(the floor being built)",
+     "builds the floor again over what it holds, floor after floor while a story lies on the player's cell"},
+    {STORY_WAIT,          Plays::TOWN,    "(a story's pause)", ONLY_A_STORY},
+    {DUNGEON_STORY_WAIT,  Plays::FLOOR,   "(a story's pause)", ONLY_A_STORY},
+    {DUNGEON_MESSAGE,     Plays::FLOOR,   nullptr, nullptr},
+    {BLIND_STATE,         Plays::FLOOR,   nullptr, nullptr},
+    {PLAYER_ATTACK,       Plays::FLOOR,   "(the hero's blow)", "makes the hero strike by itself"},
+    {MISS,                Plays::FLOOR,   "(a missed blow's animation)", STANDS_STILL},
+    {ENEMY_ATTACK,        Plays::FLOOR,   "(an enemy's lunge)", STANDS_STILL},
+    {DUNGEON_DAMAGE,      Plays::FLOOR,   "(a blow's damage)", "shows the last blow again and counts a turn by itself"},
+    {ITEM_COMMAND,        Plays::FLOOR,   nullptr, nullptr},
+    {ITEM_SELECT,         Plays::FLOOR,   nullptr, nullptr},
+    {ITEM_EFFECT,         Plays::FLOOR,   "(an item's use)",
+     "uses the item last chosen by itself, leaving it in the bag"},
+    {FOOT_COMMAND,        Plays::FLOOR,   nullptr, nullptr},
+    {EXCHANGE_ITEM,       Plays::FLOOR,   nullptr, nullptr},
+    {ENEMY_TECHNIQUE,     Plays::FLOOR,   nullptr, nullptr},
+    {ATTACK_PREPARE,      Plays::FLOOR,   "(an enemy's wind-up)", STANDS_STILL},
+    {AVOID,               Plays::FLOOR,   nullptr, nullptr},
+    {COUNTER,             Plays::FLOOR,   "(a counter)", STANDS_STILL},
+    {SET_TRAP,            Plays::FLOOR,   "(a trap being laid)", STANDS_STILL},
+    {TRIGGER,             Plays::FLOOR,   nullptr, nullptr},
+    {WAITING,             Plays::FLOOR,   nullptr, nullptr},
+    {ATTACK_ANIMATION,    Plays::FLOOR,   "(an attack's animation)", STANDS_STILL},
+    {LINEAR_ATTACK,       Plays::FLOOR,   "(an enemy's shot)", STANDS_STILL},
+    {ADD_BUFF,            Plays::FLOOR,   "(a buff)", STANDS_STILL},
+    {MAKE_ABMORMAL,       Plays::FLOOR,   nullptr, nullptr},
+    {ADD_ABNORMAL,        Plays::FLOOR,   "(a condition taking hold)", STANDS_STILL},
+    {SPECIAL_ATTACK,      Plays::FLOOR,   "(the hero's special attack)", "makes the hero attack by itself"},
+    {TRANSFORM,           Plays::NEITHER, "(the form change)", "changes the hero's form by itself"},
+    {SHOP_FIRST,          Plays::TOWN,    nullptr, nullptr},
+    {SHOP_PRODUCTS,       Plays::TOWN,    nullptr, nullptr},
+    {SHOP_SECOND,         Plays::TOWN,    nullptr, nullptr},
+    {SELL_ITEMS,          Plays::TOWN,    nullptr, nullptr},
+    {SHOP_THIRD,          Plays::TOWN,    nullptr, nullptr},
+    {ITEM_STOCK,          Plays::TOWN,    nullptr, nullptr},
+    {FIELD_EQUIP,         Plays::TOWN,    nullptr, nullptr},
+    {GAME_OVER,           Plays::FLOOR,   nullptr, nullptr},
+    {GAME_CLEAR,          Plays::NEITHER, nullptr, nullptr},
+    {PAUSE,               Plays::NEITHER, "(the pause)", "would resume a state the story did not choose"},
+}};
+// clang-format on
+
+constexpr bool every_state_in_its_row() {
+    for (std::size_t i = 0; i < STORY_ENDS.size(); ++i)
+        if (STORY_ENDS[i].state != static_cast<int>(i)) return false;
+    return true;
 }
-bool dungeon_state(int s) {
-    return s == DUNGEON_FIELD || s == DUNGEON_TALK || s == DUNGEON_COMMAND || s == DUNGEON_MOVE_SELECT ||
-           s == DUNGEON_CREATE || s == DUNGEON_STORY_WAIT || (s >= DUNGEON_MESSAGE && s <= TRANSFORM) || s == GAME_OVER;
-}
+static_assert(every_state_in_its_row(), "one row for each of the 48 game states, in order");
 
 }  // namespace
 
@@ -61,17 +134,19 @@ int chip_field(const Row& r, std::size_t i) {
 std::string wrong_next_state(int state, bool dungeon) {
     const std::string n = std::to_string(state);
     if (!is_game_state(state)) return n + " is not a game state";
-    if (state == PAUSE) return n + " (the pause) would resume a state the story did not choose";
-    if (dungeon && town_state(state)) return n + " plays the town map, and the story runs on a dungeon floor";
-    if (!dungeon && dungeon_state(state)) return n + " plays a dungeon floor, and the story runs on a town map";
+    const StoryEnd& end = STORY_ENDS[static_cast<std::size_t>(state)];
+    if (dungeon && end.plays == Plays::TOWN) return n + " plays the town map, and the story runs on a dungeon floor";
+    if (!dungeon && end.plays == Plays::FLOOR) return n + " plays a dungeon floor, and the story runs on a town map";
+    if (end.why) return n + " " + end.what + " " + end.why;
     return {};
 }
 
 int next_state_field(const Row& r, std::size_t i, const Ground* ground) {
     const int state = r.integer(i);
-    // Behind a map change the world is not known: a state of either passes.
+    // Behind a map change the world is not known: a state one of the two
+    // worlds can end in passes.
     std::string wrong = wrong_next_state(state, ground && ground->dungeon);
-    if (!ground && !wrong.empty() && is_game_state(state) && state != PAUSE) wrong.clear();
+    if (!ground && wrong_next_state(state, true).empty()) wrong.clear();
     if (!wrong.empty()) throw DataError(field_of(r, i) + "next state " + wrong);
     return state;
 }
@@ -118,6 +193,38 @@ struct EnemyFields {
 };
 constexpr EnemyFields ENEMY_FIELDS{13, 2, 3};
 constexpr EnemyFields ENEMY2_FIELDS{16, 4, 6};
+
+// The fields of each type of event-file line, its type included. No type
+// has fields that may be left out.
+struct LineFields {
+    const char* type;
+    std::size_t fields;
+};
+constexpr LineFields EVENT_LINE_FIELDS[] = {
+    {"BGM", 2},
+    {"CHARA", 7},
+    {"ENEMY", ENEMY_FIELDS.count},
+    {"ENEMY2", ENEMY2_FIELDS.count},
+    {"MOVE", 9},
+    {"TALK", 10},
+    {"SIGNBOARD", 5},
+    {"SHOP", 4},
+    {"OBJECT", 4},
+    {"FOOD", 3},
+    {"DOLL", 3},
+};
+
+// A line with more fields than its type has (a comma inside a text shows as
+// one more), a "$" line's inner line as itself, whatever its step.
+void check_line_fields(const Row& r) {
+    if (r.fields[0] == "$") {
+        if (r.fields.size() > 2)
+            check_line_fields(Row{r.file, r.line, std::vector<std::string>(r.fields.begin() + 2, r.fields.end())});
+        return;
+    }
+    for (const LineFields& f : EVENT_LINE_FIELDS)
+        if (r.fields[0] == f.type) check_most_fields(r, f.type, 1, f.fields - 1);
+}
 
 }  // namespace
 
@@ -179,6 +286,7 @@ void dungeon_row_field(const Row& r, std::size_t dest, std::size_t kind, const G
 
 void check_event_line(const Row& r, const Ground& ground) {
     const std::string& type = r.fields[0];
+    check_line_fields(r);
     if (ground.generated && type == "ENEMY2")
         throw DataError(r.where() +
                         ": an enemy placed on a cell of a generated floor, where no cell is open "

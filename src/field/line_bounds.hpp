@@ -48,12 +48,16 @@ std::pair<int, int> cell_field(const Row& r, std::size_t i, const Ground* ground
 // Field i as a map chip, one with a picture.
 int chip_field(const Row& r, std::size_t i);
 // Field i as the state a story hands the game to when it ends: a game state
-// that the world the story runs in can play, or one of either world
-// (`TITLE`, `GAME_CLEAR`). Without a ground (a command behind a map change)
-// only a state of neither world is refused.
+// of the world the story runs in, or of neither (`TITLE`, `GAME_CLEAR`),
+// from which play goes on without the story. Without a ground (a command
+// behind a map change) a state one of the two worlds may end in passes.
 int next_state_field(const Row& r, std::size_t i, const Ground* ground);
 // Whether a story may end in `state` on a town map (`dungeon` false) or a
-// dungeon floor; the message says why not, empty when it may.
+// dungeon floor; the message says why not, empty when it may. Refused: a
+// state of the other world, the pause, the talk and the pause of a story
+// (only a running story leaves them), the building of the map (it builds
+// it again without end), and a step of an action no one took (it waits
+// for ever, or plays the last such action again by itself).
 std::string wrong_next_state(int state, bool dungeon);
 // Field i as the frames of a story pause, from 0 to STORY_PAUSE_LIMIT.
 int pause_field(const Row& r, std::size_t i);
@@ -66,7 +70,8 @@ int move_kind_field(const Row& r, std::size_t i);
 void check_enemy_line(const Row& r);
 
 // The bounds of one event-file line on `ground` (the inner line of a "$"
-// line as itself): the cells of CHARA, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP
+// line as itself): no more fields than its type has (a "$" line's inner
+// line counted whatever its step), the cells of CHARA, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP
 // and OBJECT lines, the chips they show, a MOVE line's arrival cell, kind
 // and the dungeon row of its destination, a TALK line's next state, and the
 // fields of enemy lines. A generated floor keeps no cell open on every

@@ -63,7 +63,7 @@ bool TalkEvent::perform(const StoryCommand& command, const Command& text, Charac
             case StoryKey::TALK: story_talk(text, chrwnd, chrwnd2, msgwnd, player); return false;
             case StoryKey::BGM: story_bgm(text); return true;
             case StoryKey::STOP: Music::stop(); return true;
-            case StoryKey::SE: sound(text.text(1)).play(); return true;
+            case StoryKey::SE: sound_named(text.text(1)).play(); return true;
             case StoryKey::VE: story_ve(text, msgwnd, map_or_dungeon); return false;
             case StoryKey::REMOVE:
                 if (effect) effect->kill();

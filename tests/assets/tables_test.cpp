@@ -30,10 +30,14 @@ protected:
         auto sheet = [](int w, int h) {
             return test::png(w, h, [](int x, int y) { return solid(uint8_t(x), uint8_t(y), 7); });
         };
-        world.add("data", "sound.dat", "pi,pi.wav\nstep,step.wav\npi,pi2.wav\n");
-        world.add("se", "pi.wav", test::wav(100));
+        // Every sound the game plays, and "pi" a second time.
+        std::string sound_table;
+        for (const GameSound& s : GAME_SOUNDS) {
+            sound_table += std::string(s.name) + "," + s.name + ".wav\n";
+            world.add("se", std::string(s.name) + ".wav", test::wav(50));
+        }
+        world.add("data", "sound.dat", sound_table + "pi,pi2.wav\n");
         world.add("se", "pi2.wav", test::wav(200));
-        world.add("se", "step.wav", test::wav(50));
         world.add("data", "charachip.dat", "1,elder\n2,slime\r\n3,elder\n");
         world.add("charachip", "elder.png", sheet(128, 128));
         world.add("charachip", "slime.png", sheet(128, 128));
@@ -45,11 +49,11 @@ protected:
         world.add("mapchip", "sand.png", chip(30));
         world.add("data", "item.dat",
                   "FOOD,21,姫りんご,0,15,おなかが少しだけ回復する\n"
-                  "DOLL,30,姫りんご,2, 0.5 ,ちからが上がる,ように見える\n");
+                  "DOLL,30,姫りんご,2, 0.5 ,ちからが上がる\n");
         world.add("data", "dungeon.dat", "roguelike,0.45,40,41,20,40\ncave,0.44,42,43,12,30\n");
-        world.add("data", "charaimages.dat", "player1\n  elder, the wise\n");
+        world.add("data", "charaimages.dat", "player1\n  elder the wise\n");
         world.add("charaimage", "player1.png", chip(40));
-        world.add("charaimage", "  elder, the wise.png", chip(50));
+        world.add("charaimage", "  elder the wise.png", chip(50));
         world.add("data", "effect.dat", "5,flash\n5,flash\n0,dark\n");
         world.add("effect", "flash.png", sheet(480, 480));
         world.add("effect", "dark.png", sheet(480, 480));
@@ -66,10 +70,10 @@ protected:
 
 TEST_F(TablesTest, SoundsByNameLaterLinesReplace) {
     load_sounds(*data);
-    ASSERT_EQ(sounds().size(), 2u);
+    ASSERT_EQ(sounds().size(), std::size(GAME_SOUNDS));
     EXPECT_DOUBLE_EQ(sound("pi").volume(), 0.2);
     EXPECT_DOUBLE_EQ(sound("step").volume(), 0.2);
-    EXPECT_THROW(sound("missing"), DataError);
+    EXPECT_THROW(sound_named("missing"), DataError);
 }
 
 TEST_F(TablesTest, CharacterSheetsAndThePlayersTwo) {
@@ -108,14 +112,14 @@ TEST_F(TablesTest, ItemsDungeonsPortraitsAndOverlays) {
     const auto& doll = Map::items.at("DOLL").at("姫りんご");  // one name under both kinds
     EXPECT_EQ(doll.mapchip, 30);
     EXPECT_EQ(doll.status, (std::pair<int, double>{2, 0.5}));
-    EXPECT_EQ(doll.explain, "ちからが上がる");  // ends at its first comma
+    EXPECT_EQ(doll.explain, "ちからが上がる");
     EXPECT_EQ(Map::items.size(), 2u);
     ASSERT_EQ(Dungeon::consts.size(), 2u);
     EXPECT_EQ(Dungeon::consts.at("roguelike").floor, 40);
     EXPECT_DOUBLE_EQ(Dungeon::consts.at("cave").turing, 0.44);
     EXPECT_EQ(Dungeon::consts.at("cave").max_flame, 30);
     EXPECT_EQ(CharacterWindow::images.size(), 2u);
-    EXPECT_EQ(CharacterWindow::images.count("  elder, the wise"), 1u);
+    EXPECT_EQ(CharacterWindow::images.count("  elder the wise"), 1u);
     EXPECT_TRUE(has_colorkey(CharacterWindow::images.at("player1").get()));
     ASSERT_EQ(TransEffect::images.size(), 3u);  // one picture twice: two overlays
     EXPECT_NE(TransEffect::images[0], TransEffect::images[1]);
@@ -266,18 +270,79 @@ TEST(TablesErrors, ItemRowsOutsideTheBoundsAreRefused) {
 TEST(TablesErrors, EmptyTablesLeaveRegistriesEmpty) {
     empty_registries();
     test::FixtureArchive world;
-    for (const char* t : {"sound.dat", "charachip.dat", "mapchip.dat"}) world.add("data", t, std::string());
+    for (const char* t : {"charachip.dat", "mapchip.dat"}) world.add("data", t, std::string());
     world.add("charachip", "human.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
     world.add("charachip", "dragon.png", test::png(128, 256, [](int, int) { return solid(1, 2, 3); }));
     world.open();
     auto data = open_inner("data");
-    load_sounds(*data);
     load_charachips(*data);
     load_mapchips(*data);
-    EXPECT_TRUE(sounds().empty());
     EXPECT_EQ(Character::images.size(), 2u);  // only "human" and "dragon"
     EXPECT_TRUE(Map::images.empty());
     EXPECT_TRUE(Map::movable_type.empty());
+    empty_registries();
+}
+
+TEST_F(TablesTest, ASoundTableWithoutASoundTheGamePlaysIsRefused) {
+    // Without the first of the game's sounds, or without its last.
+    const std::string last = GAME_SOUNDS[std::size(GAME_SOUNDS) - 1].name;
+    std::string all_but_last;
+    for (const GameSound& s : GAME_SOUNDS)
+        if (s.name != last) all_but_last += std::string(s.name) + "," + s.name + ".wav\n";
+    struct Case {
+        const char* name;
+        std::string table;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"an empty table", "",
+         "sound.dat: no sound \"pi\", which the game plays for the beep of the menus, the "
+         "messages and the title"},
+        {"all but the last", all_but_last,
+         "sound.dat: no sound \"" + last + "\", which the game plays for " +
+             GAME_SOUNDS[std::size(GAME_SOUNDS) - 1].use},
+        {"only a story's sound", "chime,pi.wav\n", "sound.dat: no sound \"pi\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty_registries();
+        try {
+            load_sounds_from(Bytes(c.table.begin(), c.table.end()));
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST_F(TablesTest, ARowWithMoreFieldsThanItsTableHasIsRefused) {
+    // A comma inside a text shows as one more field.
+    struct Case {
+        std::string table, text;
+        std::function<void(const Bytes&)> load;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"sound.dat", "pi,pi.wav\nstep,step.wav,loud\n", load_sounds_from,
+         "sound.dat line 2: a row takes 2 field(s), found 3 (a comma inside a text?)"},
+        {"charachip.dat", "1,elder,old\n", load_charachips_from,
+         "charachip.dat line 1: a row takes 2 field(s), found 3 (a comma inside a text?)"},
+        {"mapchip.dat", "0,grass,1,0\n1,rock,0,1,\n", load_mapchips_from,
+         "mapchip.dat line 2: a row takes 4 field(s), found 5 (a comma inside a text?)"},
+        {"item.dat", "FOOD,0,姫りんご,0,15,甘い,とても甘い\n", load_items_from,
+         "item.dat line 1: a row takes 6 field(s), found 7 (a comma inside a text?)"},
+        {"charaimages.dat", "player1\nelder, the wise\n", load_charaimages_from,
+         "charaimages.dat line 2: a row takes 1 field(s), found 2 (a comma inside a text?)"},
+        {"dungeon.dat", "roguelike,0.45,0,1,10,30,\n", load_dungeon_from,
+         "dungeon.dat line 1: a row takes 6 field(s), found 7 (a comma inside a text?)"},
+        {"effect.dat", "0,flash\n1,dark,2\n", load_effects_from,
+         "effect.dat line 2: a row takes 2 field(s), found 3 (a comma inside a text?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        four_chips();
+        expect_refusal([&] { c.load(Bytes(c.text.begin(), c.text.end())); }, c.error);
+    }
     empty_registries();
 }
 

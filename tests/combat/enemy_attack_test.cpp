@@ -357,7 +357,7 @@ TEST_F(EnemyAttacks, AMissSoundsUnlessItPlaysOnFourChannelsAlready) {
     for (const Case c : {Case{"other sounds", "damage", 1}, Case{"the miss itself", "miss", 4}}) {
         SCOPED_TRACE(c.what);
         hush();
-        for (int i = 0; i < 4; ++i) sound(c.playing).play();
+        for (int i = 0; i < 4; ++i) sound_named(c.playing).play();
         spawn<EnemyAvoid>(*game->fight, foe({12, 10}), offset());
         set_game_state(MISS);
         game->all.update();

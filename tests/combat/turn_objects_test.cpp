@@ -106,7 +106,7 @@ TEST_F(TurnObjects, TheHitSoundGoesByTheVictimAndTheShareOfItsHitPoints) {
         d.receive = c.on_player ? std::static_pointer_cast<Character>(game->player) : foe;
         if (c.on_player) player().status[HP] = c.hp;
         d.dmg = c.dmg;
-        EXPECT_EQ(d.set_sound_effect(), c.sound);
+        EXPECT_STREQ(d.set_sound_effect().c_str(), c.sound);
     }
 }
 

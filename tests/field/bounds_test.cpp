@@ -301,6 +301,46 @@ TEST_F(Bounds, StoriesAlwaysEnd) {
               "rite.dat line 4 field 7: next state 1 plays the town map, and the story runs on a dungeon floor");
 }
 
+TEST_F(Bounds, ALineWithAFieldMoreThanItsTypeHasIsRefused) {
+    // Each type's line as it should be, and with one field more: a comma
+    // inside its text. A "$" line's inner line counts whatever its step.
+    world_of("", "WAIT,1\n");
+    build_world("t", {1, 1});
+    const Ground town{false, false, 8, 8, "t.map"};
+    struct Case {
+        const char* type;
+        std::string line;
+        int fields;  // after the type
+    };
+    const std::vector<Case> cases = {
+        {"BGM", "BGM,town", 1},
+        {"CHARA", "CHARA,elder,1,1,0,0,やあ", 6},
+        {"ENEMY", "ENEMY,elder,0,10,5,5,60,1,5,0,0,0,0", 12},
+        {"ENEMY2", "ENEMY2,elder,1,1,0,1,10,5,5,60,1,5,0,0,0,0", 15},
+        {"MOVE", "MOVE,1,1,0,t,1,1,0,行く？", 8},
+        {"TALK", "TALK,1,1,0,s2,-1,-1,1,0,0", 9},
+        {"SIGNBOARD", "SIGNBOARD,1,1,0,看板", 4},
+        {"SHOP", "SHOP,1,1,店", 3},
+        {"OBJECT", "OBJECT,1,1,0", 3},
+        {"FOOD", "FOOD,りんご,50", 2},
+        {"DOLL", "DOLL,人形,50", 2},
+    };
+    for (const Case& c : cases)
+        for (const std::string gate : {"", "$,2,"}) {
+            SCOPED_TRACE(gate + c.line);
+            const auto error = [&](const std::string& line) {
+                return error_of([&] { check_event_line(Row{"t.evt", 3, split_fields(gate + line)}, town); });
+            };
+            EXPECT_EQ(error(c.line), "");
+            EXPECT_EQ(error(c.line + ",x"), "t.evt line 3: " + std::string(c.type) + " takes " +
+                                                std::to_string(c.fields) + " field(s), found " +
+                                                std::to_string(c.fields + 1) + " (a comma inside a text?)");
+        }
+    // A line of no type, and a "$" line without its inner line, hold any.
+    EXPECT_EQ(error_of([&] { check_event_line(Row{"t.evt", 3, split_fields("NOTE,a,b,c")}, town); }), "");
+    EXPECT_EQ(error_of([&] { check_event_line(Row{"t.evt", 3, split_fields("$,2")}, town); }), "");
+}
+
 TEST_F(Bounds, APlayerOutsideTheTownsGridIsRefused) {
     // The new game's start cell on a first town too small for it.
     add_town("field1", grid(4), "");

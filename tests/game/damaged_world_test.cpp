@@ -59,8 +59,12 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
     };
     const auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
     std::string sounds;
-    for (const char* s : {"pi", "step", "pickup", "put", "hunger", "damage1", "damage2", "damage3", "blind"})
-        sounds += std::string(s) + "," + s + ".wav\n";
+    std::string without_hunger;
+    for (const GameSound& s : GAME_SOUNDS) {
+        const std::string row = std::string(s.name) + "," + s.name + ".wav\n";
+        sounds += row;
+        if (std::string(s.name) != "hunger") without_hunger += row;
+    }
     const std::vector<Case> cases = {
         {"a byte-order mark in sound.dat", "data", "sound.dat", text("\xEF\xBB\xBF" + sounds), "sound.dat"},
         {"no roguelike row", "data", "dungeon.dat", text("cave,0.45,0,1,10,30\n"),
@@ -96,6 +100,26 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
          "field.evt line 1 field 3: HP 2147483647 is not from 1 to 9999"},
         {"a byte-order mark in an event file", "data", "field.evt", text("\xEF\xBB\xBF# the town\n"),
          "field.evt line 1: a byte-order mark"},
+        // A story that ends where no key leads on.
+        {"a story ending in its own talk", "data", "field.evt", text("TALK,1,1,0,s,-1,-1,3,0,0\n"),
+         "field.evt line 1 field 7: next state 3 (a story's talk) is left only by a running story"},
+        {"a story of step 0 ending in its own pause", "data", "field.evt", text("$,0,TALK,1,1,0,s,-1,-1,11,0,0\n"),
+         "field.evt line 1 field 7: next state 11 (a story's pause) is left only by a running story"},
+        // A sound the game plays, missing from its table.
+        {"an empty sound table", "data", "sound.dat", text(""),
+         "sound.dat: no sound \"pi\", which the game plays for the beep of the menus, the messages and the title"},
+        {"a sound table without the hunger's sound", "data", "sound.dat", text(without_hunger),
+         "sound.dat: no sound \"hunger\", which the game plays for an empty stomach"},
+        // A comma inside a text: one field more than the row or line has.
+        {"a comma inside an item's explanation", "data", "item.dat", text("FOOD,0,りんご,0,10,甘い,とても\n"),
+         "item.dat line 1: a row takes 6 field(s), found 7 (a comma inside a text?)"},
+        {"a comma inside a portrait's name", "data", "charaimages.dat", text("player1\nelder,the wise\n"),
+         "charaimages.dat line 2: a row takes 1 field(s), found 2 (a comma inside a text?)"},
+        {"a comma inside a sign's text", "data", "field.evt", text("SIGNBOARD,1,1,0,ようこそ,村へ\n"),
+         "field.evt line 1: SIGNBOARD takes 4 field(s), found 5 (a comma inside a text?)"},
+        {"a comma inside the words of a townsperson of a later step", "data", "field.evt",
+         text("$,3,CHARA,elder,1,1,0,0,やあ,元気\n"),
+         "field.evt line 1: CHARA takes 6 field(s), found 7 (a comma inside a text?)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +227,15 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
          "hall.evt line 2: the MOVE at (0,0) stands on chip 1, which is not walkable, with no cell beside it that can "
          "be walked to from the arrival (2,2), and the floor has no other way on at story step 1",
          thick, up},
+        {"a story on the arrival ending in the floor's building", "hall,0.45,0,1,10,30\n", "hall",
+         hall_exit + "TALK,2,2,0,s,-1,-1,10,0,0\n",
+         "hall.evt line 2 field 7: next state 10 (the floor being built) builds the floor again over what it holds"},
+        {"a floor's story ending in the hero's special attack", "hall,0.45,0,1,10,30\n", "hall",
+         hall_exit + "TALK,3,3,0,s,-1,-1,36,0,0\n",
+         "hall.evt line 2 field 7: next state 36 (the hero's special attack) makes the hero attack by itself"},
+        {"an enemy line of a field too many", "cave,0.45,0,1,10,30\n", "cave",
+         stairs + "$,0,ENEMY,elder,0,10,5,5,60,1,5,0,0,0,0\n" + "ENEMY,elder,0,10,5,5,60,1,5,0,0,0,0,x\n",
+         "cave.evt line 3: ENEMY takes 12 field(s), found 13 (a comma inside a text?)"},
     };
     MapFile room = grid(5);
     for (int i = 0; i < 5; ++i) room.cells[0][i] = room.cells[4][i] = room.cells[i][0] = room.cells[i][4] = 1;
