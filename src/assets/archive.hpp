@@ -39,6 +39,8 @@ public:
     void derive_ahead(const std::vector<std::string>& members) const;
 
     const std::string& name() const { return name_; }
+    // The names of its members, as its directory lists them.
+    std::vector<std::string> names() const;
 
     // Bytes of the archive itself from an offset; fewer where it ends.
     Bytes bytes_at(uint64_t offset, std::size_t n) const;

@@ -248,6 +248,13 @@ void load_effects_from(const Bytes& table) {
     }
 }
 
+void load_map_files(const ArchiveReader& dir_rd) {
+    const std::string suffix = ".map";
+    for (const std::string& member : dir_rd.names())
+        if (member.size() > suffix.size() && member.compare(member.size() - suffix.size(), suffix.size(), suffix) == 0)
+            Map::map_files.insert(member.substr(0, member.size() - suffix.size()));
+}
+
 void load_abnormal(const ArchiveReader* anime_rd) {
     struct Sheets {
         int key;
@@ -277,6 +284,7 @@ void empty_registries() {
     Map::movable_type.clear();
     Map::items = ItemCatalogue{{"FOOD", {}}, {"DOLL", {}}};
     Dungeon::consts.clear();
+    Map::map_files.clear();
     CharacterWindow::images.clear();
     TransEffect::images.clear();
     MakeAbnormal::images = empty_condition_sheets();
@@ -305,6 +313,7 @@ void load_world() {
         load_items(*data);
         load_charaimages(*data);
         load_effects(*data);
+        load_map_files(*data);
         LinearAttack::images.push_back(load_image("data", "bullet.png", ColorKey::none(), data.get()));
     }
     const auto anime = open_inner("animation");

@@ -132,7 +132,7 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
     add_town("field1", grid(4), "");
     const test::RunResult builder = check();
     EXPECT_EQ(builder.status, 1);
-    EXPECT_EQ(builder.err, "check_world: field1.map: the player arrives on (14,10), outside its 4 x 4 grid\n");
+    EXPECT_EQ(builder.err, "check_world: arrival (14,10) lies outside the 4 x 4 grid of field1.map\n");
 }
 
 TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefusesIt) {
