@@ -161,6 +161,24 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
     const test::RunResult builder = check();
     EXPECT_EQ(builder.status, 1);
     EXPECT_EQ(builder.err, "check_world: arrival (14,10) lies outside the 4 x 4 grid of field1.map\n");
+    // A start cell under an object that blocks it: the game refuses the new
+    // game as the town's event file is read, the builder the world.
+    SetUp();
+    add_town("field1", grid(16), "OBJECT,14,10,1\n");
+    const std::string words =
+        "arrival (14,10) of field1.map holds the OBJECT of field1.evt line 1, whose chip 1 blocks";
+    EXPECT_EQ(check().err, "check_world: " + words + "\n");
+    std::string game_line;
+    try {
+        game.reset();
+        world.open();
+        game = std::make_unique<Main>();
+        press(SDLK_z);  // the title's new game
+        for (int frame = 0; frame < 100 && game_state != FIELD; ++frame) game->frame(clock);
+    } catch (const GameError& e) {
+        game_line = e.what();
+    }
+    EXPECT_EQ(game_line, words);
 }
 
 TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefusesIt) {
