@@ -60,7 +60,11 @@ int main(int argc, char** argv) {
         osk::media::start_headless();
         osk::open_all_sources(argv[1]);
         osk::Main game;
+        // The new game's move, its arrival held as the game holds it once
+        // the town's event file is read.
         game.map->enter_town(osk::Main::START_TOWN, *game.player);
+        game.map->load_event();
+        game.map->check_arrival();
         int i = 2;
         const auto towns = names(argc, argv, i);
         const auto floors = names(argc, argv, i);

@@ -229,6 +229,14 @@ std::shared_ptr<ArchiveReader> ArchiveReader::open_memory(Bytes bytes, const std
     return open_bytes(std::move(buffer), data, size, name, key);
 }
 
+std::vector<std::string> ArchiveReader::names() const {
+    std::vector<std::string> found;
+    const zip_int64_t n = zip_get_num_entries(za_, 0);
+    for (zip_int64_t i = 0; i < n; ++i)
+        if (const char* name = zip_get_name(za_, static_cast<zip_uint64_t>(i), 0)) found.emplace_back(name);
+    return found;
+}
+
 Bytes ArchiveReader::read(const std::string& member) const {
     const auto ahead = ahead_.find(member);
     if (ahead == ahead_.end()) return read(member, member_password(key_));

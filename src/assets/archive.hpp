@@ -41,6 +41,8 @@ public:
     static constexpr unsigned deriving_threads = 4;
 
     const std::string& name() const { return name_; }
+    // The names of its members, as its directory lists them.
+    std::vector<std::string> names() const;
 
     // Bytes of the archive itself from an offset; fewer where it ends.
     Bytes bytes_at(uint64_t offset, std::size_t n) const;

@@ -257,6 +257,13 @@ void load_effects_from(const Bytes& table) {
     }
 }
 
+void load_map_files(const ArchiveReader& dir_rd) {
+    const std::string suffix = ".map";
+    for (const std::string& member : dir_rd.names())
+        if (member.size() > suffix.size() && member.compare(member.size() - suffix.size(), suffix.size(), suffix) == 0)
+            Map::map_files.insert(member.substr(0, member.size() - suffix.size()));
+}
+
 void load_abnormal(const ArchiveReader* anime_rd) {
     struct Sheets {
         int key;
@@ -286,6 +293,7 @@ void empty_registries() {
     Map::movable_type.clear();
     Map::items = ItemCatalogue{{"FOOD", {}}, {"DOLL", {}}};
     Dungeon::consts.clear();
+    Map::map_files.clear();
     CharacterWindow::images.clear();
     TransEffect::images.clear();
     MakeAbnormal::images = empty_condition_sheets();
@@ -309,8 +317,8 @@ void load_world() {
                             "effect.dat", "bullet.png"});
         // A close is heard between the loaders, as within them after each
         // picture and sound.
-        for (const auto load :
-             {load_sounds, load_charachips, load_mapchips, load_dungeon, load_items, load_charaimages, load_effects}) {
+        for (const auto load : {load_sounds, load_charachips, load_mapchips, load_dungeon, load_items, load_charaimages,
+                                load_effects, load_map_files}) {
             load(*data);
             media::quit_if_pending();
         }

@@ -12,11 +12,12 @@ class ArchiveReader;
 // The start-up world, as the game, the builder's check and the tests load
 // it from the open outer archive: with one reader of the data archive the
 // seven tables (sounds, character chips, map chips, dungeons, items,
-// portraits, overlays) and the bullet picture; then with one reader of the
-// animation archive the condition sheets and the cells of the animation
-// sprites. Every registry starts empty first, so loading again leaves what
-// one load leaves. A close pending between two loaders, or after any picture
-// or sound, ends the game there (`media::quit_if_pending`).
+// portraits, overlays), the names of the map files and the bullet picture;
+// then with one reader of the animation archive the condition sheets and the
+// cells of the animation sprites. Every registry starts empty first, so
+// loading again leaves what one load leaves. A close pending between two
+// loaders, or after any picture or sound, ends the game there
+// (`media::quit_if_pending`).
 void load_world();
 // Empties every class-level registry: those `load_world` fills, and the
 // sheets the attack and item-effect objects fill as they are built. The
@@ -38,6 +39,9 @@ void load_dungeon(const ArchiveReader& dir_rd);
 void load_dungeon_from(const Bytes& table);
 void load_effects(const ArchiveReader& dir_rd);
 void load_effects_from(const Bytes& table);
+// The names of the map files of the data archive (NAME for "NAME.map"),
+// which tell the places of the world apart (`field/places.hpp`).
+void load_map_files(const ArchiveReader& dir_rd);
 // Without a reader, every sheet opens the animation archive by itself.
 void load_abnormal(const ArchiveReader* anime_rd = nullptr);
 

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace osk {
 
@@ -42,5 +43,23 @@ struct ImageDecodeError : GameError {
 struct RangeError : GameError {
     explicit RangeError(const std::string& m) : GameError("RangeError", m) {}
 };
+
+// Runs `act` and gives back what it gives. A game error it raises is told
+// as the fault of the line `where` ("file line N") that asked for the act,
+// as a DataError, unless it names that line first already; with no line
+// given, errors pass as they are.
+template <class F>
+auto as_fault_of(const std::string& where, F&& act) -> decltype(act()) {
+    try {
+        return act();
+    } catch (const GameError& e) {
+        const std::string_view message = e.what();
+        const bool named =
+            message.substr(0, where.size()) == where &&
+            (message.size() == where.size() || message[where.size()] == ':' || message[where.size()] == ' ');
+        if (where.empty() || named) throw;
+        throw DataError(where + ": " + e.what());
+    }
+}
 
 }  // namespace osk

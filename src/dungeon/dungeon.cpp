@@ -13,6 +13,7 @@
 #include "core/random.hpp"
 #include "core/sprite.hpp"
 #include "field/event.hpp"
+#include "field/places.hpp"
 #include "field/script_check.hpp"
 #include "ui/message_window.hpp"
 #include "ui/window.hpp"
@@ -100,6 +101,8 @@ void Dungeon::reset(const std::string& n) {
     tune_before_event_file_ = HeldTune{};
     play_before_event_file_ = true;
     builds_ = 0;
+    arrival_line.clear();
+    grid_ahead_.reset();
 }
 
 void Dungeon::empty_floor() {
@@ -136,6 +139,7 @@ void Dungeon::prepare(const std::string& dest_map, int x, int y) {
     find_chara = 0;
     builds_ = 0;
     arrival_named_ = false;
+    grid_ahead_.reset();
 }
 
 std::pair<int, int> Dungeon::arrival_cell(bool generated) const {
@@ -148,25 +152,42 @@ std::pair<int, int> Dungeon::arrival_cell(bool generated) const {
     return {x, y};
 }
 
-void Dungeon::begin(const std::string& dest_map, int roglike, std::pair<int, int> cell, Player& player) {
+void Dungeon::begin(const std::string& dest_map, int roglike, std::pair<int, int> cell, Player& player,
+                    const std::string& asked_by) {
+    std::optional<MapFile> grid;
+    if (roglike <= 0) {
+        grid = as_fault_of(asked_by, [&] { return read_grid(dest_map, true); });
+        const std::string file = dest_map + ".map";
+        check_arrival_inside(asked_by, cell, grid->col, grid->row, file);
+        check_arrival_chip(asked_by, cell,
+                           grid->cells[static_cast<std::size_t>(cell.second)][static_cast<std::size_t>(cell.first)],
+                           file);
+    }
     floor = 0;
     rogue = roglike > 0;
     const auto [x, y] = rogue ? arrival_cell(true) : cell;
     prepare(dest_map, x, y);
     arrival_named_ = !rogue;
+    arrival_line = asked_by;
+    grid_ahead_ = std::move(grid);
     add_chara(player.shared_from_this());
     set_game_state(DUNGEON_CREATE);
 }
 
-void Dungeon::next_floor(Player& player) {
+void Dungeon::next_floor(Player& player, const std::string& asked_by) {
     const std::string same = name;
     const auto [x, y] = arrival_cell(rogue);
     prepare(same, x, y);
+    arrival_line = asked_by;
     add_chara(player.shared_from_this());
     set_game_state(DUNGEON_CREATE);
 }
 
-void Dungeon::return_to_town(Map& town, Player& player, const std::string& dest_map, int x, int y) {
+void Dungeon::return_to_town(Map& town, Player& player, const std::string& dest_map, int x, int y,
+                             const std::string& asked_by) {
+    // The town first: its map file and the arrival cell are refused before
+    // anything of the floor goes.
+    town.enter_town(dest_map, player, {x, y}, DOWN, asked_by);
     bgm_file = HeldTune{};
     floor = 0;
     if (effect) {
@@ -176,7 +197,6 @@ void Dungeon::return_to_town(Map& town, Player& player, const std::string& dest_
     player.status[STOMACH] = 100;
     player.status[HP] = 100;
     player.clear_buffs_and_conditions();
-    town.enter_town(dest_map, player, {x, y}, DOWN);
 }
 
 Player& Dungeon::player() const { return dynamic_cast<Player&>(*charas.at(0)); }
@@ -311,8 +331,16 @@ void Dungeon::create_things(Map& next_world, Window& wnd, MessageWindow& msgwnd)
     if (num < GRID_STEPS) {
         msgwnd.hide();
         wnd.show();
-        if (rogue) make_map();
-        else if (num == 0) load();  // the same file gives the same grid on every step: read it once
+        if (rogue) {
+            make_map();
+        } else if (num == 0 && grid_ahead_) {
+            take_grid(std::move(*grid_ahead_));
+            grid_ahead_.reset();
+        } else if (num == 0) {
+            // A fixed map built again by its stairs. The same file gives the
+            // same grid on every step: read it once.
+            as_fault_of(arrival_line, [this] { load(); });
+        }
         read_ahead();
         num += 1;
     } else if (num == EVENT_STEP) {
@@ -418,26 +446,35 @@ void Dungeon::build_again(const std::string& why) {
 
 void Dungeon::place_contents() {
     Player& p = player();
-    // The player lands on a walkable cell that no enemy holds and whose
-    // first object, if any, is a talk event.
-    const auto arrival = [this](int x, int y) {
-        if (x < 0 || x > col - 1 || y < 0 || y > row - 1 || !walkable_chip(x, y)) return false;
-        if (std::any_of(charas.begin() + 1, charas.end(), [&](const auto& c) { return c->x == x && c->y == y; }))
-            return false;
-        const auto e = get_event(x, y);
-        return !e || dynamic_cast<const TalkEvent*>(e.get()) != nullptr;
-    };
-    if (!arrival(dest_x, dest_y)) {
-        const auto cell = random_cell(arrival);
-        if (!cell) {
-            const std::string why = name + ".map: no cell where the player can arrive";
-            if (rogue) {
-                build_again(why);
-                return;
+    if (arrival_named_) {
+        // A cell the move named is the data's: a fault of the line that
+        // named it, never replaced by a drawn one.
+        check_arrival_events(arrival_line, {dest_x, dest_y}, name + ".map", true, events);
+    } else {
+        // A drawn cell is drawn again until the player can land on it: a
+        // walkable cell that no enemy holds and whose first object, if any, is
+        // a talk event. Other characters may share it.
+        const auto arrival = [this](int x, int y) {
+            if (x < 0 || x > col - 1 || y < 0 || y > row - 1 || !walkable_chip(x, y)) return false;
+            if (std::any_of(charas.begin() + 1, charas.end(), [&](const auto& c) {
+                    return c->x == x && c->y == y && dynamic_cast<const Enemy*>(c.get());
+                }))
+                return false;
+            const auto e = get_event(x, y);
+            return !e || dynamic_cast<const TalkEvent*>(e.get()) != nullptr;
+        };
+        if (!arrival(dest_x, dest_y)) {
+            const auto cell = random_cell(arrival);
+            if (!cell) {
+                const std::string why = name + ".map: no cell where the player can arrive";
+                if (rogue) {
+                    build_again(why);
+                    return;
+                }
+                throw DataError(arrival_line.empty() ? why : arrival_line + ": " + why);
             }
-            throw DataError(why);
+            std::tie(dest_x, dest_y) = *cell;
         }
-        std::tie(dest_x, dest_y) = *cell;
     }
     p.set_pos(dest_x, dest_y, UP);
     p.clear_buffs_and_conditions();

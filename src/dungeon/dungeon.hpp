@@ -2,6 +2,7 @@
 #pragma once
 
 #include "field/map.hpp"
+#include "field/map_file.hpp"
 
 #include <map>
 #include <memory>
@@ -80,16 +81,24 @@ public:
     Player& player() const;
 
     // The moves in and out of the dungeon, as the travel questions and the
-    // stories make them.
+    // stories make them, each asked for by a line (`asked_by`, "file line
+    // N", or none), whose fault is everything that goes wrong with its
+    // arrival.
     // Enters the dungeon `dest_map` afresh: generated floors (roglike above
-    // 0) from a random arrival cell, a fixed map (below 0) from `cell`.
-    void begin(const std::string& dest_map, int roglike, std::pair<int, int> cell, Player& player);
-    // The next floor of the same dungeon.
-    void next_floor(Player& player);
+    // 0) from a random arrival cell, a fixed map (below 0) from `cell`. A
+    // fixed map's file is read, and the cell held to its grid and chips,
+    // before anything of the floor left goes; the objects on the cell are
+    // looked at once the floor's event file is read, and a cell refused
+    // there is never replaced by a drawn one.
+    void begin(const std::string& dest_map, int roglike, std::pair<int, int> cell, Player& player,
+               const std::string& asked_by = {});
+    // The next floor of the same dungeon, from a drawn arrival cell.
+    void next_floor(Player& player, const std::string& asked_by = {});
     // Leaves the dungeon for the town `dest_map`: the dungeon forgets its
     // tune, floors and overlay, the player comes back rested and cured, and
     // the town is built with the player at (x, y) facing down.
-    void return_to_town(Map& town, Player& player, const std::string& dest_map, int x, int y);
+    void return_to_town(Map& town, Player& player, const std::string& dest_map, int x, int y,
+                        const std::string& asked_by = {});
     // A random arrival cell, four cells clear of the edges: a generated floor
     // is 64 by 64; a fixed map built again keeps its own size (all of it when
     // it is narrower than 8 cells).
@@ -151,6 +160,8 @@ private:
     int builds_ = 0;  // the builds of this floor that found no room
     // The arrival cell is the one a move or story names, not one drawn.
     bool arrival_named_ = false;
+    // A fixed map's grid, read as the move into it was taken.
+    std::optional<MapFile> grid_ahead_;
 };
 
 }  // namespace osk

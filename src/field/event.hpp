@@ -33,9 +33,13 @@ public:
     int mapchip = 0;
     Surface image;
     Rectangle rect;
+    // The line that made it ("file line N": an event-file line, a story's
+    // ADD or WAY), named by the errors it causes; empty for what play lays.
+    std::string where;
 };
 
-// A transfer spot leading to another map, a dungeon or a floor.
+// A transfer spot leading to another map, a dungeon or a floor. A move taken
+// from it is told, in every error, as the fault of its line (`where`).
 class MoveEvent : public Event {
 public:
     MoveEvent(std::pair<int, int> pos, int mapchip, std::string dest_map, std::pair<int, int> dest_pos, int roglike,

@@ -11,6 +11,7 @@
 #include "field/event.hpp"
 #include "field/map.hpp"
 #include "field/map_file.hpp"
+#include "field/places.hpp"
 #include "field/story_commands.hpp"
 #include "ui/window.hpp"
 
@@ -273,15 +274,15 @@ void check_enemy_line(const Row& r) {
     within(money, "MONEY", 1, MOST_MONEY, "");
 }
 
-// The destination of fields `dest` (a map name) and `kind` (its `roglike`):
-// a move into a dungeon, generated floors from a town or a fixed floor from
-// anywhere, names a row of dungeon.dat. Without a ground only the fixed
-// floor is sure to be one.
-void dungeon_row_field(const Row& r, std::size_t dest, std::size_t kind, const Ground* ground) {
+// The destination of fields `dest` (a map name) and `kind` (its `roglike`),
+// leaving `ground`'s map: a place of the kind the move leads to. Without a
+// ground the map left is not known, and a kind above 0 may lead to either
+// generated floors or a town.
+void destination_field(const Row& r, std::size_t dest, std::size_t kind, const Ground* ground) {
     const int roglike = r.integer(kind);
-    const bool into_dungeon = roglike < 0 || (roglike > 0 && ground && !ground->dungeon);
-    if (into_dungeon && !Dungeon::consts.count(r.text(dest)))
-        throw DataError(field_of(r, dest) + "\"" + r.text(dest) + "\" has no row in dungeon.dat");
+    if (!ground && roglike > 0) return;
+    if (const std::string wrong = wrong_destination(r.text(dest), roglike, ground && ground->dungeon); !wrong.empty())
+        throw DataError(field_of(r, dest) + wrong);
 }
 
 void check_event_line(const Row& r, const Ground& ground) {
@@ -304,7 +305,7 @@ void check_event_line(const Row& r, const Ground& ground) {
         coordinate_field(r, 5);
         coordinate_field(r, 6);
         move_kind_field(r, 7);
-        dungeon_row_field(r, 4, 7, &ground);
+        destination_field(r, 4, 7, &ground);
     } else if (type == "TALK") {
         cell_field(r, 1, &ground);
         chip_field(r, 3);
@@ -373,7 +374,7 @@ void check_story_command(const Row& r, const Ground* ground) {
             coordinate_field(r, 5);
             coordinate_field(r, 6);
             move_kind_field(r, 7);
-            dungeon_row_field(r, 4, 7, ground);
+            destination_field(r, 4, 7, ground);
             for (std::size_t i : {1, 2, 3, 5, 6, 7}) r.integer(i);
             break;
         case StoryKey::TURN:
@@ -389,7 +390,7 @@ void check_story_command(const Row& r, const Ground* ground) {
             move_kind_field(r, 4);
             // MOVE leaves a town, MOVE2 a floor, wherever the line stands.
             const Ground leaving{k == StoryKey::MOVE2, true, 0, 0, ""};
-            dungeon_row_field(r, 1, 4, &leaving);
+            destination_field(r, 1, 4, &leaving);
             for (std::size_t i : {2, 3, 4, 6}) r.integer(i);
             // The facing counts only where MOVE enters a town.
             if (k == StoryKey::MOVE && r.integer(4) == 0) r.direction(5);

@@ -73,10 +73,11 @@ void check_enemy_line(const Row& r);
 // line as itself): no more fields than its type has (a "$" line's inner
 // line counted whatever its step), the cells of CHARA, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP
 // and OBJECT lines, the chips they show, a MOVE line's arrival cell, kind
-// and the dungeon row of its destination, a TALK line's next state, and the
-// fields of enemy lines. A generated floor keeps no cell open on every
-// floor: an ENEMY2 or TALK line, which stands on a cell of its own, is
-// refused there. Other lines and other fields are left to their creators.
+// and destination (a place of the kind it leads to, `field/places.hpp`), a
+// TALK line's next state, and the fields of enemy lines. A generated floor
+// keeps no cell open on every floor: an ENEMY2 or TALK line, which stands on
+// a cell of its own, is refused there. Other lines and other fields are left
+// to their creators.
 void check_event_line(const Row& r, const Ground& ground);
 // The lines of an event file `file` (comments included), refused when it
 // starts with a byte-order mark, which would hide its first line's type.
@@ -114,7 +115,7 @@ std::vector<Row> story_rows(const Bytes& bytes, const std::string& file, bool du
 // One story command, by its key, each key a case of its own: first its
 // bounds (the cells of SPAWN, ADD and WAY on `ground`, the chips ADD and
 // WAY show, the arrival cells of WAY, MOVE and MOVE2, their kinds and the
-// dungeon rows of their destinations, ADD's next state and the pauses of
+// kinds of place they lead to, ADD's next state and the pauses of
 // WAIT and VE), then the names it uses, present in the game's tables and
 // archives (the portrait, tune, sound, overlay and character sheet), and
 // every number and direction it reads. Without a ground (a command behind

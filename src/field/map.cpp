@@ -13,6 +13,7 @@
 #include "field/event.hpp"
 #include "field/line_bounds.hpp"
 #include "field/map_file.hpp"
+#include "field/places.hpp"
 #include "ui/command_window.hpp"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ void Map::reset(const std::string& n, ItemCommandWindow& shop) {
     bgm_file = HeldTune{};
     bgm_play = true;
     num = 0;
+    arrival_line.clear();
     load();
     load_event();
 }
@@ -62,28 +64,38 @@ Ground Map::ground() const {
     return Ground{floor != nullptr, floor && floor->rogue, col, row, name + ".map"};
 }
 
-void Map::create(const std::string& dest_map) {
+void Map::create(const std::string& dest_map) { create(dest_map, read_grid(dest_map, false)); }
+
+void Map::create(const std::string& dest_map, MapFile&& grid) {
     name = dest_map;
     charas = {};
     events = {};
     procmdwnd->item_stock = {};
-    load();
+    take_grid(std::move(grid));
 }
 
 void Map::add_chara(const std::shared_ptr<Character>& chara) { charas.push_back(chara); }
 
-void Map::enter_town(const std::string& dest_map, Character& player, std::pair<int, int> cell, int dir) {
+void Map::enter_town(const std::string& dest_map, Character& player, std::pair<int, int> cell, int dir,
+                     const std::string& asked_by) {
+    MapFile grid = as_fault_of(asked_by, [&] { return read_grid(dest_map, false); });
+    const std::string file = dest_map + ".map";
+    check_arrival_inside(asked_by, cell, grid.col, grid.row, file);
+    check_arrival_chip(asked_by, cell,
+                       grid.cells[static_cast<std::size_t>(cell.second)][static_cast<std::size_t>(cell.first)], file);
     player.set_pos(cell.first, cell.second, dir);
-    enter_town(dest_map, player);
+    create(dest_map, std::move(grid));
+    arrival_line = asked_by;
+    add_chara(player.shared_from_this());
+    set_game_state(FIELD_CREATE);
 }
 
 void Map::enter_town(const std::string& dest_map, Character& player) {
     create(dest_map);
+    arrival_line.clear();
     // A player outside the grid could take no step at all.
-    if (player.x < 0 || player.y < 0 || player.x >= col || player.y >= row)
-        throw RangeError(name + ".map: the player arrives on (" + std::to_string(player.x) + "," +
-                         std::to_string(player.y) + "), outside its " + std::to_string(col) + " x " +
-                         std::to_string(row) + " grid");
+    check_arrival_inside("", {player.x, player.y}, col, row, name + ".map");
+    check_arrival_chip("", {player.x, player.y}, chip_at(player.x, player.y), name + ".map");
     add_chara(player.shared_from_this());
     set_game_state(FIELD_CREATE);
 }
@@ -94,6 +106,7 @@ void Map::update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, Ene
             num += 1;
         } else if (num == 60) {
             load_event();
+            check_arrival();
             num = 61;
         } else {
             num = 0;
@@ -113,6 +126,12 @@ void Map::update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, Ene
         if (auto* player = dynamic_cast<Player*>(c.get())) player->update(*this, next_world, msgwnd, damage, enemytcnq);
         else c->update(*this);
     }
+}
+
+void Map::check_arrival() const {
+    if (charas.empty()) return;
+    const Character& player = *charas.front();
+    check_arrival_events(arrival_line, {player.x, player.y}, name + ".map", false, events);
 }
 
 int Map::chip_at(int x, int y) const {
@@ -198,14 +217,23 @@ void Map::remove_event(const std::shared_ptr<Event>& event) {
 }
 
 void Map::load() {
+    const auto* floor = dynamic_cast<const Dungeon*>(this);
+    take_grid(read_grid(name, floor && !floor->rogue));
+}
+
+MapFile Map::read_grid(const std::string& name, bool fixed_floor) {
     const std::string file = name + ".map";
     MapFile m = decode_map_file(read_member("data", file), file);
     check_map_chips(m, images.size(), file);
-    if (const auto* floor = dynamic_cast<const Dungeon*>(this); floor && !floor->rogue) check_walled_round(m, file);
-    row = m.row;
-    col = m.col;
-    default_chip = m.default_chip;
-    map = std::move(m.cells);
+    if (fixed_floor) check_walled_round(m, file);
+    return m;
+}
+
+void Map::take_grid(MapFile&& grid) {
+    row = grid.row;
+    col = grid.col;
+    default_chip = grid.default_chip;
+    map = std::move(grid.cells);
 }
 
 void Map::load_event() { load_event(read_member("data", name + ".evt")); }
@@ -222,6 +250,7 @@ void Map::load_event(const Bytes& bytes) {
         rows.push_back(data);
         if (rows.back().fields.size() > 2 && rows.back().fields[0] == "$")
             rows.back().fields.erase(rows.back().fields.begin(), rows.back().fields.begin() + 2);
+        const std::size_t before = events.size();
         try {
             event_line(data, false);
         } catch (const ArchiveError& e) {
@@ -233,6 +262,8 @@ void Map::load_event(const Bytes& bytes) {
             if (std::string(e.what()).rfind(where, 0) == 0) throw;
             throw DataError(where + ": " + e.what());
         }
+        // What the line made keeps its line, for the messages about it.
+        for (std::size_t i = before; i < events.size(); ++i) events[i]->where = data.where();
     }
     // Enemies placed on a fixed floor stand on open ground of their own.
     if (const Ground g = ground(); g.dungeon && !g.generated)

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ class Item;
 class ItemCommandWindow;
 class MessageWindow;
 class SpriteGroup;
+struct MapFile;
 struct Row;
 struct Ground;
 
@@ -60,6 +62,8 @@ public:
     static inline std::vector<Surface> images;
     static inline std::vector<int> movable_type;
     static inline ItemCatalogue items{{"FOOD", {}}, {"DOLL", {}}};
+    // The names of the map files of data.zip: NAME for each "NAME.map".
+    static inline std::set<std::string> map_files;
 
     // Reads the map file and the event file of `name` at once.
     Map(const std::string& name, ItemCommandWindow& procmdwnd);
@@ -71,12 +75,21 @@ public:
     // file; the event file follows during the creation sequence.
     void create(const std::string& dest_map);
     void add_chara(const std::shared_ptr<Character>& chara);
-    // The move into a town: makes this object the map `dest_map` with the
-    // player as its first character, standing on `cell` facing `dir`, and
-    // starts the creation sequence (FIELD_CREATE).
-    void enter_town(const std::string& dest_map, Character& player, std::pair<int, int> cell, int dir);
+    // The move into a town that the line `asked_by` ("file line N", or none)
+    // asked for: makes this object the map `dest_map` with the player as its
+    // first character, standing on `cell` facing `dir`, and starts the
+    // creation sequence (FIELD_CREATE). The map file is read and the cell
+    // held to its grid and chips before anything of the map left goes; the
+    // objects on the cell are looked at once the event file is read
+    // (`check_arrival`). Each refusal names that line.
+    void enter_town(const std::string& dest_map, Character& player, std::pair<int, int> cell, int dir,
+                    const std::string& asked_by = {});
     // The same with the player left where it stands (a new game's start).
     void enter_town(const std::string& dest_map, Character& player);
+    // The player's cell, as it arrives on a town whose event file is read:
+    // no map object whose chip blocks lies on it. A refusal names the line
+    // that asked for the move (`arrival_line`).
+    void check_arrival() const;
     // One creation step in FIELD_CREATE, else one frame of every character.
     void update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq);
     virtual void draw(SDL_Surface* screen, std::pair<int, int> offset, SpriteGroup& effects);
@@ -88,6 +101,11 @@ public:
 
     // The map file of `name`.
     void load();
+    // The grid of the map file of `name` as the game plays it: its chips
+    // have pictures, and a fixed floor's (`fixed_floor`) is walled all round.
+    static MapFile read_grid(const std::string& name, bool fixed_floor);
+    // Takes `grid` as this map's grid, size and outside chip.
+    void take_grid(MapFile&& grid);
     // The event file of `name`: characters, map objects, shop stock, tune.
     void load_event();
     // The same from the event file's bytes.
@@ -145,9 +163,15 @@ public:
 
     // Step counter while the map is being built.
     int num = 0;
+    // The line whose move is being taken into this map ("file line N"):
+    // what goes wrong with its arrival is told as that line's fault. Empty
+    // when no line asked for it.
+    std::string arrival_line;
 
 protected:
     Map() = default;  // the dungeon sets up its members itself
+    // `create` with the map file's grid already read.
+    void create(const std::string& dest_map, MapFile&& grid);
     // The cells seen from the camera offset, the outside chip beyond the grid.
     void draw_terrain(SDL_Surface* screen, std::pair<int, int> offset) const;
     // Acts on one event-file line (also the inner line of a "$" line).

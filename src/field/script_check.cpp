@@ -12,6 +12,7 @@
 #include "field/line_bounds.hpp"
 #include "field/map.hpp"
 #include "field/map_file.hpp"
+#include "field/places.hpp"
 #include "field/story_commands.hpp"
 #include "ui/window.hpp"
 
@@ -65,20 +66,6 @@ Travel travel_of(const Row& r, bool from_dungeon) {
     return {r.where(), r.text(4), r.integer(5), r.integer(6), r.integer(7), from_dungeon};
 }
 
-bool inside(const MapFile& grid, int x, int y) { return x >= 0 && y >= 0 && x < grid.col && y < grid.row; }
-
-// The cell (x, y) of the fixed floor `name` is inside its grid and walkable;
-// `lead` opens the message.
-void check_walkable(const std::string& lead, const MapFile& grid, int x, int y, const std::string& name) {
-    const std::string of = " of " + name + ".map";
-    if (!inside(grid, x, y))
-        throw DataError(lead + " lies outside the " + std::to_string(grid.col) + " x " + std::to_string(grid.row) +
-                        " grid" + of);
-    const int chip = grid.cells[y][x];
-    if (chip < 0 || static_cast<std::size_t>(chip) >= Map::movable_type.size() || Map::movable_type[chip] == 0)
-        throw DataError(lead + of + " is not walkable (chip " + std::to_string(chip) + ")");
-}
-
 }  // namespace
 
 void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked, std::vector<Travel>* travels,
@@ -119,13 +106,6 @@ namespace {
 // The ground of a dungeon floor's lines: a fixed floor's grid, or none.
 Ground floor_ground(const std::string& name, const MapFile* grid) {
     return grid ? Ground{true, false, grid->col, grid->row, name + ".map"} : Ground{true, true, 0, 0, name + ".map"};
-}
-
-// A town's map file, read as the game reads it, and the ground of its lines.
-Ground town_ground(const std::string& name) {
-    const std::string file = name + ".map";
-    const MapFile grid = decode_map_file(read_member("data", file), file);
-    return Ground{false, false, grid.col, grid.row, file};
 }
 
 // A place's event file as the search of story steps reads it: its rows and
@@ -300,30 +280,37 @@ void check_arrival_free(const std::vector<Row>& rows, int x, int y) {
 
 namespace {
 
-void check_fixed_arrival(const Travel& travel, const MapFile& grid) {
-    const int x = travel.dest_x, y = travel.dest_y;
-    const std::string cell = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
-    const std::string into = " of " + travel.dest_map + ".map";
-    check_walkable(travel.where + ": arrival " + cell, grid, x, y, travel.dest_map);
-    const std::vector<Row> rows = event_rows(travel.dest_map);
-    check_arrival_free(rows, x, y);
-    for (const Row& r : rows) {
-        if (!is_event_line(r.fields[0]) || r.integer(1) != x || r.integer(2) != y) continue;
-        if (r.fields[0] != "TALK")
-            throw DataError(travel.where + ": arrival " + cell + into + " holds the " + r.fields[0] + " of " +
-                            r.where());
-        break;
-    }
+// The map objects of the lines `rows` on the arrival of `travel`, a town's
+// (`dungeon` false) or a fixed floor's, at every step of the story.
+void check_arrival_lines(const Travel& travel, const std::vector<Row>& rows, bool dungeon) {
+    const std::pair cell{travel.dest_x, travel.dest_y};
+    for (const Row& r : rows)
+        if (is_event_line(r.fields[0]) && cell_of(r, 1) == cell) {
+            const int chip = r.fields[0] == "SHOP" ? Shop::CHIP : r.integer(3);
+            check_arrival_object(travel.where, cell, travel.dest_map + ".map", dungeon, r.fields[0], chip, r.where());
+        }
 }
 
-// A move into a town puts the player inside its grid, as the game wants it
-// on arrival.
-void check_town_arrival(const Travel& travel, const Ground& town) {
-    const int x = travel.dest_x, y = travel.dest_y;
-    if (x < 0 || y < 0 || x >= town.col || y >= town.row)
-        throw DataError(travel.where + ": arrival (" + std::to_string(x) + "," + std::to_string(y) +
-                        ") lies outside the " + std::to_string(town.col) + " x " + std::to_string(town.row) +
-                        " grid of " + town.file);
+// The arrival of a move into a town or a fixed floor (`dungeon`) of the
+// grid `grid`, as the game holds it when the move is taken and when the
+// place's event file is read.
+void check_arrival(const Travel& travel, const MapFile& grid, bool dungeon) {
+    const std::pair cell{travel.dest_x, travel.dest_y};
+    const std::string file = travel.dest_map + ".map";
+    check_arrival_inside(travel.where, cell, grid.col, grid.row, file);
+    check_arrival_chip(travel.where, cell,
+                       grid.cells[static_cast<std::size_t>(cell.second)][static_cast<std::size_t>(cell.first)], file);
+    const std::vector<Row> rows = event_rows(travel.dest_map);
+    if (dungeon) check_arrival_free(rows, cell.first, cell.second);
+    check_arrival_lines(travel, rows, dungeon);
+}
+
+// Each of `names` is a place of the kind `kind`, as the game tells places
+// apart.
+void check_listed(const std::vector<std::string>& names, Place kind) {
+    for (const auto& name : names)
+        if (const Place found = place_of(name); found != kind)
+            throw DataError("\"" + name + "\", checked as " + place_name(kind) + ", is " + place_words(found, name));
 }
 
 }  // namespace
@@ -495,13 +482,18 @@ std::map<std::string, std::set<int>> check_places(const std::vector<std::string>
                                                   const std::vector<std::string>& floors,
                                                   const std::vector<std::string>& fixed_floors,
                                                   const std::string& start) {
+    // The lists name places of their kinds as the game tells them apart.
+    check_listed(towns, Place::town);
+    check_listed(floors, Place::generated);
+    check_listed(fixed_floors, Place::fixed);
     CheckedScripts scripts;
     std::vector<Travel> travels;
     StoriesWays stories;
     std::map<std::string, PlaceLines> places;
-    std::map<std::string, Ground> town_grounds;
+    std::map<std::string, MapFile> grids;  // of the towns and the fixed floors
     for (const auto& name : towns) {
-        const Ground& ground = town_grounds[name] = town_ground(name);
+        const MapFile& grid = grids[name] = Map::read_grid(name, false);
+        const Ground ground{false, false, grid.col, grid.row, name + ".map"};
         PlaceLines& lines = places[name];
         lines.rows = event_rows(name, &lines.steps);
         for (const Row& r : lines.rows) {
@@ -512,34 +504,24 @@ std::map<std::string, std::set<int>> check_places(const std::vector<std::string>
         }
     }
     for (const auto& name : floors) check_floor_events(name, nullptr, scripts, travels, stories, places[name]);
-    std::map<std::string, MapFile> fixed;
     for (const auto& name : fixed_floors) {
-        const std::string file = name + ".map";
-        MapFile grid = decode_map_file(read_member("data", file), file);
-        check_map_chips(grid, Map::images.size(), file);
-        check_walled_round(grid, file);
+        const MapFile& grid = grids[name] = Map::read_grid(name, true);
         check_floor_events(name, &grid, scripts, travels, stories, places[name]);
-        fixed[name] = std::move(grid);
     }
 
-    const std::set<std::string> town_set(towns.begin(), towns.end()), floor_set(floors.begin(), floors.end());
     std::set<std::string> used{"roguelike"};
     for (const Travel& t : travels) {
-        if (t.roglike == 0 || (t.from_dungeon && t.roglike > 0)) {
-            if (!town_set.count(t.dest_map)) throw DataError(t.where + ": \"" + t.dest_map + "\" is not a town");
-            check_town_arrival(t, town_grounds.at(t.dest_map));
-            continue;
-        }
-        used.insert(t.dest_map);
-        if (!Dungeon::consts.count(t.dest_map))
-            throw DataError(t.where + ": \"" + t.dest_map + "\" has no row in dungeon.dat");
-        if (t.roglike > 0 && !floor_set.count(t.dest_map))
-            throw DataError(t.where + ": \"" + t.dest_map + "\" is not a dungeon of generated floors");
-        if (t.roglike < 0) {
-            const auto grid = fixed.find(t.dest_map);
-            if (grid == fixed.end()) throw DataError(t.where + ": \"" + t.dest_map + "\" is not a fixed floor");
-            check_fixed_arrival(t, grid->second);
-        }
+        // The destination's kind, as the game holds every move it reads.
+        if (const std::string wrong = wrong_destination(t.dest_map, t.roglike, t.from_dungeon); !wrong.empty())
+            throw DataError(t.where + ": " + wrong);
+        const Place into = destination_of(t.roglike, t.from_dungeon);
+        if (into != Place::town) used.insert(t.dest_map);
+        const auto grid = grids.find(t.dest_map);
+        const auto& given = into == Place::generated ? floors : into == Place::town ? towns : fixed_floors;
+        if (std::find(given.begin(), given.end(), t.dest_map) == given.end())
+            throw DataError(t.where + ": \"" + t.dest_map + "\" is " + place_name(into) +
+                            " whose files the check was not given");
+        if (into != Place::generated) check_arrival(t, grid->second, into == Place::fixed);
     }
     const std::string file = "dungeon.dat";
     for (const Row& row : table_rows(read_member("data", file), file))
@@ -554,8 +536,8 @@ std::map<std::string, std::set<int>> check_places(const std::vector<std::string>
             const int first = search.classes().first_step(step);
             read_at[name].insert(first);
             if (lines.kind == PlaceLines::Kind::town) continue;
-            const auto grid = fixed.find(name);
-            check_ways_on(lines.rows, lines.steps, name + ".evt", grid == fixed.end() ? nullptr : &grid->second.cells,
+            const auto grid = grids.find(name);
+            check_ways_on(lines.rows, lines.steps, name + ".evt", grid == grids.end() ? nullptr : &grid->second.cells,
                           {first, arrival});
         }
     return read_at;

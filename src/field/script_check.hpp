@@ -117,20 +117,21 @@ void check_arrival_free(const std::vector<Row>& rows, int x, int y);
 
 // The places of the world, their event files, story scripts and the ways
 // between them. `towns` names town maps, `floors` dungeons of generated
-// floors, `fixed_floors` fixed dungeon floors (a map file each); each has an
-// event file. Every event line and story is first read as the game reads it
+// floors, `fixed_floors` fixed dungeon floors (a map file each), each a place
+// of that kind as the game tells them apart (`place_of`); each has an event
+// file. Every event line and story is first read as the game reads it
 // (`event_file_lines`, `check_event_line`, `check_enemy_cells`,
-// `story_rows`: cells, chips, pauses, next states, move kinds, enemy lines
-// and their cells, the names a story uses, no byte-order mark), then checked
-// for what the game leaves to its play or what needs the whole world:
+// `story_rows`: cells, chips, pauses, next states, move kinds and the kinds
+// of place they lead to, enemy lines and their cells, the names a story
+// uses, no byte-order mark), then checked for what the game leaves to its
+// play or what needs the whole world:
 // - the tune an event file names is one the mixer decodes;
 // - a fixed floor is walled all round;
-// - an arrival in a town lies inside its grid;
-// - a move or story that sends the player to a town names a town; one into a
-//   dungeon names a dungeon of its kind with a row in the dungeon table; one
-//   into a fixed floor arrives inside its grid, on a walkable cell whose
-//   first event is none or a story event and on which no ENEMY2 line stands;
-//   from a dungeon floor only a fixed floor or a town is named;
+// - a move or story sends the player to a place of these lists; its arrival
+//   in a town or on a fixed floor lies inside the grid, on a walkable cell
+//   that no map object of any step of the story keeps the player off
+//   (`check_arrival_object`), and on a fixed floor no ENEMY2 line stands on
+//   it;
 // - every floor's event file passes check_floor_file;
 // - every row of the dungeon table but "roguelike" (the dungeon object the
 //   game builds at start-up) is the destination of some move;

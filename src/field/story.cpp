@@ -56,9 +56,9 @@ void TalkEvent::conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2,
 bool TalkEvent::perform(const StoryCommand& command, const Command& text, CharacterWindow& chrwnd,
                         CharacterWindow& chrwnd2, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
                         Map& next_world) {
-    // A name or number the tables and archives lack is told as the fault of
-    // this line.
-    try {
+    // A name or number the tables and archives lack, and whatever goes wrong
+    // in a map change it asks for, is told as the fault of this line.
+    return as_fault_of(text.where(), [&] {
         switch (command.key) {
             case StoryKey::TALK: story_talk(text, chrwnd, chrwnd2, msgwnd, player); return false;
             case StoryKey::BGM: story_bgm(text); return true;
@@ -81,12 +81,8 @@ bool TalkEvent::perform(const StoryCommand& command, const Command& text, Charac
             case StoryKey::ENDING: next_state = GAME_CLEAR; return true;
             case StoryKey::COUNT: break;  // the number of keys, no command's
         }
-    } catch (const GameError& e) {
-        const std::string where = text.where();
-        if (std::string(e.what()).rfind(where, 0) == 0) throw;
-        throw DataError(where + ": " + e.what());
-    }
-    return true;
+        return true;
+    });
 }
 
 void TalkEvent::finish_deal(MessageWindow& msgwnd, Map& map_or_dungeon) {
@@ -173,7 +169,9 @@ void TalkEvent::story_add(const Command& text, Map& map_or_dungeon) {
     const int dir = text.direction(5, true);
     const int step = text.integer(6), state = next_state_field(text, 7, &ground);
     const int c = text.integer(8), v = text.integer(9);
-    map_or_dungeon.events.push_back(std::make_shared<TalkEvent>(std::pair{x, y}, chip, script, dir, step, state, c, v));
+    const auto added = std::make_shared<TalkEvent>(std::pair{x, y}, chip, script, dir, step, state, c, v);
+    added->where = text.where();
+    map_or_dungeon.events.push_back(added);
 }
 
 void TalkEvent::story_way(const Command& text, Map& map_or_dungeon) {
@@ -182,8 +180,9 @@ void TalkEvent::story_way(const Command& text, Map& map_or_dungeon) {
     const int chip = chip_field(text, 3);
     const std::string& dest = text.text(4);
     const int dx = text.integer(5), dy = text.integer(6), kind = text.integer(7);
-    map_or_dungeon.events.push_back(
-        std::make_shared<MoveEvent>(std::pair{x, y}, chip, dest, std::pair{dx, dy}, kind, text.text(8)));
+    const auto way = std::make_shared<MoveEvent>(std::pair{x, y}, chip, dest, std::pair{dx, dy}, kind, text.text(8));
+    way->where = text.where();
+    map_or_dungeon.events.push_back(way);
 }
 
 void TalkEvent::story_turn(const Command& text, Player& player) {
@@ -213,10 +212,10 @@ void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& p
     const int se = text.integer(6);
     if (se == 1) sound("step").play();
     if (kind != 0) {
+        dynamic_cast<Dungeon&>(next_world).begin(dest, kind, {dx, dy}, player, text.where());
         map_or_dungeon.bgm_file = HeldTune{};
-        dynamic_cast<Dungeon&>(next_world).begin(dest, kind, {dx, dy}, player);
     } else {
-        map_or_dungeon.enter_town(dest, player, {dx, dy}, dir);
+        map_or_dungeon.enter_town(dest, player, {dx, dy}, dir, text.where());
     }
     msgwnd.event = nullptr;
 }
@@ -231,11 +230,11 @@ void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& 
     const int se = text.integer(6);  // field 5, the facing, has no effect: the town is entered facing down
     if (se == 1) sound("step").play();
     if (dungeon.floor < std::abs(kind)) {
-        dungeon.next_floor(player);
+        dungeon.next_floor(player, text.where());
     } else if (kind < 0) {
-        dungeon.begin(dest, kind, {dx, dy}, player);
+        dungeon.begin(dest, kind, {dx, dy}, player, text.where());
     } else {
-        dungeon.return_to_town(next_world, player, dest, dx, dy);
+        dungeon.return_to_town(next_world, player, dest, dx, dy, text.where());
     }
     msgwnd.event = nullptr;
 }

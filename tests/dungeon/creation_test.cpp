@@ -146,44 +146,70 @@ TEST_F(Creation, ATuneTheArchiveLacksStillEndsTheGameOnTheEventStepNamingItsLine
     }
 }
 
-TEST_F(Creation, TheArrivalCellIsWalkableAndItsFirstObjectATalkEventOrNone) {
+TEST_F(Creation, ANamedArrivalIsTakenOrRefusedWithItsLineADrawnOneDrawnAgain) {
     // A 12 by 12 room; the objects below stand on its cells.
     world.add("data", "story.dat", "TALK,elder,3,祭壇\n");
     open(room(12),
          "TALK,2,2,0,story,-1,-1,2,1,1\nOBJECT,2,2,3\n"
-         "OBJECT,3,3,0\nMOVE,4,4,4,field,1,1,0,出口\nSIGNBOARD,5,5,0,看板\n");
+         "OBJECT,3,3,0\nMOVE,4,4,4,field,1,1,0,出口\nSIGNBOARD,5,5,0,看板\nCHARA,elder,7,7,0,0,やあ\n"
+         "TALK,8,8,0,story,-1,-1,2,1,1\nENEMY2,elder,9,9,0,1,10,5,5,60,1,1,0,0,0,0\n");
     struct Case {
         const char* name;
         std::pair<int, int> proposed;
-        bool stays;
+        const char* refusal;  // of the move's line as it names the cell; none where the player lands on it
+        bool drawn_again;     // where the cell was drawn: another is drawn
     };
     const std::vector<Case> cases = {
-        {"open floor", {6, 7}, true},
-        {"a talk event listed first, an object after it", {2, 2}, true},
-        {"rock", {0, 5}, false},
-        {"an object on floor", {3, 3}, false},
-        {"stairs", {4, 4}, false},
-        {"a signboard", {5, 5}, false},
-        {"left of the grid", {-1, 5}, false},
-        {"below the grid", {5, 12}, false},
+        {"open floor", {6, 7}, nullptr, false},
+        {"a townsperson", {7, 7}, nullptr, false},
+        {"a talk event", {8, 8}, nullptr, false},
+        {"a talk event listed first, an object after it",
+         {2, 2},
+         "field.evt line 9: arrival (2,2) of cave.map holds the OBJECT of cave.evt line 2",
+         false},
+        {"rock", {0, 5}, "field.evt line 9: arrival (0,5) of cave.map is not walkable (chip 1)", true},
+        {"an object on floor",
+         {3, 3},
+         "field.evt line 9: arrival (3,3) of cave.map holds the OBJECT of cave.evt line 3",
+         true},
+        {"stairs", {4, 4}, "field.evt line 9: arrival (4,4) of cave.map holds the MOVE of cave.evt line 4", true},
+        {"a signboard",
+         {5, 5},
+         "field.evt line 9: arrival (5,5) of cave.map holds the SIGNBOARD of cave.evt line 5",
+         true},
+        {"an enemy", {9, 9}, "cave.evt line 8: the ENEMY2 stands on (9,9), where the player arrives", true},
+        {"left of the grid",
+         {-1, 5},
+         "field.evt line 9: arrival (-1,5) lies outside the 12 x 12 grid of cave.map",
+         true},
+        {"below the grid", {5, 12}, "field.evt line 9: arrival (5,12) lies outside the 12 x 12 grid of cave.map", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Named by a move: the player lands on it, or the move's line is refused.
         rng().seed(11);
-        dungeon->begin("cave", -1, c.proposed, *player);
-        build();
-        const int next = rng().randint(0, 1 << 30);
-        const int fresh = Random(11).randint(0, 1 << 30);
-        const std::pair at{player->x, player->y};
-        if (c.stays) {
-            EXPECT_EQ(at, c.proposed);
-            EXPECT_EQ(next, fresh) << "no number is drawn for an arrival cell that passes";
-        } else {
-            EXPECT_NE(at, c.proposed);
-            EXPECT_TRUE(dungeon->walkable_chip(at.first, at.second));
-            const auto e = dungeon->get_event(at.first, at.second);
-            EXPECT_TRUE(!e || dynamic_cast<TalkEvent*>(e.get()));
+        try {
+            dungeon->begin("cave", -1, c.proposed, *player, "field.evt line 9");
+            build();
+            EXPECT_EQ(c.refusal, nullptr) << "the floor was built";
+            EXPECT_EQ((std::pair{player->x, player->y}), c.proposed);
+            EXPECT_EQ(rng().randint(0, 1 << 30), Random(11).randint(0, 1 << 30))
+                << "no number is drawn for an arrival cell that passes";
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()), c.refusal ? c.refusal : "");
         }
+        dungeon->num = 0;  // a creation given up
+        // Drawn, as the stairs of a fixed floor built again draw it: drawn
+        // again until it passes.
+        play_fixed({6, 7});
+        dungeon->next_floor(*player);
+        std::tie(dungeon->dest_x, dungeon->dest_y) = c.proposed;
+        build();
+        const std::pair at{player->x, player->y};
+        EXPECT_EQ(at != c.proposed, c.drawn_again);
+        EXPECT_TRUE(dungeon->walkable_chip(at.first, at.second));
+        const auto e = dungeon->get_event(at.first, at.second);
+        EXPECT_TRUE(!e || dynamic_cast<TalkEvent*>(e.get()));
         EXPECT_EQ((std::pair{dungeon->dest_x, dungeon->dest_y}), at);
     }
 }
@@ -332,8 +358,8 @@ TEST_F(Creation, AFloorWithNowhereToPlaceIsBuiltAgainAFewTimesThenEndsTheGame) {
             EXPECT_EQ(message.find('\n'), std::string::npos);
         }
         // The same rock as a fixed floor is a fault of the content at once.
-        dungeon->begin(c.name, -1, {5, 5}, *player);
         try {
+            dungeon->begin(c.name, -1, {5, 5}, *player);
             build();
             ADD_FAILURE() << "a floor of rock was built";
         } catch (const DataError& e) {
@@ -457,8 +483,8 @@ TEST_F(Creation, AFixedFloorOpenOnItsBorderIsAContentError) {
     std::vector<std::string> rows = room(8);
     rows[3][7] = '.';
     open(rows, "");
-    dungeon->begin("cave", -1, {3, 3}, *player);
     try {
+        dungeon->begin("cave", -1, {3, 3}, *player);
         build();
         ADD_FAILURE() << "the floor was built";
     } catch (const DataError& e) {

@@ -50,7 +50,7 @@ protected:
                     break;
                 }
             if (auto way = std::dynamic_pointer_cast<MoveEvent>(town->get_event(1, 1)); way && take_the_move)
-                town->enter_town(way->dest_map, *player, {way->dest_x, way->dest_y}, DOWN);
+                town->enter_town(way->dest_map, *player, {way->dest_x, way->dest_y}, DOWN, way->where);
         });
     }
     // What the builder says of the same world: it reads the town as the
@@ -182,13 +182,13 @@ TEST_F(Bounds, BadCoordinatesAreRefusedWhereTheyAreRead) {
             continue;
         }
         if (value == "8" && c.cell == 0) {
+            // Refused by the builder, and by the game as the move is taken,
+            // naming the line that asked for it.
             const std::string where = c.in_script ? "s.dat line 1" : "t.evt line 3";
             const std::string builder = builder_error();
             EXPECT_EQ(builder.rfind(where + ": arrival (", 0), 0u) << builder;
             EXPECT_NE(builder.find(") lies outside the 8 x 8 grid of t.map"), std::string::npos) << builder;
-            const std::string arrival = game_error(true);
-            EXPECT_NE(arrival.find("t.map: the player arrives on ("), std::string::npos) << arrival;
-            EXPECT_NE(arrival.find("), outside its 8 x 8 grid"), std::string::npos) << arrival;
+            EXPECT_EQ(game_error(true), builder);
             continue;
         }
         EXPECT_EQ(builder_error(), game);
@@ -345,7 +345,7 @@ TEST_F(Bounds, APlayerOutsideTheTownsGridIsRefused) {
     // The new game's start cell on a first town too small for it.
     add_town("field1", grid(4), "");
     const std::string error = error_of([&] { build_world("field1", Main::START_CELL); });
-    EXPECT_EQ(error, "field1.map: the player arrives on (14,10), outside its 4 x 4 grid");
+    EXPECT_EQ(error, "arrival (14,10) lies outside the 4 x 4 grid of field1.map");
 }
 
 TEST_F(Bounds, ALookupFailureNamesTheLineTheNameCameFrom) {
@@ -365,9 +365,9 @@ TEST_F(Bounds, ALookupFailureNamesTheLineTheNameCameFrom) {
         {"a food for sale", "FOOD,nothing,10\n", "WAIT,1\n", "t.evt line 3: ", "\"nothing\""},
         {"a chip an added story event shows", "", "ADD,1,1,9,s2,-1,-1,1,0,0\n", "s.dat line 1 field 3: ", "chip 9"},
         {"a dungeon a move leads to", "MOVE,1,1,0,nowhere,1,1,2,降りる？\n", "WAIT,1\n",
-         "t.evt line 3 field 4: ", "\"nowhere\" has no row in dungeon.dat"},
+         "t.evt line 3 field 4: ", "\"nowhere\" is no place (no row in dungeon.dat, no map file nowhere.map)"},
         {"a fixed floor a story moves to", "", "MOVE,nowhere,1,1,-1,0,0\n",
-         "s.dat line 1 field 1: ", "\"nowhere\" has no row in dungeon.dat"},
+         "s.dat line 1 field 1: ", "\"nowhere\" is no place (no row in dungeon.dat, no map file nowhere.map)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -93,6 +93,7 @@ protected:
         const Color colours[] = {{0, 160, 0}, {90, 90, 90}, {120, 80, 40}, {200, 200, 0}, {160, 100, 40}};
         Map::images.clear();
         Map::movable_type = {1, 0, 0, 0, 0};
+        Map::map_files = {"town", "other"};
         for (Color c : colours) {
             Surface s = blank_surface(32, 32);
             fill(s.get(), c);
@@ -142,6 +143,7 @@ protected:
         Map::images.clear();
         Map::movable_type.clear();
         Map::items = ItemCatalogue{{"FOOD", {}}, {"DOLL", {}}};
+        Map::map_files.clear();
         Character::images.erase("elder");
         Character::images.erase("human");
         game_story = 0;
@@ -167,6 +169,7 @@ TEST_F(MapTest, EventFileMakesEveryKindInFileOrder) {
     auto& move = dynamic_cast<MoveEvent&>(*town.events[3]);
     EXPECT_EQ(move.dest_map, "other");
     EXPECT_EQ(move.roglike, 0);
+    EXPECT_EQ(move.where, "town.evt line 6");  // what each line made keeps its line
     EXPECT_EQ(dynamic_cast<TalkEvent&>(*town.events[4]).name, "intro");
     EXPECT_EQ(town.events[6]->y, 1);
     EXPECT_EQ(town.events[6]->rect, Rectangle(0, 32, 32, 32));

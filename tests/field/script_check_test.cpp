@@ -40,6 +40,8 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     Map::images = {blank_surface(32, 32)};
     const auto saved_consts = Dungeon::consts;
     Dungeon::consts["cave"] = {};
+    const auto saved_map_files = Map::map_files;
+    Map::map_files = {"town"};
     const StoryPlace town = StoryPlace::town, dungeon = StoryPlace::dungeon;
     struct Case {
         const char* name;
@@ -98,6 +100,7 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     TransEffect::images.clear();
     Map::images = saved_chips;
     Dungeon::consts = saved_consts;
+    Map::map_files = saved_map_files;
 }
 
 // A tune of the sample world, read once.
@@ -118,9 +121,11 @@ protected:
         saved_images_ = Map::images;
         saved_movable_ = Map::movable_type;
         saved_consts_ = Dungeon::consts;
+        saved_map_files_ = Map::map_files;
         Map::images = {blank_surface(32, 32), blank_surface(32, 32)};
         Map::movable_type = {1, 0};  // chip 0 floor, chip 1 wall
         Dungeon::consts = {{"roguelike", {}}, {"deep", {}}, {"hall", {}}};
+        Map::map_files = {"town", "hall"};
         files_ = {
             {"town.evt", "MOVE,1,1,0,deep,0,0,2,降りますか？\n"},
             {"deep.evt", "BGM,tune\nMOVE,0,0,0,hall,2,2,-2,降りますか？\n"},
@@ -134,8 +139,10 @@ protected:
         Map::images = saved_images_;
         Map::movable_type = saved_movable_;
         Dungeon::consts = saved_consts_;
+        Map::map_files = saved_map_files_;
     }
-    void check(const std::string& error) {
+    void check(const std::string& error, const std::vector<std::string>& towns = {"town"},
+               const std::vector<std::string>& floors = {"deep"}, const std::vector<std::string>& fixed = {"hall"}) {
         test::FixtureArchive world;
         for (const auto& [file, text] : files_) world.add("data", file, text);
         MapFile hall;
@@ -159,7 +166,7 @@ protected:
         world.add("bgm", "tune.mp3", sample_tune());
         world.add("bgm", "broken.mp3", "not a tune");
         world.open();
-        expect_error([] { check_places({"town"}, {"deep"}, {"hall"}, "town"); }, error);
+        expect_error([&] { check_places(towns, floors, fixed, "town"); }, error);
     }
     std::map<std::string, std::string> files_;
     std::vector<std::pair<int, int>> openings_;  // border cells of the fixed floor left open
@@ -169,6 +176,7 @@ private:
     std::vector<Surface> saved_images_;
     std::vector<int> saved_movable_;
     std::map<std::string, DungeonConsts> saved_consts_;
+    std::set<std::string> saved_map_files_;
 };
 
 TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
@@ -207,16 +215,27 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
          "go.dat line 1: MOVE in a story on a dungeon"},
         {"stairs out to a town once their floors are done", "hall.evt", "MOVE,1,3,0,town,1,1,2,?\n", ""},
         {"stairs out to a dungeon once their floors are done", "hall.evt", "MOVE,1,3,0,deep,1,1,2,?\n",
-         "hall.evt line 1: \"deep\" is not a town"},
+         "hall.evt line 1 field 4: \"deep\" is a dungeon of generated floors (a row in dungeon.dat without a map "
+         "file), and move kind 2 from a dungeon floor leads to a town once its floors are walked"},
         {"a dungeon story out to a dungeon", "rite.dat", "MOVE2,deep,1,1,3,0,1\n",
-         "rite.dat line 1: \"deep\" is not a town"},
-        {"a town that is not one", "hall.evt", "MOVE,1,3,0,deep,1,1,0,?\n", "hall.evt line 1: \"deep\" is not a town"},
+         "rite.dat line 1 field 1: \"deep\" is a dungeon of generated floors"},
+        {"a town that is not one", "hall.evt", "MOVE,1,3,0,deep,1,1,0,?\n",
+         "hall.evt line 1 field 4: \"deep\" is a dungeon of generated floors (a row in dungeon.dat without a map "
+         "file), and move kind 0 leads to a town"},
+        {"a fixed floor entered as a town", "town.evt", "MOVE,1,1,0,hall,2,2,0,?\n",
+         "town.evt line 1 field 4: \"hall\" is a fixed floor (a row in dungeon.dat with a map file), and move "
+         "kind 0 leads to a town"},
         {"a dungeon without a row", "town.evt", "MOVE,1,1,0,nowhere,0,0,2,?\n",
-         "town.evt line 1 field 4: \"nowhere\" has no row"},
+         "town.evt line 1 field 4: \"nowhere\" is no place (no row in dungeon.dat, no map file nowhere.map), and "
+         "move kind 2 from a town leads to a dungeon of generated floors"},
         {"generated floors that are fixed", "town.evt", "MOVE,1,1,0,hall,2,2,2,?\n",
-         "town.evt line 1: \"hall\" is not a dungeon of generated floors"},
+         "town.evt line 1 field 4: \"hall\" is a fixed floor (a row in dungeon.dat with a map file), and move "
+         "kind 2 from a town leads to a dungeon of generated floors"},
         {"a fixed floor that is generated", "hall.evt", "MOVE,1,3,0,deep,1,1,-1,?\n",
-         "hall.evt line 1: \"deep\" is not a fixed floor"},
+         "hall.evt line 1 field 4: \"deep\" is a dungeon of generated floors (a row in dungeon.dat without a map "
+         "file), and move kind -1 leads to a fixed floor"},
+        {"a story's way into a town's place of generated floors", "rite.dat", "WAY,3,3,0,deep,1,1,0,?\n",
+         "rite.dat line 1 field 4: \"deep\" is a dungeon of generated floors"},
         {"a generated floor without stairs", "deep.evt", "BGM,tune\n",
          "deep.evt: no MOVE line, so the floor has no way on (stairs down or a way out)"},
         {"a fixed floor without a way out", "hall.evt", "TALK,3,1,0,rite,-1,1,2,1,1\n", "hall.evt: no MOVE line"},
@@ -358,6 +377,49 @@ TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
         hall_ = c.hall;
         check(c.error);
     }
+}
+
+TEST_F(Places, ArrivalsAreCellsThePlayerCanStandOnAtEveryStep) {
+    // The town is open ground; chip 1 blocks. The stairs of "deep" arrive
+    // in the hall at (2,2), its way out in the town at (1,1).
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        const char* error;
+    };
+    const std::string stairs = "BGM,tune\nMOVE,0,0,0,hall,2,2,-2,?\n", into_town = "MOVE,1,1,0,deep,0,0,2,?\n";
+    const std::vector<Case> cases = {
+        {"a townsperson on a fixed floor's arrival",
+         {{"hall.evt", "MOVE,1,3,0,town,1,1,0,?\nCHARA,elder,2,2,0,0,やあ\n"}},
+         ""},
+        {"a story event on a town's arrival", {{"town.evt", into_town + "TALK,1,1,0,go,-1,0,1,1,1\n"}}, ""},
+        {"an object a town's arrival can be walked onto", {{"town.evt", into_town + "OBJECT,1,1,0\n"}}, ""},
+        {"an object that blocks a town's arrival",
+         {{"town.evt", into_town + "OBJECT,1,1,1\n"}},
+         "hall.evt line 1: arrival (1,1) of town.map holds the OBJECT of town.evt line 2, whose chip 1 blocks"},
+        {"a blocking object of a later step",
+         {{"town.evt", into_town + "$,4,OBJECT,1,1,1\n"}},
+         "hall.evt line 1: arrival (1,1) of town.map holds the OBJECT of town.evt line 2"},
+        {"an object under a story event on a fixed floor's arrival",
+         {{"hall.evt", "MOVE,1,3,0,town,1,1,0,?\nTALK,2,2,0,rite,-1,1,2,1,1\nOBJECT,2,2,0\n"}},
+         "deep.evt line 2: arrival (2,2) of hall.map holds the OBJECT of hall.evt line 3"},
+        {"a sign of a later step on a fixed floor's arrival",
+         {{"hall.evt", "MOVE,1,3,0,town,1,1,0,?\n$,7,SIGNBOARD,2,2,0,看板\n"}},
+         "deep.evt line 2: arrival (2,2) of hall.map holds the SIGNBOARD of hall.evt line 2"},
+    };
+    const auto base = files_;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files_ = base;
+        files_["deep.evt"] = stairs;
+        for (const auto& [file, text] : c.files) files_[file] = text;
+        check(c.error);
+    }
+    // The lists name places as the game tells them apart.
+    files_ = base;
+    check("\"hall\", checked as a dungeon of generated floors, is a fixed floor (a row in dungeon.dat with a map file)",
+          {"town"}, {"deep", "hall"}, {});
+    check("\"deep\", checked as a town, is a dungeon of generated floors", {"town", "deep"}, {}, {"hall"});
 }
 
 TEST_F(Places, EnemyLinesOutsideTheBoundsAreRejected) {

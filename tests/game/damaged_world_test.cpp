@@ -2,6 +2,7 @@
 // wrong, and the builder's check refuses the same world with the same words.
 #include "core/globals.hpp"
 #include "field/event.hpp"
+#include "field/map_file.hpp"
 #include "small_world.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,33 @@ protected:
         std::vector<std::string> argv{OSK_CHECK_WORLD_BINARY, world.zip_path().string(), "field", "field1"};
         argv.insert(argv.end(), places.begin(), places.end());
         return test::run(argv, world.dir().path());
+    }
+    // The game on the packed world, the player in the town field1 taking its
+    // way at `way`, then, for each further leg, the first way of the map it
+    // came to, frame by frame until it walks there: the line the program
+    // prints as it ends, else none.
+    std::string travel(std::pair<int, int> cell, int legs) {
+        try {
+            build_world("field1", {1, 1});
+            auto way = std::dynamic_pointer_cast<MoveEvent>(town->get_event(cell.first, cell.second));
+            for (int leg = 0; leg < legs && way; ++leg) {
+                const bool from_town = game_state == FIELD;
+                msgwnd->set(way->message, from_town ? MOVE_SELECT : DUNGEON_MOVE_SELECT, way);
+                set_game_state(from_town ? MOVE_SELECT : DUNGEON_MOVE_SELECT);
+                press(SDLK_z);
+                for (int frame = 0;
+                     frame <= Dungeon::MOST_CREATION_FRAMES && game_state != DUNGEON_FIELD && game_state != FIELD;
+                     ++frame)
+                    game->frame(clock);
+                const Map& here = game_state == FIELD ? static_cast<const Map&>(*town) : *dungeon;
+                way = nullptr;
+                for (const auto& e : here.events)
+                    if ((way = std::dynamic_pointer_cast<MoveEvent>(e))) break;
+            }
+        } catch (const GameError& e) {
+            return e.kind() + ": " + e.what();
+        }
+        return "";
     }
     // The game on the packed world, the player taking the town's way at
     // (2,1) down into the dungeon, frame by frame until the floor is in play
@@ -156,7 +184,25 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
     add_town("field1", grid(4), "");
     const test::RunResult builder = check();
     EXPECT_EQ(builder.status, 1);
-    EXPECT_EQ(builder.err, "check_world: field1.map: the player arrives on (14,10), outside its 4 x 4 grid\n");
+    EXPECT_EQ(builder.err, "check_world: arrival (14,10) lies outside the 4 x 4 grid of field1.map\n");
+    // A start cell under an object that blocks it: the game refuses the new
+    // game as the town's event file is read, the builder the world.
+    SetUp();
+    add_town("field1", grid(16), "OBJECT,14,10,1\n");
+    const std::string words =
+        "arrival (14,10) of field1.map holds the OBJECT of field1.evt line 1, whose chip 1 blocks";
+    EXPECT_EQ(check().err, "check_world: " + words + "\n");
+    std::string game_line;
+    try {
+        game.reset();
+        world.open();
+        game = std::make_unique<Main>();
+        press(SDLK_z);  // the title's new game
+        for (int frame = 0; frame < 100 && game_state != FIELD; ++frame) game->frame(clock);
+    } catch (const GameError& e) {
+        game_line = e.what();
+    }
+    EXPECT_EQ(game_line, words);
 }
 
 TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefusesIt) {
@@ -291,6 +337,170 @@ TEST_F(DamagedWorld, TheBuilderBuildsAGeneratedFloorAtAStepThePlayerComesDownAt)
     world.add("data", "cave.evt", "$,1,MOVE,0,0,0,field1,3,3,1,出口\n");
     const test::RunResult builder = check({"--", "cave"});
     EXPECT_EQ(builder.status, 0) << builder.err;
+}
+
+TEST_F(DamagedWorld, AMoveIsTakenAsTheBuilderCheckedIt) {
+    // Chip 0 is open ground, chip 1 rock. The town field1 (16 x 16, rock on
+    // (5,5)) has a way down at (2,1) into the fixed floor "hall" (a room of
+    // 5 by 5 cells, 3 by 3 of them open) and one at (3,1) into the generated
+    // floors of "cave"; the hall's way out and the cave's stairs lead back to
+    // the town. The player takes a way of the town, then, where the case
+    // goes on, the way on of the floor it came to: the game ends naming the
+    // line that asked for the move, in the builder's words.
+    MapFile streets = grid(16), hall = grid(5);
+    streets.cells[5][5] = 1;
+    for (int i = 0; i < 5; ++i) hall.cells[0][i] = hall.cells[4][i] = hall.cells[i][0] = hall.cells[i][4] = 1;
+    const std::map<std::string, std::string> sound = {
+        {"field1.evt", "MOVE,2,1,0,hall,2,2,-1,降りますか？\nMOVE,3,1,0,cave,0,0,1,降りますか？\n"},
+        {"hall.evt", "MOVE,1,1,0,field1,3,3,0,出ますか？\n"},
+        {"cave.evt", "MOVE,0,0,0,field1,3,3,1,出ますか？\n"},
+    };
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;  // in place of the sound world's
+        std::pair<int, int> way;                   // the town's way taken
+        int legs;                                  // the ways taken
+        std::string words;                         // what the game and the builder say
+    };
+    const std::string hall_words = "\"hall\" is a fixed floor (a row in dungeon.dat with a map file), and move kind ",
+                      cave_words =
+                          "\"cave\" is a dungeon of generated floors (a row in dungeon.dat without a map "
+                          "file), and move kind ";
+    const std::vector<Case> cases = {
+        // A move of the wrong kind, refused as its line is read.
+        {"a fixed floor entered as a town",
+         {{"field1.evt", "MOVE,2,1,0,hall,2,2,0,降りますか？\n"}},
+         {2, 1},
+         1,
+         "field1.evt line 1 field 4: " + hall_words + "0 leads to a town"},
+        {"generated floors entered as a town",
+         {{"field1.evt", "MOVE,2,1,0,cave,2,2,0,降りますか？\n"}},
+         {2, 1},
+         1,
+         "field1.evt line 1 field 4: " + cave_words + "0 leads to a town"},
+        {"a fixed floor entered as generated floors",
+         {{"field1.evt", "MOVE,2,1,0,hall,2,2,2,降りますか？\n"}},
+         {2, 1},
+         1,
+         "field1.evt line 1 field 4: " + hall_words + "2 from a town leads to a dungeon of generated floors"},
+        {"generated floors entered as a fixed floor from a fixed floor",
+         {{"hall.evt", "MOVE,1,1,0,cave,0,0,-1,降りますか？\n"}},
+         {2, 1},
+         2,
+         "hall.evt line 1 field 4: " + cave_words + "-1 leads to a fixed floor"},
+        {"a floor's story out into generated floors as into a fixed floor",
+         {{"hall.evt", sound.at("hall.evt") + "TALK,2,2,0,rite,-1,-1,2,1,1\n"},
+          {"rite.dat", "MOVE2,cave,1,1,-1,0,1\n"}},
+         {2, 1},
+         1,
+         "rite.dat line 1 field 1: " + cave_words + "-1 leads to a fixed floor"},
+        // An arrival the player cannot stand on, refused as the move is taken.
+        {"an arrival outside a fixed floor's grid",
+         {{"field1.evt", "MOVE,2,1,0,hall,9,9,-1,降りますか？\n"}},
+         {2, 1},
+         1,
+         "field1.evt line 1: arrival (9,9) lies outside the 5 x 5 grid of hall.map"},
+        {"an arrival in a fixed floor's wall",
+         {{"field1.evt", "MOVE,2,1,0,hall,0,2,-1,降りますか？\n"}},
+         {2, 1},
+         1,
+         "field1.evt line 1: arrival (0,2) of hall.map is not walkable (chip 1)"},
+        {"an arrival on a fixed floor's sign",
+         {{"hall.evt", sound.at("hall.evt") + "SIGNBOARD,2,2,0,古い看板\n"}},
+         {2, 1},
+         1,
+         "field1.evt line 1: arrival (2,2) of hall.map holds the SIGNBOARD of hall.evt line 2"},
+        {"an arrival outside a town's grid",
+         {{"hall.evt", "MOVE,1,1,0,field1,99,99,0,出ますか？\n"}},
+         {2, 1},
+         2,
+         "hall.evt line 1: arrival (99,99) lies outside the 16 x 16 grid of field1.map"},
+        {"an arrival on a town's rock",
+         {{"hall.evt", "MOVE,1,1,0,field1,5,5,0,出ますか？\n"}},
+         {2, 1},
+         2,
+         "hall.evt line 1: arrival (5,5) of field1.map is not walkable (chip 1)"},
+        {"an arrival on a town's object that blocks",
+         {{"hall.evt", "MOVE,1,1,0,field1,6,6,0,出ますか？\n"},
+          {"field1.evt", sound.at("field1.evt") + "OBJECT,6,6,1\n"}},
+         {2, 1},
+         2,
+         "hall.evt line 1: arrival (6,6) of field1.map holds the OBJECT of field1.evt line 3, whose chip 1 blocks"},
+        {"generated stairs out onto the town's rock",
+         {{"cave.evt", "MOVE,0,0,0,field1,5,5,1,出ますか？\n"}},
+         {3, 1},
+         2,
+         "cave.evt line 1: arrival (5,5) of field1.map is not walkable (chip 1)"},
+        {"a floor's story out onto the town's rock",
+         {{"hall.evt", sound.at("hall.evt") + "TALK,2,2,0,rite,-1,-1,2,1,1\n"},
+          {"rite.dat", "MOVE2,field1,5,5,0,0,1\n"}},
+         {2, 1},
+         1,
+         "rite.dat line 1: arrival (5,5) of field1.map is not walkable (chip 1)"},
+    };
+    const auto lay = [&](const std::map<std::string, std::string>& files) {
+        SetUp();
+        world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\ncave,0.45,0,1,10,30\nhall,0.45,0,1,10,30\n");
+        std::map<std::string, std::string> all = sound;
+        for (const auto& [file, text] : files) all[file] = text;
+        add_town("field1", streets, all.at("field1.evt"));
+        add_town("hall", hall, all.at("hall.evt"));
+        for (const auto& [file, text] : all)
+            if (file != "field1.evt" && file != "hall.evt") world.add("data", file, text);
+    };
+    const std::vector<std::string> places{"--", "cave", "--", "hall"};
+    lay({});
+    ASSERT_EQ(check(places).status, 0) << check(places).err;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lay(c.files);
+        const std::string game_line = travel(c.way, c.legs);
+        EXPECT_EQ(game_line, "DataError: " + c.words);
+        const test::RunResult builder = check(places);
+        EXPECT_EQ(builder.status, 1);
+        EXPECT_EQ(builder.err, "check_world: " + c.words + "\n");
+    }
+}
+
+TEST_F(DamagedWorld, WhatGoesWrongAsAMoveIsTakenIsTheFaultOfTheLineThatAskedForIt) {
+    // The map file of the town "village" or of the fixed floor "hall" is cut
+    // short; the ways of the town, of a generated floor and of a story lead
+    // there. A line of the destination's own event file names itself.
+    const Bytes cut = encode_map_file(grid(5));
+    const std::vector<unsigned char> short_map(cut.begin(), cut.begin() + 12);
+    MapFile hall = grid(5);
+    for (int i = 0; i < 5; ++i) hall.cells[0][i] = hall.cells[4][i] = hall.cells[i][0] = hall.cells[i][4] = 1;
+    struct Case {
+        const char* name;
+        const char* town_events;   // of field1, whose way at (2,1) is taken
+        const char* floor_events;  // of the floor it leads to, whose way on is taken next
+        bool short_hall;           // the hall's map file is cut short, else the village's
+        const char* start;         // what the message starts with
+    };
+    const std::vector<Case> cases = {
+        {"into a town", "MOVE,2,1,0,village,1,1,0,行く？\n", "", false, "DataError: field1.evt line 1: village.map"},
+        {"into a fixed floor", "MOVE,2,1,0,hall,2,2,-1,行く？\n", "", true, "DataError: field1.evt line 1: hall.map"},
+        {"out of generated floors", "MOVE,2,1,0,cave,0,0,1,行く？\n", "MOVE,0,0,0,village,1,1,1,出る？\n", false,
+         "DataError: cave.evt line 1: village.map"},
+        {"by a story", "MOVE,2,1,0,hall,2,2,-1,行く？\n",
+         "MOVE,1,1,0,field1,3,3,0,出る？\nTALK,2,2,0,rite,-1,-1,2,1,1\n", false,
+         "DataError: rite.dat line 1: village.map"},
+        {"a line of the floor's own event file", "MOVE,2,1,0,hall,2,2,-1,行く？\n",
+         "MOVE,1,1,0,field1,3,3,0,出る？\nOBJECT,2,x,0\n", false, "DataError: hall.evt line 2 field 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\ncave,0.45,0,1,10,30\nhall,0.45,0,1,10,30\n");
+        add_town("field1", grid(16), c.town_events);
+        add_town("hall", hall, c.floor_events);
+        add_town("village", grid(5), "");
+        world.add("data", c.short_hall ? "hall.map" : "village.map", short_map);
+        world.add("data", "cave.evt", c.floor_events);
+        world.add("data", "rite.dat", "MOVE2,village,1,1,0,0,1\n");
+        const std::string line = travel({2, 1}, 2);
+        EXPECT_EQ(line.rfind(c.start, 0), 0u) << line;
+    }
 }
 
 }  // namespace
