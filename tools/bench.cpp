@@ -734,13 +734,23 @@ Measures creation() {
             frames += 1;
         }
     };
-    d.begin("cave", 3, {0, 0}, p);
+    // The move itself is timed as a frame of the creation too: the frame of
+    // the answer that takes it reads the destination's map file.
+    const auto move = [&](const auto& take) {
+        const double c0 = cpu_now();
+        take();
+        const double t = cpu_now() - c0;
+        worst = std::max(worst, t);
+        all += t;
+        frames += 1;
+    };
+    move([&] { d.begin("cave", 3, {0, 0}, p); });
     build("the cave's first floor");
     for (int f = 0; f < 8; ++f) {
-        d.next_floor(p);
+        move([&] { d.next_floor(p); });
         build("a further floor of the cave");
     }
-    d.begin("cave_altar", -3, {9, 13}, p);
+    move([&] { d.begin("cave_altar", -3, {9, 13}, p); });
     build("the sealed hall");
     const double frame_ms = 1e3 / 60;
     return {{"create, worst", worst * 1e3, frame_ms}, {"create, mean", all / frames * 1e3, frame_ms}};
