@@ -426,7 +426,7 @@ void check_enemy_cells(const std::vector<Row>& rows, const std::function<int(int
         const int x = r.integer(2), y = r.integer(3);
         const std::string cell = r.where() + " field 2: (" + r.text(2) + "," + r.text(3) + ")";
         const int chip = chip_at(x, y);
-        if (chip < 0 || static_cast<std::size_t>(chip) >= Map::movable_type.size() || Map::movable_type[chip] == 0)
+        if (!Map::chip_walkable(chip))
             throw DataError(cell + " of " + map_file + " is not walkable (chip " + std::to_string(chip) + ")");
         for (const Row& other : rows) {
             const std::string& type = other.fields[0];

@@ -161,6 +161,11 @@ void Map::draw_terrain(SDL_Surface* screen, std::pair<int, int> offset) const {
             blit(screen, lookup_index(images, chip_at(x, y), "map chip").get(), x * GS - ox, y * GS - oy);
 }
 
+bool Map::chip_walkable(int chip) {
+    return chip >= 0 && static_cast<std::size_t>(chip) < movable_type.size() &&
+           movable_type[static_cast<std::size_t>(chip)] != 0;
+}
+
 bool Map::walkable_chip(int x, int y) const { return lookup_index(movable_type, chip_at(x, y), "map chip") != 0; }
 
 std::optional<std::pair<int, int>> Map::random_cell(const std::function<bool(int, int)>& ok) const {

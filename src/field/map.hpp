@@ -137,6 +137,9 @@ public:
     int chip_at(int x, int y) const;
     // Whether a character could stand on the cell's chip.
     bool walkable_chip(int x, int y) const;
+    // Whether a character could stand on the chip `chip`: one of mapchip.dat
+    // whose walk type is not 0 (a number without a row is never walkable).
+    static bool chip_walkable(int chip);
     // A cell for something placed at random that passes `ok`: up to
     // CELL_DRAWS draws of x in [4, col - 4], then y in [4, row - 4]; then
     // that range row by row; then the whole grid. None when no cell passes.

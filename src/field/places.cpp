@@ -18,11 +18,6 @@ std::string arrival_of(const std::string& where, std::pair<int, int> cell) {
     return (where.empty() ? "" : where + ": ") + "arrival " + cell_words(cell);
 }
 
-bool walkable(int chip) {
-    return chip >= 0 && static_cast<std::size_t>(chip) < Map::movable_type.size() &&
-           Map::movable_type[static_cast<std::size_t>(chip)] != 0;
-}
-
 // The kind of event-file line that makes a map object of this class.
 std::string line_type(const Event& e) {
     if (dynamic_cast<const MoveEvent*>(&e)) return "MOVE";
@@ -85,7 +80,7 @@ void check_arrival_inside(const std::string& where, std::pair<int, int> cell, in
 }
 
 void check_arrival_chip(const std::string& where, std::pair<int, int> cell, int chip, const std::string& file) {
-    if (!walkable(chip))
+    if (!Map::chip_walkable(chip))
         throw DataError(arrival_of(where, cell) + " of " + file + " is not walkable (chip " + std::to_string(chip) +
                         ")");
 }
@@ -96,7 +91,8 @@ void check_arrival_object(const std::string& where, std::pair<int, int> cell, co
     // A fixed floor's arrival handles a story event, and nothing else may
     // lie under the player as it arrives.
     if (dungeon && type != "TALK") throw DataError(holds);
-    if (!dungeon && !walkable(chip)) throw DataError(holds + ", whose chip " + std::to_string(chip) + " blocks");
+    if (!dungeon && !Map::chip_walkable(chip))
+        throw DataError(holds + ", whose chip " + std::to_string(chip) + " blocks");
 }
 
 void check_arrival_events(const std::string& where, std::pair<int, int> cell, const std::string& file, bool dungeon,

@@ -159,10 +159,8 @@ void check_floor_file(const std::vector<Row>& rows, const std::string& file,
         room = -1;
         for (std::size_t y = 0; y < cells->size(); ++y)
             for (std::size_t x = 0; x < (*cells)[y].size(); ++x) {
-                const int chip = (*cells)[y][x];
-                const bool walkable = chip >= 0 && static_cast<std::size_t>(chip) < Map::movable_type.size() &&
-                                      Map::movable_type[static_cast<std::size_t>(chip)] != 0;
-                if (walkable && !held.count({static_cast<int>(x), static_cast<int>(y)})) room += 1;
+                if (Map::chip_walkable((*cells)[y][x]) && !held.count({static_cast<int>(x), static_cast<int>(y)}))
+                    room += 1;
             }
     }
     int enemies = 0;
@@ -189,11 +187,6 @@ std::optional<int> number_of(const Row& r, std::size_t i) {
     }
 }
 
-bool walkable_chip(int chip) {
-    return chip >= 0 && static_cast<std::size_t>(chip) < Map::movable_type.size() &&
-           Map::movable_type[static_cast<std::size_t>(chip)] != 0;
-}
-
 }  // namespace
 
 void check_ways_on(const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps, const std::string& file,
@@ -212,14 +205,14 @@ void check_ways_on(const std::vector<Row>& rows, const std::vector<std::optional
     };
     const auto chip = [&](int x, int y) { return (*cells)[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; };
     const auto [ax, ay] = *visit.arrival;
-    if (!inside(ax, ay) || !walkable_chip(chip(ax, ay))) return;
+    if (!inside(ax, ay) || !Map::chip_walkable(chip(ax, ay))) return;
     // Each cell of the grid: open (walkable, and no map object made at this
     // step blocks it; a story event of a passed step is not made), then
     // reached.
     enum Cell : char { CLOSED, OPEN, REACHED };
     std::vector<std::vector<char>> state(cells->size());
     for (std::size_t y = 0; y < cells->size(); ++y)
-        for (const int c : (*cells)[y]) state[y].push_back(walkable_chip(c) ? OPEN : CLOSED);
+        for (const int c : (*cells)[y]) state[y].push_back(Map::chip_walkable(c) ? OPEN : CLOSED);
     const auto at = [&](int x, int y) -> char& {
         return state[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
     };
@@ -231,7 +224,7 @@ void check_ways_on(const std::vector<Row>& rows, const std::vector<std::optional
             if (const auto story = number_of(r, 6); story && *story >= 0 && *story < visit.step) continue;
         const auto cell = cell_of(r, 1);
         const auto shown = type == "SHOP" ? std::optional<int>(Shop::CHIP) : number_of(r, 3);
-        if (cell && inside(cell->first, cell->second) && shown && !walkable_chip(*shown))
+        if (cell && inside(cell->first, cell->second) && shown && !Map::chip_walkable(*shown))
             at(cell->first, cell->second) = CLOSED;
     }
     // The player's reach: cells joined side by side, since a diagonal step
@@ -263,7 +256,7 @@ void check_ways_on(const std::vector<Row>& rows, const std::vector<std::optional
     const std::string cell = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
     const std::string arrival = "the arrival (" + std::to_string(ax) + "," + std::to_string(ay) + ")";
     const std::string none = ", and the floor has no other way on at " + at_step;
-    if (walkable_chip(chip(x, y)))
+    if (Map::chip_walkable(chip(x, y)))
         throw DataError(first.where() + ": the MOVE at " + cell + " cannot be walked to from " + arrival + none);
     throw DataError(first.where() + ": the MOVE at " + cell + " stands on chip " + std::to_string(chip(x, y)) +
                     ", which is not walkable, with no cell beside it that can be walked to from " + arrival + none);
