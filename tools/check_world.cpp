@@ -71,11 +71,13 @@ int main(int argc, char** argv) {
         const auto fixed_floors = names(argc, argv, i);
 
         for (const auto& name : towns) osk::Map town(name, *game.procmdwnd);  // read as the game reads it
-        const auto read_at = osk::check_places(towns, floors, fixed_floors, osk::Main::START_TOWN);
+        const osk::PlacesFound found =
+            osk::check_places(towns, floors, fixed_floors, osk::Main::START_TOWN, osk::Main::START_CELL);
+        for (const auto& note : found.notes) std::printf("check_world: note: %s\n", note.c_str());
         for (const auto& name : floors) {
             // A dungeon the player never comes down to is built at step 0.
-            const auto steps = read_at.find(name);
-            osk::game_story = steps == read_at.end() ? 0 : *steps->second.begin();
+            const auto steps = found.read_at.find(name);
+            osk::game_story = steps == found.read_at.end() ? 0 : *steps->second.begin();
             build_floor(game, name);
         }
     } catch (const osk::GameError& e) {

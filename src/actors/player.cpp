@@ -7,6 +7,7 @@
 #include "core/random.hpp"
 #include "dungeon/dungeon.hpp"
 #include "field/event.hpp"
+#include "field/ways.hpp"
 #include "ui/command_window.hpp"
 #include "ui/message_window.hpp"
 
@@ -14,6 +15,15 @@
 #include <tuple>
 
 namespace osk {
+
+namespace {
+
+// The map's word on each cell a step of `walker` meets.
+auto walker_steps(const Map& map, const Character& walker) {
+    return [&map, &walker](int x, int y, bool transit) { return map.is_movable(x, y, walker, transit); };
+}
+
+}  // namespace
 
 Player::Player(const std::string& n, std::pair<int, int> pos, int dir, Map& map, ItemCommandWindow& bag,
                CharacterWindow& left, CharacterWindow& right)
@@ -130,7 +140,7 @@ void Player::cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool 
         vx = vy = 0;
         return;
     }
-    if (!map_or_dungeon.is_movable(x + idx, y + idy, *this)) return;
+    if (!may_step(walker_steps(map_or_dungeon, *this), x, y, idx, idy)) return;
     start_step(map_or_dungeon, msgwnd, idx, idy);
 }
 
@@ -142,9 +152,7 @@ void Player::diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bo
         return;
     }
     // No cutting the corner of a wall; passing between two figures is fine.
-    if (!map_or_dungeon.is_movable(x + idx, y + idy, *this) || !map_or_dungeon.is_movable(x + idx, y, *this, true) ||
-        !map_or_dungeon.is_movable(x, y + idy, *this, true))
-        return;
+    if (!may_step(walker_steps(map_or_dungeon, *this), x, y, idx, idy)) return;
     start_step(map_or_dungeon, msgwnd, idx, idy);
 }
 
@@ -401,7 +409,7 @@ Occupant Player::talk(Map& map) {
     int cx = x, cy = y;
     auto counter = [&](int ax, int ay) {
         auto* o = dynamic_cast<Object*>(map.get_event(ax, ay).get());
-        return o && o->mapchip == 41;
+        return o && o->mapchip == Object::COUNTER_CHIP;
     };
     switch (direction) {
         case DOWN: cy = counter(x, y + 1) ? y + 2 : y + 1; break;

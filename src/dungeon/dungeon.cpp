@@ -213,17 +213,10 @@ bool Dungeon::player_blind() const {
 // ---- Walkability ----
 
 bool Dungeon::is_movable(int x, int y, const Character& chara, bool transit) const {
-    if (x < 0 || x > col - 1 || y < 0 || y > row - 1) return false;
-    if (!walkable_chip(x, y)) {
-        // A blind player gropes through rock; everyone else is stopped.
-        const auto* walker = dynamic_cast<const Player*>(&chara);
-        return walker && (game_state == BLIND_STATE || of(walker->condition, BLIND) != 0);
-    }
-    for (const auto& c : exist_charas)
-        if (c->x == x && c->y == y) return transit;
-    for (const auto& e : events)
-        if (e->x == x && e->y == y && lookup_index(movable_type, e->mapchip, "map chip") == 0) return false;
-    return true;
+    // A blind player gropes through rock; everyone else is stopped.
+    const auto* walker = dynamic_cast<const Player*>(&chara);
+    const bool groping = walker && (game_state == BLIND_STATE || of(walker->condition, BLIND) != 0);
+    return may_enter(holds(x, y, exist_charas), groping, transit);
 }
 
 std::vector<std::shared_ptr<Character>> Dungeon::get_charas(int x, int y) const {
@@ -411,9 +404,8 @@ void Dungeon::read_floor_events(const Bytes& bytes) {
     check_floor_file(rows, file, rogue ? nullptr : &map);
     // A way on made now, and on a fixed floor one the player can take from
     // the arrival its move or story named.
-    check_ways_on(rows, steps, file, rogue ? nullptr : &map,
-                  {game_story, arrival_named_ ? std::optional{std::pair{dest_x, dest_y}} : std::nullopt});
-    if (arrival_named_) check_arrival_free(rows, dest_x, dest_y);
+    check_way_on(rows, steps, arrival_named_ ? std::optional{std::pair{dest_x, dest_y}} : std::nullopt);
+    if (arrival_named_) check_arrival_free(rows, steps, game_story, dest_x, dest_y);
     // The player waits on its arrival cell while the enemies are drawn, so
     // that none is drawn onto it.
     Player& p = player();

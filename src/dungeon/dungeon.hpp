@@ -52,7 +52,7 @@ public:
     // One creation step of the floor being built.
     void create_things(Map& next_world, Window& wnd, MessageWindow& msgwnd);
     // The creation step after the grid's: the floor's event file, from its
-    // bytes, taken as a whole (check_floor_file, and check_ways_on at the
+    // bytes, taken as a whole (check_floor_file, and check_way_on at the
     // current story step from the arrival cell) and then line by line.
     void read_floor_events(const Bytes& bytes);
     // The creation steps a floor takes at most: every build of a generated

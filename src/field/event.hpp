@@ -20,6 +20,7 @@ class Map;
 class Player;
 class TransEffect;
 struct StoryCommand;
+struct Travel;
 
 class Event : public std::enable_shared_from_this<Event> {
 public:
@@ -100,6 +101,10 @@ public:
     void story_wait(const Command& text, MessageWindow& msgwnd, Map& map_or_dungeon);
     void story_move(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon, Map& next_world);
     void story_move2(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon, Map& next_world);
+    // A story's move `move` from `here` that would put the hero back on
+    // this event's own cell, where the same line's event starts the same
+    // story at the same step, again and again, is refused, naming the move.
+    void check_not_again(const Travel& move, const Map& here) const;
 
     std::string name;
     int direction = -1;
@@ -136,6 +141,8 @@ public:
 // A plain object: position and chip only.
 class Object : public Event {
 public:
+    // A shop's counter: the talk key reaches across it to the cell beyond.
+    static constexpr int COUNTER_CHIP = 41;
     Object(std::pair<int, int> pos, int mapchip);
 };
 

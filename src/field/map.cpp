@@ -14,6 +14,8 @@
 #include "field/line_bounds.hpp"
 #include "field/map_file.hpp"
 #include "field/places.hpp"
+#include "field/script_check.hpp"
+#include "field/ways.hpp"
 #include "ui/command_window.hpp"
 
 #include <algorithm>
@@ -105,8 +107,15 @@ void Map::update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, Ene
         if (num < 60) {
             num += 1;
         } else if (num == 60) {
-            load_event();
+            const std::string file = name + ".evt";
+            const Bytes bytes = read_member("data", file);
+            load_event(bytes);
             check_arrival();
+            if (!charas.empty()) {
+                std::vector<std::optional<int>> steps;
+                const std::vector<Row> rows = event_file_rows(bytes, file, &steps);
+                check_way_on(rows, steps, std::pair{charas.front()->x, charas.front()->y});
+            }
             num = 61;
         } else {
             num = 0;
@@ -132,6 +141,27 @@ void Map::check_arrival() const {
     if (charas.empty()) return;
     const Character& player = *charas.front();
     check_arrival_events(arrival_line, {player.x, player.y}, name + ".map", false, events);
+}
+
+void Map::check_way_on(const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps,
+                       std::optional<std::pair<int, int>> arrival) const {
+    const Ground g = ground();
+    const PlaceView view = place_view(name, !g.dungeon, g.generated ? nullptr : &map, rows, steps, game_story);
+    // A story's file is read only when a way on hangs on the story; one that
+    // does not read is left to the start of the story, which names it.
+    std::map<std::string, std::optional<StoryWays>> read;
+    const StoryLookup stories = [&](const std::string& script) -> const StoryWays* {
+        auto [it, fresh] = read.try_emplace(script);
+        if (fresh) {
+            try {
+                const std::string file = script + ".dat";
+                it->second = story_ways(story_rows(read_member("data", file), file, g.dungeon, &g), g.dungeon);
+            } catch (const GameError&) {
+            }
+        }
+        return it->second ? &*it->second : nullptr;
+    };
+    if (const WayOn way = find_way_on(view, arrival, stories); !way.found) throw DataError(way.why);
 }
 
 int Map::chip_at(int x, int y) const {
@@ -194,14 +224,20 @@ std::optional<std::pair<int, int>> Map::first_cell(std::pair<int, int> xs, std::
     return std::nullopt;
 }
 
-bool Map::is_movable(int x, int y, const Character&, bool transit) const {
-    if (x < 0 || x > col - 1 || y < 0 || y > row - 1) return false;
-    if (lookup_index(movable_type, chip_at(x, y), "map chip") == 0) return false;
-    for (const auto& c : charas)
-        if (c->x == x && c->y == y) return transit;
+CellHolds Map::holds(int x, int y, const std::vector<std::shared_ptr<Character>>& figures) const {
+    CellHolds cell;
+    cell.inside = x >= 0 && x <= col - 1 && y >= 0 && y <= row - 1;
+    if (!cell.inside) return cell;
+    cell.walkable = walkable_chip(x, y);
+    for (const auto& c : figures)
+        if (c->x == x && c->y == y) cell.figure = true;
     for (const auto& e : events)
-        if (e->x == x && e->y == y && lookup_index(movable_type, e->mapchip, "map chip") == 0) return false;
-    return true;
+        if (e->x == x && e->y == y && lookup_index(movable_type, e->mapchip, "map chip") == 0) cell.blocking = true;
+    return cell;
+}
+
+bool Map::is_movable(int x, int y, const Character&, bool transit) const {
+    return may_enter(holds(x, y, charas), false, transit);
 }
 
 std::shared_ptr<Character> Map::get_chara(int x, int y) const {

@@ -4,6 +4,7 @@
 
 #include "core/error.hpp"
 #include "core/media.hpp"
+#include "field/ways.hpp"
 
 #include <functional>
 #include <map>
@@ -90,10 +91,20 @@ public:
     // no map object whose chip blocks lies on it. A refusal names the line
     // that asked for the move (`arrival_line`).
     void check_arrival() const;
+    // The place has a way on for the player who came onto it at `arrival`
+    // (none: a cell drawn for it) at this story step, as `find_way_on` finds
+    // ways, its event file's lines being `rows`, made at `steps` (from
+    // `event_file_rows`); else a DataError saying what keeps the player in.
+    // The stories it asks about are read from the data archive.
+    void check_way_on(const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps,
+                      std::optional<std::pair<int, int>> arrival) const;
     // One creation step in FIELD_CREATE, else one frame of every character.
     void update(Dungeon& next_world, MessageWindow& msgwnd, Damage& damage, EnemyTechnique& enemytcnq);
     virtual void draw(SDL_Surface* screen, std::pair<int, int> offset, SpriteGroup& effects);
     virtual bool is_movable(int x, int y, const Character& chara, bool transit = false) const;
+    // What the cell (x, y) holds for a step into it, `figures` the
+    // characters that keep a walker off their cells.
+    CellHolds holds(int x, int y, const std::vector<std::shared_ptr<Character>>& figures) const;
     std::shared_ptr<Character> get_chara(int x, int y) const;
     std::shared_ptr<Event> get_event(int x, int y) const;
     // Removes that very object; one no longer on the map is left alone.

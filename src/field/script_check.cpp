@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -71,7 +72,8 @@ Travel travel_of(const Row& r, bool from_dungeon) {
 void check_script(const std::string& name, StoryPlace place, CheckedScripts& checked, std::vector<Travel>* travels,
                   const Ground* ground, StoriesWays* stories) {
     // A map of the place without a grid, where none is named.
-    const Ground somewhere{place == StoryPlace::dungeon, true, 0, 0, ""};
+    const bool in_dungeon = place == StoryPlace::dungeon;
+    const Ground somewhere{in_dungeon, true, 0, 0, ""};
     if (!ground) ground = &somewhere;
     // Cells are held to the grid of the map the story runs on: a script
     // started on two maps is checked on each.
@@ -79,23 +81,13 @@ void check_script(const std::string& name, StoryPlace place, CheckedScripts& che
     const std::string file = name + ".dat";
     // Every line as the game reads it when the story starts; then what needs
     // the whole world: the stories ADD starts and the ways out.
-    std::set<std::string> more;
-    StoryWays ways;
-    for (const Row& r : story_rows(read_member("data", file), file, place == StoryPlace::dungeon, ground)) {
-        const StoryKey k = find_story_command(r.fields[0])->key;
-        if (k == StoryKey::ADD) {
-            more.insert(r.text(4));
-            ways.added.push_back({r.text(4), r.integer(6), r.integer(8)});
-        } else if (k == StoryKey::WAY) {
-            ways.ways.push_back(
-                {r.where(), r.text(4), r.integer(5), r.integer(6), r.integer(7), place == StoryPlace::dungeon});
-            if (travels) travels->push_back(ways.ways.back());
-        } else if (k == StoryKey::MOVE || k == StoryKey::MOVE2) {
-            ways.moves.push_back(
-                {r.where(), r.text(1), r.integer(2), r.integer(3), r.integer(4), place == StoryPlace::dungeon});
-            if (travels) travels->push_back(ways.moves.back());
-        }
+    StoryWays ways = story_ways(story_rows(read_member("data", file), file, in_dungeon, ground), in_dungeon);
+    if (travels) {
+        travels->insert(travels->end(), ways.ways.begin(), ways.ways.end());
+        travels->insert(travels->end(), ways.moves.begin(), ways.moves.end());
     }
+    std::set<std::string> more;
+    for (const auto& added : ways.added) more.insert(added.script);
     if (stories) (*stories)[name] = std::move(ways);
     for (const auto& next : more)
         check_script(next, place, checked, travels, ground == &somewhere ? nullptr : ground, stories);
@@ -175,127 +167,30 @@ void check_floor_file(const std::vector<Row>& rows, const std::string& file,
     }
 }
 
-namespace {
-
-// Field i of a row as a number, or none when it is missing or no number:
-// the line's own check names that fault.
-std::optional<int> number_of(const Row& r, std::size_t i) {
-    try {
-        return r.integer(i);
-    } catch (const DataError&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
-void check_ways_on(const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps, const std::string& file,
-                   const std::vector<std::vector<int>>* cells, const FloorVisit& visit) {
-    const auto made = [&](std::size_t i) { return i >= steps.size() || !steps[i] || *steps[i] == visit.step; };
-    const std::string at_step = "story step " + std::to_string(visit.step);
-    std::vector<const Row*> ways;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].fields[0] == "MOVE" && made(i)) ways.push_back(&rows[i]);
-    if (ways.empty())
-        throw DataError(file + ": no way on at " + at_step + " (a MOVE line the game creates at that step)");
-    if (!cells || !visit.arrival) return;
-    const auto inside = [&](int x, int y) {
-        return y >= 0 && static_cast<std::size_t>(y) < cells->size() && x >= 0 &&
-               static_cast<std::size_t>(x) < (*cells)[static_cast<std::size_t>(y)].size();
-    };
-    const auto chip = [&](int x, int y) { return (*cells)[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; };
-    const auto [ax, ay] = *visit.arrival;
-    if (!inside(ax, ay) || !Map::chip_walkable(chip(ax, ay))) return;
-    // Each cell of the grid: open (walkable, and no map object made at this
-    // step blocks it; a story event of a passed step is not made), then
-    // reached.
-    enum Cell : char { CLOSED, OPEN, REACHED };
-    std::vector<std::vector<char>> state(cells->size());
-    for (std::size_t y = 0; y < cells->size(); ++y)
-        for (const int c : (*cells)[y]) state[y].push_back(Map::chip_walkable(c) ? OPEN : CLOSED);
-    const auto at = [&](int x, int y) -> char& {
-        return state[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-    };
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
-        const std::string& type = r.fields[0];
-        if (!is_event_line(type) || !made(i)) continue;
-        if (type == "TALK")
-            if (const auto story = number_of(r, 6); story && *story >= 0 && *story < visit.step) continue;
-        const auto cell = cell_of(r, 1);
-        const auto shown = type == "SHOP" ? std::optional<int>(Shop::CHIP) : number_of(r, 3);
-        if (cell && inside(cell->first, cell->second) && shown && !Map::chip_walkable(*shown))
-            at(cell->first, cell->second) = CLOSED;
-    }
-    // The player's reach: cells joined side by side, since a diagonal step
-    // needs both cells beside it open.
-    at(ax, ay) = REACHED;
-    std::vector<std::pair<int, int>> stack{{ax, ay}};
-    while (!stack.empty()) {
-        const auto [x, y] = stack.back();
-        stack.pop_back();
-        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-            if (!inside(x + dx, y + dy) || at(x + dx, y + dy) != OPEN) continue;
-            at(x + dx, y + dy) = REACHED;
-            stack.emplace_back(x + dx, y + dy);
-        }
-    }
-    // A way is taken by stepping onto it or by the talk key, facing it.
-    const auto takeable = [&](int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (inside(x + dx, y + dy) && at(x + dx, y + dy) == REACHED) return true;
-        return false;
-    };
-    for (const Row* way : ways) {
-        const auto cell = cell_of(*way, 1);
-        if (!cell || !inside(cell->first, cell->second) || takeable(cell->first, cell->second)) return;
-    }
-    const Row& first = *ways.front();
-    const auto [x, y] = *cell_of(first, 1);
-    const std::string cell = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
-    const std::string arrival = "the arrival (" + std::to_string(ax) + "," + std::to_string(ay) + ")";
-    const std::string none = ", and the floor has no other way on at " + at_step;
-    if (Map::chip_walkable(chip(x, y)))
-        throw DataError(first.where() + ": the MOVE at " + cell + " cannot be walked to from " + arrival + none);
-    throw DataError(first.where() + ": the MOVE at " + cell + " stands on chip " + std::to_string(chip(x, y)) +
-                    ", which is not walkable, with no cell beside it that can be walked to from " + arrival + none);
-}
-
-void check_arrival_free(const std::vector<Row>& rows, int x, int y) {
+void check_arrival_free(const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps, int step, int x,
+                        int y) {
     // The player and an enemy would share the cell: the enemy could neither
     // act nor be struck.
-    for (const Row& r : rows)
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        if (i < steps.size() && steps[i] && *steps[i] != step) continue;
         if (r.fields[0] == "ENEMY2" && cell_of(r, 2) == std::pair{x, y})
             throw DataError(r.where() + ": the ENEMY2 stands on (" + std::to_string(x) + "," + std::to_string(y) +
                             "), where the player arrives");
+    }
 }
 
 namespace {
 
-// The map objects of the lines `rows` on the arrival of `travel`, a town's
-// (`dungeon` false) or a fixed floor's, at every step of the story.
-void check_arrival_lines(const Travel& travel, const std::vector<Row>& rows, bool dungeon) {
-    const std::pair cell{travel.dest_x, travel.dest_y};
-    for (const Row& r : rows)
-        if (is_event_line(r.fields[0]) && cell_of(r, 1) == cell) {
-            const int chip = r.fields[0] == "SHOP" ? Shop::CHIP : r.integer(3);
-            check_arrival_object(travel.where, cell, travel.dest_map + ".map", dungeon, r.fields[0], chip, r.where());
-        }
-}
-
-// The arrival of a move into a town or a fixed floor (`dungeon`) of the
-// grid `grid`, as the game holds it when the move is taken and when the
-// place's event file is read.
-void check_arrival(const Travel& travel, const MapFile& grid, bool dungeon) {
+// The arrival of a move into a town or a fixed floor of the grid `grid`, as
+// the game holds it when the move is taken: inside the grid, on a walkable
+// chip. The objects on it depend on the step it is taken at.
+void check_arrival_cell(const Travel& travel, const MapFile& grid) {
     const std::pair cell{travel.dest_x, travel.dest_y};
     const std::string file = travel.dest_map + ".map";
     check_arrival_inside(travel.where, cell, grid.col, grid.row, file);
     check_arrival_chip(travel.where, cell,
                        grid.cells[static_cast<std::size_t>(cell.second)][static_cast<std::size_t>(cell.first)], file);
-    const std::vector<Row> rows = event_rows(travel.dest_map);
-    if (dungeon) check_arrival_free(rows, cell.first, cell.second);
-    check_arrival_lines(travel, rows, dungeon);
 }
 
 // Each of `names` is a place of the kind `kind`, as the game tells places
@@ -341,44 +236,85 @@ private:
 
 using Arrival = std::optional<std::pair<int, int>>;
 
-// Where play can go, as (place, step class at which its event file was read,
-// step class now) from the new game's town at step 0, and the visits of each
-// place: the step class its event file is read at, with the arrival cell a
-// move or story names. The lines an event file makes are those of the step
-// it was read at, while the stories on the map raise the step; a way of the
-// map leads to its destination at the step of the moment it is taken. It
-// over-approaches: a story event is taken to be reached and started
-// whenever it is due, what a story puts on its map stays there for every
-// later step of a visit of that map at that read step (also on another
-// visit at the same step), and nothing is ever taken off a map. So it may
-// count steps the player cannot be in; it leaves none out that it can.
+// Where play can go: the states (place, step class its event file was read
+// at, step class now, the cell the player came onto it at) from the new
+// game's town at step 0, each followed once, and the visits of each place
+// (the step class its event file is read at, and the arrival) with the line
+// of the first way found to lead there. On each state the player takes the
+// ways it can take from its arrival and starts the story events it can
+// reach there (`Reach`, the game's own rules of where the player goes); a
+// story event on the cell it arrives on starts before the player takes a
+// step. The lines an event file makes are those of the step it was read at,
+// while the stories on the map raise the step; a way of the map leads to its
+// destination at the step of the moment it is taken. What a story puts on
+// its map stays there for every later step of a visit of that map at that
+// read step (also on another visit at the same step), and nothing is taken
+// off a map: so it may count steps the player cannot be in.
 class StepSearch {
 public:
-    StepSearch(const std::map<std::string, PlaceLines>& places, const StoriesWays& stories)
-        : places_(places), stories_(stories), classes_(named_steps()) {}
+    StepSearch(const std::map<std::string, PlaceLines>& places, const StoriesWays& stories,
+               const std::map<std::string, MapFile>& grids)
+        : places_(places), stories_(stories), grids_(grids), classes_(named_steps()) {
+        for (const auto& [name, lines] : places_)
+            for (const Row& r : lines.rows)
+                if (r.fields[0] == "TALK" && r.fields.size() > 4)
+                    if (const auto story = stories_.find(r.fields[4]); story != stories_.end())
+                        killed_[name].insert(story->second.killed.begin(), story->second.killed.end());
+    }
 
-    // From the town `start` at step 0, or, when it is not one of the towns,
-    // from every town.
-    void run(const std::string& start) {
+    // From the town `start` at step 0, on `cell`, or, when it is not one of
+    // the towns, from every town.
+    void run(const std::string& start, const Arrival& cell) {
         const auto known = places_.find(start);
         const bool one = known != places_.end() && known->second.kind == PlaceLines::Kind::town;
         for (const auto& [name, lines] : places_)
-            if (one ? name == start : lines.kind == PlaceLines::Kind::town) visit(name, classes_.of(0), std::nullopt);
-        while (changed_) {
-            changed_ = false;
-            const auto states = reached_;
-            for (const auto& [place, read, now] : states) follow(place, read, now);
+            if (one ? name == start : lines.kind == PlaceLines::Kind::town)
+                visit(name, classes_.of(0), one ? cell : std::nullopt, "");
+        while (!work_.empty()) {
+            const State state = work_.front();
+            work_.pop_front();
+            follow(state);
         }
     }
-    // The visits of a place, by step class.
-    const std::set<std::pair<int, Arrival>>& visits(const std::string& place) const {
-        static const std::set<std::pair<int, Arrival>> none;
+    // The visits of a place: by step class and arrival, the line of the
+    // first way that led there (none for the new game's start).
+    const std::map<std::pair<int, Arrival>, std::string>& visits(const std::string& place) const {
+        static const std::map<std::pair<int, Arrival>, std::string> none;
         const auto v = visits_.find(place);
         return v == visits_.end() ? none : v->second;
     }
     const StepClasses& classes() const { return classes_; }
+    // The place as read at a step class, with its grid.
+    const PlaceView& view(const std::string& place, int read) {
+        const auto known = views_.find({place, read});
+        if (known != views_.end()) return known->second;
+        const PlaceLines& lines = places_.at(place);
+        const auto grid = grids_.find(place);
+        const bool generated = lines.kind == PlaceLines::Kind::generated;
+        return views_
+            .emplace(std::pair{place, read},
+                     place_view(place, lines.kind == PlaceLines::Kind::town,
+                                generated || grid == grids_.end() ? nullptr : &grid->second.cells, lines.rows,
+                                lines.steps, classes_.first_step(read)))
+            .first->second;
+    }
 
 private:
+    struct State {
+        std::string place;
+        int read = 0, now = 0;
+        Arrival arrival;
+        auto key() const { return std::tie(place, read, now, arrival); }
+        bool operator<(const State& o) const { return key() < o.key(); }
+    };
+    // What a story put on a map: a story event (script, step, count) or a
+    // way, from a step class on.
+    struct Put {
+        const StoryWays::Added* talk = nullptr;
+        const Travel* way = nullptr;
+        int from = 0;
+    };
+
     // Every step a line, story event or ADD names, and 0.
     std::set<int> named_steps() const {
         std::set<int> named{0};
@@ -394,87 +330,116 @@ private:
         return named;
     }
 
-    void reach(const std::string& place, int read, int now) {
-        if (reached_.insert({place, read, now}).second) changed_ = true;
+    void reach(const State& state) {
+        if (reached_.insert(state).second) work_.push_back(state);
     }
-    void visit(const std::string& place, int step, const Arrival& arrival) {
+    // The player comes onto `place` at step class `read` on `arrival`
+    // (none: a drawn cell), by the way of the line `line`.
+    void visit(const std::string& place, int read, const Arrival& arrival, const std::string& line) {
         if (!places_.count(place)) return;
-        if (visits_[place].insert({step, arrival}).second) changed_ = true;
-        reach(place, step, step);
+        if (!visits_[place].emplace(std::pair{read, arrival}, line).second) return;
+        if (arrival) {
+            // The story event on the arrival starts before the player moves.
+            const Reach here(view(place, read), std::nullopt, classes_.first_step(read));
+            if (const PlaceView::Thing* t = here.answer(*arrival); t && t->type == "TALK" && here.due(*t)) {
+                start(t->script, t->count, {place, read, read, arrival}, t);
+                return;
+            }
+        }
+        reach({place, read, read, arrival});
     }
     // The destinations of a way taken from `place` at step class `now`: a
     // dungeon's next floor while its floors last (a fixed map built again
     // under its own name draws its arrival), then a fixed floor's named
-    // arrival, generated floors or a town.
+    // arrival, generated floors or a town's named cell.
     void take(const Travel& way, const std::string& place, int now) {
         const bool from_dungeon = places_.at(place).kind != PlaceLines::Kind::town;
-        if (from_dungeon && std::abs(way.roglike) > 1) visit(place, now, std::nullopt);
-        if (way.roglike < 0) visit(way.dest_map, now, std::pair{way.dest_x, way.dest_y});
-        else visit(way.dest_map, now, std::nullopt);
+        const Arrival cell = std::pair{way.dest_x, way.dest_y};
+        if (from_dungeon && std::abs(way.roglike) > 1) visit(place, now, std::nullopt, way.where);
+        if (way.roglike > 0 && !from_dungeon) visit(way.dest_map, now, std::nullopt, way.where);
+        else visit(way.dest_map, now, cell, way.where);
     }
-    // A story event due at step class `now`: the story starts, raising the
-    // step when it counts, and its map changes and what it puts on the map
-    // follow at the step it ends in.
-    void start(const std::string& script, int count, const std::string& place, int read, int now) {
+    // The story `script` starts at the state `at`, raising the step when it
+    // counts; its move follows at the step it ends in, or else the player
+    // plays on there, with what it put on the map. `talk` is the story
+    // event of the place's own lines that started it, if it was one.
+    void start(const std::string& script, int count, const State& at, const PlaceView::Thing* talk) {
         const auto story = stories_.find(script);
-        for (const int then : count == 1 ? classes_.after(now) : std::vector{now}) {
-            reach(place, read, then);
-            if (story == stories_.end()) continue;
-            Put& put = put_[{place, read}];
-            for (const Travel& move : story->second.moves) take(move, place, then);
-            for (const Travel& way : story->second.ways)
-                if (put.ways.insert({&way, then}).second) changed_ = true;
-            for (const auto& added : story->second.added)
-                if (put.talks.insert({added.script, added.story, added.count, then}).second) changed_ = true;
-        }
-    }
-    bool due(int story, int now) const { return story < 0 || classes_.of(story) == now; }
-
-    void follow(const std::string& place, int read, int now) {
-        const PlaceLines& lines = places_.at(place);
-        for (std::size_t i = 0; i < lines.rows.size(); ++i) {
-            const auto& gate = lines.steps[i];
-            if (gate && (*gate < 0 || classes_.of(*gate) != read)) continue;
-            const Row& r = lines.rows[i];
-            if (r.fields[0] == "MOVE") {
-                take(travel_of(r, lines.kind != PlaceLines::Kind::town), place, now);
-            } else if (r.fields[0] == "TALK") {
-                // A story event of a step passed when the file was read is not made.
-                const int story = r.integer(6);
-                if ((story < 0 || classes_.of(story) >= read) && due(story, now))
-                    start(r.text(4), r.integer(8), place, read, now);
+        for (const int then : count == 1 ? classes_.after(at.now) : std::vector{at.now}) {
+            if (story == stories_.end()) {
+                reach({at.place, at.read, then, at.arrival});
+                continue;
             }
+            for (const Travel& move : story->second.moves) {
+                // The move reads the place again at this step.
+                if (talk) {
+                    const std::string again =
+                        story_starts_again(view(at.place, then), talk->line->where(), talk->cell, move, count == 1);
+                    if (!again.empty()) throw DataError(again);
+                }
+                take(move, at.place, then);
+            }
+            for (const Travel& way : story->second.ways) put(at, {nullptr, &way, then});
+            for (const auto& added : story->second.added) put(at, {&added, nullptr, then});
+            // A move takes the player away, and the end of the game to the title.
+            if (story->second.moves.empty() && !story->second.ends) reach({at.place, at.read, then, at.arrival});
         }
-        const auto put = put_.find({place, read});
-        if (put == put_.end()) return;
-        const Put on_map = put->second;  // what the stories below put there goes in the next round
-        for (const auto& [script, story, count, from] : on_map.talks)
-            if (from <= now && due(story, now)) start(script, count, place, read, now);
-        for (const auto& [way, from] : on_map.ways)
-            if (from <= now) take(*way, place, now);
+    }
+    // What a story put on the map of the state `at`, for every state of
+    // that map and read step from the step class it was put at on.
+    void put(const State& at, const Put& p) {
+        auto& puts = put_[{at.place, at.read}];
+        for (const Put& known : puts)
+            if (known.talk == p.talk && known.way == p.way && known.from == p.from) return;
+        puts.push_back(p);
+        const auto& followed = followed_[{at.place, at.read}];
+        for (std::size_t i = 0; i < followed.size(); ++i)
+            if (followed[i].now >= p.from) apply(p, followed[i]);
+    }
+    void apply(const Put& p, const State& state) {
+        if (p.way) take(*p.way, state.place, state.now);
+        else if (p.talk->story < 0 || p.talk->story == classes_.first_step(state.now))
+            start(p.talk->script, p.talk->count, state, nullptr);
     }
 
-    // What the stories of the visits of a map at one read step put on it,
-    // with the step class they did it at.
-    struct Put {
-        std::set<std::tuple<std::string, int, int, int>> talks;  // script, story, count, from
-        std::set<std::pair<const Travel*, int>> ways;
-    };
+    void follow(const State& state) {
+        const PlaceView& v = view(state.place, state.read);
+        const Reach reach(v, state.arrival, classes_.first_step(state.now), killed_[state.place]);
+        for (const auto& t : v.things) {
+            if (!reach.takeable(t, true)) continue;
+            if (t.type == "MOVE") take(t.travel, state.place, state.now);
+            else if (t.type == "TALK") start(t.script, t.count, state, &t);
+        }
+        auto& followed = followed_[{state.place, state.read}];
+        followed.push_back(state);
+        const auto known = put_.find({state.place, state.read});
+        if (known == put_.end()) return;
+        // What the stories put there; what they put meanwhile is handed to
+        // this state as it is put.
+        for (std::size_t i = 0, n = known->second.size(); i < n; ++i) {
+            const Put p = known->second[i];
+            if (p.from <= state.now) apply(p, state);
+        }
+    }
+
     const std::map<std::string, PlaceLines>& places_;
     const StoriesWays& stories_;
+    const std::map<std::string, MapFile>& grids_;
     StepClasses classes_;
-    std::set<std::tuple<std::string, int, int>> reached_;
-    std::map<std::string, std::set<std::pair<int, Arrival>>> visits_;
-    std::map<std::pair<std::string, int>, Put> put_;
-    bool changed_ = true;
+    std::map<std::string, std::set<std::string>> killed_;
+    std::map<std::pair<std::string, int>, PlaceView> views_;
+    std::set<State> reached_;
+    std::deque<State> work_;
+    std::map<std::string, std::map<std::pair<int, Arrival>, std::string>> visits_;
+    std::map<std::pair<std::string, int>, std::vector<Put>> put_;
+    std::map<std::pair<std::string, int>, std::vector<State>> followed_;
 };
 
 }  // namespace
 
-std::map<std::string, std::set<int>> check_places(const std::vector<std::string>& towns,
-                                                  const std::vector<std::string>& floors,
-                                                  const std::vector<std::string>& fixed_floors,
-                                                  const std::string& start) {
+PlacesFound check_places(const std::vector<std::string>& towns, const std::vector<std::string>& floors,
+                         const std::vector<std::string>& fixed_floors, const std::string& start,
+                         std::optional<std::pair<int, int>> start_cell) {
     // The lists name places of their kinds as the game tells them apart.
     check_listed(towns, Place::town);
     check_listed(floors, Place::generated);
@@ -509,31 +474,52 @@ std::map<std::string, std::set<int>> check_places(const std::vector<std::string>
             throw DataError(t.where + ": " + wrong);
         const Place into = destination_of(t.roglike, t.from_dungeon);
         if (into != Place::town) used.insert(t.dest_map);
-        const auto grid = grids.find(t.dest_map);
         const auto& given = into == Place::generated ? floors : into == Place::town ? towns : fixed_floors;
         if (std::find(given.begin(), given.end(), t.dest_map) == given.end())
             throw DataError(t.where + ": \"" + t.dest_map + "\" is " + place_name(into) +
                             " whose files the check was not given");
-        if (into != Place::generated) check_arrival(t, grid->second, into == Place::fixed);
+        if (into != Place::generated) check_arrival_cell(t, grids.at(t.dest_map));
     }
     const std::string file = "dungeon.dat";
     for (const Row& row : table_rows(read_member("data", file), file))
         if (!used.count(row.text(0))) throw DataError(row.where() + ": no move leads to \"" + row.text(0) + "\"");
 
-    // Every floor has a way on at every visit the search finds.
-    StepSearch search(places, stories);
-    search.run(start);
-    std::map<std::string, std::set<int>> read_at;
+    // Every place is entered onto a cell the player can stand on and has a
+    // way on, at every visit the search finds.
+    StepSearch search(places, stories, grids);
+    search.run(start, start_cell);
+    const StoryLookup lookup = [&](const std::string& script) -> const StoryWays* {
+        const auto known = stories.find(script);
+        return known == stories.end() ? nullptr : &known->second;
+    };
+    PlacesFound found;
     for (const auto& [name, lines] : places)
-        for (const auto& [step, arrival] : search.visits(name)) {
-            const int first = search.classes().first_step(step);
-            read_at[name].insert(first);
-            if (lines.kind == PlaceLines::Kind::town) continue;
-            const auto grid = grids.find(name);
-            check_ways_on(lines.rows, lines.steps, name + ".evt", grid == grids.end() ? nullptr : &grid->second.cells,
-                          {first, arrival});
+        for (const auto& [visit, line] : search.visits(name)) {
+            const auto& [read, arrival] = visit;
+            const int step = search.classes().first_step(read);
+            found.read_at[name].insert(step);
+            const PlaceView& view = search.view(name, read);
+            const bool fixed = lines.kind == PlaceLines::Kind::fixed;
+            if (arrival && lines.kind != PlaceLines::Kind::generated) {
+                for (const auto& t : view.things)
+                    if (t.cell == *arrival)
+                        check_arrival_object(line, *arrival, name + ".map", fixed, t.type, t.chip, t.line->where());
+                if (fixed) check_arrival_free(lines.rows, lines.steps, step, arrival->first, arrival->second);
+            }
+            const WayOn way = find_way_on(view, arrival, lookup);
+            if (!way.found) throw DataError(way.why);
+            if (!way.groping) continue;
+            const std::string note = way.where + ": the way on from " +
+                                     (arrival ? "the arrival (" + std::to_string(arrival->first) + "," +
+                                                    std::to_string(arrival->second) + ")"
+                                              : std::string("a drawn arrival")) +
+                                     " of " + name +
+                                     ".map is found only by groping through the rock with the eyes shut (a hidden way, "
+                                     "or a slip?)";
+            if (std::find(found.notes.begin(), found.notes.end(), note) == found.notes.end())
+                found.notes.push_back(note);
         }
-    return read_at;
+    return found;
 }
 
 }  // namespace osk

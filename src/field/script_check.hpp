@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/media.hpp"
+#include "field/ways.hpp"
 
 #include <map>
 #include <optional>
@@ -29,30 +30,6 @@ struct Row;
 enum class StoryPlace { town, dungeon };
 using CheckedScripts = std::set<std::pair<std::string, StoryPlace>>;
 
-// A way the world sends the player somewhere: a MOVE line of an event file or
-// a MOVE, MOVE2 or WAY command of a story. Leaving a dungeon floor, a
-// `roglike` from 1 to n takes the player to the next floor while there are
-// floors left and then to the town `dest_map`; below 0 to the fixed floor.
-struct Travel {
-    std::string where;  // "file line N"
-    std::string dest_map;
-    int dest_x = 0, dest_y = 0;
-    int roglike = 0;
-    bool from_dungeon = false;
-};
-
-// What a story does to where play goes, as the search of story steps
-// follows it: the story events its ADD commands put on the map it runs on
-// (their script, story step and count), the ways its WAY commands put there,
-// and its MOVE or MOVE2, taken as the story ends.
-struct StoryWays {
-    struct Added {
-        std::string script;
-        int story = 0, count = 0;
-    };
-    std::vector<Added> added;
-    std::vector<Travel> ways, moves;
-};
 using StoriesWays = std::map<std::string, StoryWays>;
 
 // Checks the script `name` as a story of `place` (once per place, or once
@@ -88,32 +65,11 @@ constexpr int MOST_DRAWN_ENEMIES = 200;
 void check_floor_file(const std::vector<Row>& rows, const std::string& file,
                       const std::vector<std::vector<int>>* cells);
 
-// The player coming onto a dungeon floor: the story step (`game_story`) at
-// which the game reads the floor's event file, and on a fixed floor the
-// arrival cell, when the move or story names one (the next floor of a fixed
-// map, built again under its own name, puts the player on a drawn cell).
-struct FloorVisit {
-    int step = 0;
-    std::optional<std::pair<int, int>> arrival;
-};
-
-// The floor has a way on for `visit`: of its event file's lines (`rows` and
-// their `steps`, from event_file_rows) a MOVE line the game makes at that
-// step, ungated or "$" with that step. On a fixed floor (`cells`) reached at
-// a named arrival, one of them the player can take from there: on a cell it
-// walks to from the arrival, or beside one, facing it with the talk key. It
-// walks as it does with its eyes open: through walkable chips not held by a
-// map object whose chip blocks (one made at that step), a diagonal step
-// needing both cells beside it open, which comes to cells joined side by
-// side. Characters are not counted (an enemy in the way can be felled).
-// An arrival off the grid or not walkable is left to its own check, and so
-// is a MOVE line whose cell is not a cell of the grid.
-void check_ways_on(const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps, const std::string& file,
-                   const std::vector<std::vector<int>>* cells, const FloorVisit& visit);
-
-// No ENEMY2 line of a fixed floor's event file stands on (x, y), the cell a
-// move or story puts the player on.
-void check_arrival_free(const std::vector<Row>& rows, int x, int y);
+// No ENEMY2 line of a fixed floor's event file made at story step `step`
+// (of `rows` and their `steps`, from event_file_rows) stands on (x, y), the
+// cell a move or story puts the player on.
+void check_arrival_free(const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps, int step, int x,
+                        int y);
 
 // The places of the world, their event files, story scripts and the ways
 // between them. `towns` names town maps, `floors` dungeons of generated
@@ -128,26 +84,34 @@ void check_arrival_free(const std::vector<Row>& rows, int x, int y);
 // - the tune an event file names is one the mixer decodes;
 // - a fixed floor is walled all round;
 // - a move or story sends the player to a place of these lists; its arrival
-//   in a town or on a fixed floor lies inside the grid, on a walkable cell
-//   that no map object of any step of the story keeps the player off
-//   (`check_arrival_object`), and on a fixed floor no ENEMY2 line stands on
-//   it;
+//   in a town or on a fixed floor lies inside the grid, on a walkable cell;
 // - every floor's event file passes check_floor_file;
 // - every row of the dungeon table but "roguelike" (the dungeon object the
 //   game builds at start-up) is the destination of some move;
-// - every floor has a way on (check_ways_on) at every story step at which
-//   the game can read its event file, from each arrival it can be read at.
-//   Those steps come from a search of where play can go, from the town
-//   `start` (one of `towns`, where a new game begins; when it is none of
-//   them, from every town) at step 0, over the ways of each place and the
-//   stories that raise the step.
+// - every place, at every story step and arrival at which a search of where
+//   play goes finds it entered, holds no map object on its arrival that
+//   keeps the player off it (`check_arrival_object`; on a fixed floor no
+//   ENEMY2 line either), and has a way on (`find_way_on`);
+// - no story's move puts the hero back onto its own story event, which would
+//   start it again at the same step without end (`story_starts_again`).
+// The search starts from the town `start` (one of `towns`, where a new game
+// begins; when it is none of them, from every town) at step 0, on the cell
+// `start_cell` (none: anywhere), where a story event starts its story before
+// the player takes a step, as on every named arrival. It follows the ways
+// the player can take on each place and the stories it can start there,
+// which raise the step, move the player, and put ways and story events on
+// the map.
 // Town stories and dungeon stories are checked as their places want them.
-// Returns, by place reached, the story steps at which its event file can be
-// read (a step that stands for a run of steps the world does not tell apart
-// is the first of them).
-std::map<std::string, std::set<int>> check_places(const std::vector<std::string>& towns,
-                                                  const std::vector<std::string>& floors,
-                                                  const std::vector<std::string>& fixed_floors,
-                                                  const std::string& start = {});
+struct PlacesFound {
+    // By place reached, the story steps at which its event file can be read
+    // (a step that stands for a run of steps the world does not tell apart
+    // is the first of them).
+    std::map<std::string, std::set<int>> read_at;
+    // What the author may want to look at: a way on found only by groping.
+    std::vector<std::string> notes;
+};
+PlacesFound check_places(const std::vector<std::string>& towns, const std::vector<std::string>& floors,
+                         const std::vector<std::string>& fixed_floors, const std::string& start = {},
+                         std::optional<std::pair<int, int>> start_cell = std::nullopt);
 
 }  // namespace osk

@@ -396,11 +396,14 @@ TEST_F(Creation, AFixedMapsMoveLineOutsideItsGridIsAContentError) {
 }
 
 TEST_F(Creation, AFloorHasAWayOnMadeAtTheStoryStepItIsReadAtThatThePlayerCanTake) {
-    // At story step 1; a fixed room of 8 by 8 entered at (2,2), and a wall
-    // of crates from (4,1) to (4,6) when the case builds one.
+    // At story step 1; a fixed room of 8 by 8 entered at (2,2), and a ring
+    // of crates round (5,4) when the case builds one: the rock round the
+    // room can be groped through, crates on the floor cannot.
     const auto crates = [](const std::string& gate) {
         std::string lines;
-        for (int y = 1; y <= 6; ++y) lines += gate + "OBJECT,4," + std::to_string(y) + ",3\n";
+        for (int y = 3; y <= 5; ++y)
+            for (int x = 4; x <= 6; ++x)
+                if (x != 5 || y != 4) lines += gate + "OBJECT," + std::to_string(x) + "," + std::to_string(y) + ",3\n";
         return lines;
     };
     struct Case {
@@ -412,11 +415,11 @@ TEST_F(Creation, AFloorHasAWayOnMadeAtTheStoryStepItIsReadAtThatThePlayerCanTake
         {"stairs of this step", 1, "$,1,MOVE,0,0,4,field,1,1,1,出口\n", ""},
         {"stairs of the step before", 1, "$,0,MOVE,0,0,4,field,1,1,1,出口\n",
          "cave.evt: no way on at story step 1 (a MOVE line the game creates at that step)"},
-        {"a way out of this step behind the crates, one of another step before them", -1,
-         "$,1,MOVE,6,3,4,field,1,1,0,出口\n$,2,MOVE,1,1,4,field,1,1,0,出口\n" + crates(""),
-         "cave.evt line 1: the MOVE at (6,3) cannot be walked to from the arrival (2,2), and the floor has no other "
-         "way on at story step 1"},
-        {"crates of another step", -1, "MOVE,6,3,4,field,1,1,0,出口\n" + crates("$,0,"), ""},
+        {"a way out of this step inside the crates, one of another step outside them", -1,
+         "$,1,MOVE,5,4,4,field,1,1,0,出口\n$,2,MOVE,1,1,4,field,1,1,0,出口\n" + crates(""),
+         "cave.evt line 1: the MOVE at (5,4) cannot be walked or groped to, or faced, from the arrival (2,2), and the "
+         "floor has no other way on at story step 1"},
+        {"crates of another step", -1, "MOVE,5,4,4,field,1,1,0,出口\n" + crates("$,0,"), ""},
         {"a way out in the rock beside the room", -1, "MOVE,7,3,4,field,1,1,0,出口\n", ""},
     };
     for (const Case& c : cases) {

@@ -28,13 +28,16 @@ std::string error_of(F act) {
 }
 
 // A town "t" of 8 x 8 cells with a story event on (2,2) whose script is
-// "s.dat"; the event file and the script are the test's.
+// "s.dat", and one on (7,7) whose story ends the game, its way on; the
+// event file's other lines and the script are the test's.
 class Bounds : public test::SmallWorldTest {
 protected:
     void world_of(const std::string& events, const std::string& script) {
         chips({1, 0, 1, 1});  // chip 3 the shop counter's
         world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\n");
-        add_town("t", grid(8), "# the test's town\nTALK,2,2,0,s,-1,-1,1,0,0\n" + events);
+        add_town("t", grid(8),
+                 "# the test's town\nTALK,2,2,0,s,-1,-1,1,0,0\n" + events + "TALK,7,7,0,end,-1,-1,1,0,0\n");
+        world.add("data", "end.dat", "ENDING\n");
         world.add("data", "s.dat", script);
         world.add("data", "s2.dat", "WAIT,1\n");
     }

@@ -132,6 +132,8 @@ protected:
             {"hall.evt", "MOVE,1,3,0,town,1,1,0,出ますか？\n$,3,TALK,3,1,0,rite,-1,1,2,1,1\n"},
             {"rite.dat", "MOVE2,town,1,1,0,0,1\n"},
             {"go.dat", "MOVE,hall,2,2,-1,0,1\n"},
+            {"end.dat", "ENDING\n"},
+            {"wait.dat", "WAIT,1\n"},
             {"dungeon.dat", "roguelike,0.45,0,1,20,40\ndeep,0.45,0,1,20,40\nhall,0.45,0,1,20,40\n"},
         };
     }
@@ -166,8 +168,9 @@ protected:
         world.add("bgm", "tune.mp3", sample_tune());
         world.add("bgm", "broken.mp3", "not a tune");
         world.open();
-        expect_error([&] { check_places(towns, floors, fixed, "town"); }, error);
+        expect_error([&] { notes_ = check_places(towns, floors, fixed, "town").notes; }, error);
     }
+    std::vector<std::string> notes_;  // of the last check that passed
     std::map<std::string, std::string> files_;
     std::vector<std::pair<int, int>> openings_;  // border cells of the fixed floor left open
     std::vector<std::string> hall_;              // a grid of the fixed floor's own: '#' wall, '.' floor
@@ -256,7 +259,6 @@ TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
     // The town's way down at (1,1), the stairs of "deep" to the hall, whose
     // arrival is (2,2); stories that raise the step, put a story event or a
     // way on the map, or move the player into the hall.
-    files_["wait.dat"] = "WAIT,1\n";
     files_["add.dat"] = "ADD,3,3,0,wait,-1,0,1,1,1\n";
     files_["way.dat"] = "WAY,3,3,0,deep,0,0,2,?\n";
     files_["go5.dat"] = "MOVE,hall,5,2,-1,0,1\n";
@@ -268,11 +270,24 @@ TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
     // Joined only corner to corner between (2,2) and (3,3), or side by side too.
     const std::vector<std::string> corner{"#######", "#..####", "#..####", "###...#", "#######"},
         side{"#######", "#..####", "#...###", "###...#", "#######"};
+    // A hall of 9 by 7, and a ring of blocking objects round the cell
+    // `round`, but on the cell `gap`, which the line `line` fills.
+    const std::vector<std::string> ringed{"#########", "#.......#", "#.......#", "#.......#",
+                                          "#.......#", "#.......#", "#########"};
+    const auto ring = [](const std::string& line, std::pair<int, int> gap, std::pair<int, int> round = {5, 3}) {
+        std::string lines = line;
+        for (int y = round.second - 1; y <= round.second + 1; ++y)
+            for (int x = round.first - 1; x <= round.first + 1; ++x)
+                if (std::pair{x, y} != round && std::pair{x, y} != gap)
+                    lines += "OBJECT," + std::to_string(x) + "," + std::to_string(y) + ",1\n";
+        return lines;
+    };
     struct Case {
         const char* name;
         std::map<std::string, std::string> files;
         std::vector<std::string> hall;
         std::string error;
+        bool groped = false;  // the way on is found only groping, and the check says so
     };
     const std::string none_at = ": no way on at story step ", made = " (a MOVE line the game creates at that step)";
     const std::vector<Case> cases = {
@@ -290,9 +305,14 @@ TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
          {},
          "deep.evt" + none_at + "1" + made},
         {"a floor's own story keeps the ways it was read with",
-         {{"town.evt", "$,0," + down}, {"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,wait,-1,0,2,1,1\n"}},
+         {{"town.evt", "$,0," + down + "TALK,3,3,0,end,-1,1,1,0,0\n"},
+          {"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,wait,-1,0,2,1,1\n"}},
          {},
          ""},
+        {"a town without a way on at the step the floor's way out leads back at",
+         {{"town.evt", "$,0," + down}, {"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,wait,-1,0,2,1,1\n"}},
+         {},
+         "town.evt" + none_at + "1" + made},
         {"a floor read again at the step its story counted to",
          {{"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,wait,-1,0,2,1,1\n"}},
          {},
@@ -331,43 +351,57 @@ TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
          {{"hall.evt", "MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,rite,-1,x,2,1,1\n"}},
          {},
          "hall.evt line 2 field 6: \"x\" is not an integer"},
-        // The cells of a fixed floor.
+        // The cells of a fixed floor, walked, faced and groped through: the
+        // rock round it and across it can be groped through with the eyes
+        // shut, map objects on its floor cannot.
         {"a way out in the rock beside the floor, taken facing it",
          {{"hall.evt", "MOVE,0,2,0,town,1,1,0,?\n"}},
          {},
          ""},
-        {"a way out behind blocking objects",
+        {"a way out behind blocking objects, groped to round them",
          {{"hall.evt", "MOVE,5,2,0,town,1,1,0,?\n" + cut}},
          open,
-         "hall.evt line 1: the MOVE at (5,2) cannot be walked to from the arrival (2,2), and the floor has no "
-         "other way on at story step 0"},
+         "",
+         true},
         {"a gap between them at this step",
          {{"hall.evt", "MOVE,5,2,0,town,1,1,0,?\nOBJECT,3,1,1\n$,4,OBJECT,3,2,1\nOBJECT,3,3,1\n"}},
          open,
          ""},
-        {"a way out in the rock out of reach",
-         {{"hall.evt", "MOVE,6,2,0,town,1,1,0,?\n" + cut}},
-         open,
-         "hall.evt line 1: the MOVE at (6,2) stands on chip 1, which is not walkable, with no cell beside it that "
-         "can be walked to from the arrival (2,2), and the floor has no other way on at story step 0"},
-        {"a way out of another step within reach",
-         {{"hall.evt", "MOVE,5,2,0,town,1,1,0,?\n$,4,MOVE,1,1,0,town,1,1,0,?\n" + cut}},
-         open,
-         "hall.evt line 1: the MOVE at (5,2)"},
-        {"a way out within reach beside one out of it",
+        {"a way out in the rock beyond them", {{"hall.evt", "MOVE,6,2,0,town,1,1,0,?\n" + cut}}, open, "", true},
+        {"a way out within reach beside one groped to",
          {{"hall.evt", "MOVE,5,2,0,town,1,1,0,?\nMOVE,1,1,0,town,1,1,0,?\n" + cut}},
          open,
          ""},
-        {"a way out past a corner",
-         {{"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n"}},
-         corner,
-         "hall.evt line 1: the MOVE at (5,3) cannot be walked to from the arrival (2,2)"},
+        {"a way out past a corner", {{"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n"}}, corner, "", true},
         {"a way out past a side", {{"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n"}}, side, ""},
-        {"a way out out of reach of another arrival",
-         {{"town.evt", down + "TALK,2,2,0,go5,-1,0,1,1,1\n"}, {"hall.evt", "MOVE,1,1,0,town,1,1,0,?\n" + cut}},
-         open,
-         "hall.evt line 1: the MOVE at (1,1) cannot be walked to from the arrival (5,2), and the floor has no "
-         "other way on at story step 1"},
+        {"a way out inside a ring of blocking objects",
+         {{"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n" + ring("OBJECT,4,3,1\n", {4, 3})}},
+         ringed,
+         "hall.evt line 1: the MOVE at (5,3) cannot be walked or groped to, or faced, from the arrival (2,2), and the "
+         "floor has no other way on at story step 0"},
+        {"a way of another step outside the ring",
+         {{"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n$,4,MOVE,1,1,0,town,1,1,0,?\n" + ring("OBJECT,4,3,1\n", {4, 3})}},
+         ringed,
+         "hall.evt line 1: the MOVE at (5,3) cannot be walked or groped to"},
+        {"a way out out of reach of another arrival inside a ring",
+         {{"town.evt", down + "TALK,2,2,0,go5,-1,0,1,1,1\n"},
+          {"hall.evt", "MOVE,1,1,0,town,1,1,0,?\n" + ring("", {5, 2}, {5, 2})}},
+         ringed,
+         "hall.evt line 1: the MOVE at (1,1) cannot be walked or groped to, or faced, from the arrival (5,2), and "
+         "the floor has no other way on at story step 1"},
+        // A story event of a step passed when the floor is read is not made,
+        // and keeps nobody off its cell.
+        {"the ring opened by a story event of a passed step",
+         {{"town.evt", wait + "$,0,MOVE,1,2,0,town,3,3,0,?\n$,1," + down},
+          {"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n" + ring("TALK,4,3,1,wait,-1,0,2,1,0\n", {4, 3})}},
+         ringed,
+         ""},
+        {"the ring closed by a story event of the step",
+         {{"town.evt", wait + "$,0,MOVE,1,2,0,town,3,3,0,?\n$,1," + down},
+          {"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n" + ring("TALK,4,3,1,wait,-1,1,2,1,0\n", {4, 3})}},
+         ringed,
+         "hall.evt line 1: the MOVE at (5,3) cannot be walked or groped to, or faced, from the arrival (2,2), and the "
+         "floor has no other way on at story step 1"},
     };
     const auto base = files_;
     for (const auto& c : cases) {
@@ -375,7 +409,11 @@ TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
         files_ = base;
         for (const auto& [file, text] : c.files) files_[file] = text;
         hall_ = c.hall;
+        notes_.clear();
         check(c.error);
+        EXPECT_EQ(notes_.size(), c.groped ? 1u : 0u);
+        for (const auto& note : notes_)
+            EXPECT_NE(note.find("is found only by groping through the rock"), std::string::npos) << note;
     }
 }
 
@@ -388,6 +426,8 @@ TEST_F(Places, ArrivalsAreCellsThePlayerCanStandOnAtEveryStep) {
         const char* error;
     };
     const std::string stairs = "BGM,tune\nMOVE,0,0,0,hall,2,2,-2,?\n", into_town = "MOVE,1,1,0,deep,0,0,2,?\n";
+    // A story on the hall that counts step 0 to 1.
+    const std::string count = "TALK,3,1,0,wait,-1,0,2,1,1\n";
     const std::vector<Case> cases = {
         {"a townsperson on a fixed floor's arrival",
          {{"hall.evt", "MOVE,1,3,0,town,1,1,0,?\nCHARA,elder,2,2,0,0,やあ\n"}},
@@ -397,14 +437,22 @@ TEST_F(Places, ArrivalsAreCellsThePlayerCanStandOnAtEveryStep) {
         {"an object that blocks a town's arrival",
          {{"town.evt", into_town + "OBJECT,1,1,1\n"}},
          "hall.evt line 1: arrival (1,1) of town.map holds the OBJECT of town.evt line 2, whose chip 1 blocks"},
-        {"a blocking object of a later step",
+        // Held at the steps the move is taken at, and only at those.
+        {"a blocking object of a step no move into the town is taken at",
          {{"town.evt", into_town + "$,4,OBJECT,1,1,1\n"}},
-         "hall.evt line 1: arrival (1,1) of town.map holds the OBJECT of town.evt line 2"},
+         ""},
+        {"a blocking object of a step the way out is taken at",
+         {{"town.evt", into_town + "$,1,OBJECT,1,1,1\n"}, {"hall.evt", "MOVE,1,3,0,town,1,1,0,?\n" + count}},
+         "hall.evt line 1: arrival (1,1) of town.map holds the OBJECT of town.evt line 2, whose chip 1 blocks"},
         {"an object under a story event on a fixed floor's arrival",
          {{"hall.evt", "MOVE,1,3,0,town,1,1,0,?\nTALK,2,2,0,rite,-1,1,2,1,1\nOBJECT,2,2,0\n"}},
          "deep.evt line 2: arrival (2,2) of hall.map holds the OBJECT of hall.evt line 3"},
-        {"a sign of a later step on a fixed floor's arrival",
+        {"a sign of a step the floor is never entered at on its arrival",
          {{"hall.evt", "MOVE,1,3,0,town,1,1,0,?\n$,7,SIGNBOARD,2,2,0,看板\n"}},
+         ""},
+        {"a sign of a step the floor is entered at on its arrival",
+         {{"hall.evt", "MOVE,1,3,0,town,1,1,0,?\n$,1,SIGNBOARD,2,2,0,看板\n"},
+          {"town.evt", into_town + "TALK,3,3,0,wait,-1,0,1,1,1\n"}},
          "deep.evt line 2: arrival (2,2) of hall.map holds the SIGNBOARD of hall.evt line 2"},
     };
     const auto base = files_;

@@ -15,7 +15,9 @@ protected:
     void SetUp() override {
         SmallWorldTest::SetUp();
         world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\n");
-        add_town("field1", grid(16), "# where a new game starts\n");
+        // Where a new game starts; its way on, a story that ends the game.
+        add_town("field1", grid(16), "# where a new game starts\nTALK,15,15,0,end,-1,-1,1,0,0\n");
+        world.add("data", "end.dat", "ENDING\n");
     }
     // The program and the builder on the packed world.
     test::RunResult play() {
@@ -230,10 +232,15 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
         std::string town = "";
     };
     const std::string up = "TALK,5,5,0,up,-1,0,1,1,1\n";
-    // A hall of 7 by 7 with a room of 3 by 3 in the middle; one of 7 by 5
-    // cut in two by rock.
-    const std::vector<std::string> thick{"#######", "#######", "##...##", "##...##", "##...##", "#######", "#######"},
-        cut{"#######", "#...#.#", "#...#.#", "#...#.#", "#######"};
+    // A hall of 9 by 7, and a ring of crates (objects whose chip blocks) on
+    // its floor round (5,3): the rock round it can be groped through, the
+    // crates cannot.
+    const std::vector<std::string> wide{"#########", "#.......#", "#.......#", "#.......#",
+                                        "#.......#", "#.......#", "#########"};
+    std::string ring;
+    for (int y = 2; y <= 4; ++y)
+        for (int x = 4; x <= 6; ++x)
+            if (x != 5 || y != 3) ring += "OBJECT," + std::to_string(x) + "," + std::to_string(y) + ",1\n";
     const std::string at_0 = ", and the floor has no other way on at story step 0";
     const std::vector<Case> cases = {
         {"a generated floor whose floor chip is rock", "cave,0.45,1,1,10,30\n", "cave", stairs, "dungeon.dat"},
@@ -252,14 +259,20 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
         // Ways on that the game does not make or the player cannot take.
         {"stairs made only at a story step never reached", "cave,0.45,0,1,10,30\n", "cave", "$,5," + stairs,
          "cave.evt: no way on at story step 0 (a MOVE line the game creates at that step)"},
-        {"a fixed floor's only way out in the rock", "hall,0.45,0,1,10,30\n", "hall", "MOVE,0,0,0,field1,3,3,0,出口\n",
-         "hall.evt line 1: the MOVE at (0,0) stands on chip 1, which is not walkable, with no cell beside it that can "
-         "be walked to from the arrival (2,2)" +
-             at_0,
-         thick},
-        {"a fixed floor's only way out walled off from the arrival", "hall,0.45,0,1,10,30\n", "hall",
-         "MOVE,5,2,0,field1,3,3,0,出口\n",
-         "hall.evt line 1: the MOVE at (5,2) cannot be walked to from the arrival (2,2)" + at_0, cut},
+        {"a townsperson standing on a fixed floor's only way out", "hall,0.45,0,1,10,30\n", "hall",
+         hall_exit + "CHARA,elder,1,1,0,0,やあ\n",
+         "hall.evt line 1: the MOVE at (1,1) is held by the CHARA of hall.evt line 2, which never moves off it" + at_0},
+        {"an object before the only way out on its cell", "hall,0.45,0,1,10,30\n", "hall", "OBJECT,1,1,0\n" + hall_exit,
+         "hall.evt line 2: the MOVE at (1,1) lies under the OBJECT of hall.evt line 1, which the cell answers with "
+         "first" +
+             at_0},
+        {"the only way out back onto the floor's own arrival", "hall,0.45,0,1,10,30\n", "hall",
+         "MOVE,1,1,0,hall,2,2,-1,出口\n",
+         "hall.evt line 1: the MOVE at (1,1) leads back to the arrival (2,2) at the same story step" + at_0},
+        {"the only way out inside a ring of crates", "hall,0.45,0,1,10,30\n", "hall",
+         "MOVE,5,3,0,field1,3,3,0,出口\n" + ring,
+         "hall.evt line 1: the MOVE at (5,3) cannot be walked or groped to, or faced, from the arrival (2,2)" + at_0,
+         wide},
         // At a step the builder finds and the game, at step 0, is not at.
         {"stairs made only at the step before the player comes down again",
          "cave,0.45,0,1,10,30\n",
@@ -268,11 +281,14 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
          "cave.evt: no way on at story step 1 (a MOVE line the game creates at that step)",
          {},
          up},
-        {"a fixed floor's way out of a later step in the rock", "hall,0.45,0,1,10,30\n", "hall",
-         "$,0,MOVE,3,3,0,field1,3,3,0,出口\n$,1,MOVE,0,0,0,field1,3,3,0,出口\n",
-         "hall.evt line 2: the MOVE at (0,0) stands on chip 1, which is not walkable, with no cell beside it that can "
-         "be walked to from the arrival (2,2), and the floor has no other way on at story step 1",
-         thick, up},
+        {"a townsperson on a fixed floor's way out of a later step",
+         "hall,0.45,0,1,10,30\n",
+         "hall",
+         "$,0," + hall_exit + "$,1,MOVE,3,3,0,field1,3,3,0,出口\n$,1,CHARA,elder,3,3,0,0,やあ\n",
+         "hall.evt line 2: the MOVE at (3,3) is held by the CHARA of hall.evt line 3, which never moves off it, and "
+         "the floor has no other way on at story step 1",
+         {},
+         up},
         {"a story on the arrival ending in the floor's building", "hall,0.45,0,1,10,30\n", "hall",
          hall_exit + "TALK,2,2,0,s,-1,-1,10,0,0\n",
          "hall.evt line 2 field 7: next state 10 (the floor being built) builds the floor again over what it holds"},

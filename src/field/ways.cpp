@@ -1,0 +1,357 @@
+#include "field/ways.hpp"
+
+#include "core/defs.hpp"
+#include "field/event.hpp"
+#include "field/line_bounds.hpp"
+#include "field/map.hpp"
+#include "field/story_commands.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+
+namespace osk {
+
+bool may_enter(const CellHolds& cell, bool groping, bool transit) {
+    if (!cell.inside) return false;
+    if (!cell.walkable) return groping;
+    if (cell.figure) return transit;
+    return !cell.blocking;
+}
+
+StoryWays story_ways(const std::vector<Row>& rows, bool in_dungeon) {
+    StoryWays ways;
+    for (const Row& r : rows) {
+        const StoryCommand* command = find_story_command(r.fields[0]);
+        if (!command) continue;
+        switch (command->key) {
+            case StoryKey::ADD: ways.added.push_back({r.text(4), r.integer(6), r.integer(8)}); break;
+            case StoryKey::WAY:
+                ways.ways.push_back({r.where(), r.text(4), r.integer(5), r.integer(6), r.integer(7), in_dungeon});
+                break;
+            case StoryKey::MOVE:
+            case StoryKey::MOVE2:
+                ways.moves.push_back({r.where(), r.text(1), r.integer(2), r.integer(3), r.integer(4), in_dungeon});
+                break;
+            case StoryKey::ENDING: ways.ends = true; break;
+            case StoryKey::KILL: ways.killed.insert(r.text(1)); break;
+            default: break;
+        }
+    }
+    return ways;
+}
+
+namespace {
+
+// Field i of a row as a number, or none when it is missing or no number:
+// the line's own check names that fault.
+std::optional<int> number_of(const Row& r, std::size_t i) {
+    long long n = 0;
+    if (i >= r.fields.size() || !parse_integer(r.fields[i], n) || n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+    return static_cast<int>(n);
+}
+
+std::string cell_words(std::pair<int, int> c) {
+    return "(" + std::to_string(c.first) + "," + std::to_string(c.second) + ")";
+}
+
+}  // namespace
+
+PlaceView place_view(const std::string& name, bool town, const std::vector<std::vector<int>>* cells,
+                     const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps, int read) {
+    PlaceView view;
+    view.name = name;
+    view.town = town;
+    view.cells = cells;
+    view.read = read;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i < steps.size() && steps[i] && *steps[i] != read) continue;
+        const Row& r = rows[i];
+        const std::string& type = r.fields[0];
+        const auto x = number_of(r, type == "CHARA" ? 2 : 1), y = number_of(r, type == "CHARA" ? 3 : 2);
+        if (!x || !y) continue;
+        if (type == "CHARA") {
+            const auto movetype = number_of(r, 5);
+            if (r.fields.size() < 2 || !movetype) continue;
+            view.figures.push_back({&r, r.fields[1], {*x, *y}, *movetype == MOVE});
+            continue;
+        }
+        if (!is_event_line(type)) continue;
+        PlaceView::Thing t;
+        t.line = &r;
+        t.type = type;
+        t.cell = {*x, *y};
+        if (type == "SHOP") {
+            t.chip = Shop::CHIP;
+        } else if (const auto chip = number_of(r, 3)) {
+            t.chip = *chip;
+        } else {
+            continue;
+        }
+        if (type == "TALK") {
+            const auto story = number_of(r, 6), count = number_of(r, 8), vanish = number_of(r, 9);
+            if (!story || !count || !vanish) continue;
+            if (*story >= 0 && *story < read) continue;  // a passed step: not made
+            t.script = r.fields[4];
+            t.story = *story;
+            t.count = *count;
+            t.vanish = *vanish;
+        } else if (type == "MOVE") {
+            const auto dx = number_of(r, 5), dy = number_of(r, 6), kind = number_of(r, 7);
+            if (!dx || !dy || !kind) continue;
+            t.travel = {r.where(), r.fields[4], *dx, *dy, *kind, !town};
+        }
+        view.things.push_back(std::move(t));
+    }
+    return view;
+}
+
+bool leads_back(const Travel& move, const std::string& place, bool town) {
+    return move.dest_map == place && (town ? move.roglike == 0 : move.roglike == -1);
+}
+
+// ---- Reach ----
+
+Reach::Reach(const PlaceView& view, std::optional<std::pair<int, int>> arrival, int now,
+             const std::set<std::string>& killed)
+    : view_(view), arrival_(arrival), now_(now), everywhere_(!view.cells || !arrival) {
+    if (everywhere_) return;
+    row_ = static_cast<int>(view.cells->size());
+    col_ = row_ > 0 ? static_cast<int>((*view.cells)[0].size()) : 0;
+    const std::size_t n = static_cast<std::size_t>(row_) * static_cast<std::size_t>(col_);
+    blocked_.assign(n, 0);
+    held_.assign(n, 0);
+    holders_.assign(n, nullptr);
+    for (const auto& t : view.things)
+        if (inside(t.cell) && present(t) && !Map::chip_walkable(t.chip)) {
+            // A story event that vanishes is taken to be gone once it is due.
+            if (t.type == "TALK" && t.vanish == 1 && due(t)) continue;
+            blocked_[at(t.cell)] = 1;
+        }
+    for (const auto& f : view.figures) {
+        if (!inside(f.cell) || killed.count(f.name)) continue;
+        // A wanderer steps down or left, where it can.
+        const auto open = [&](std::pair<int, int> c) {
+            return inside(c) &&
+                   Map::chip_walkable(
+                       (*view.cells)[static_cast<std::size_t>(c.second)][static_cast<std::size_t>(c.first)]) &&
+                   !blocked_[at(c)];
+        };
+        if (f.wanders && (open({f.cell.first, f.cell.second + 1}) || open({f.cell.first - 1, f.cell.second}))) continue;
+        held_[at(f.cell)] = 1;
+        if (!holders_[at(f.cell)]) holders_[at(f.cell)] = &f;
+    }
+    open_ = walk(false);
+    if (!view.town) shut_ = walk(true);
+}
+
+bool Reach::inside(std::pair<int, int> c) const {
+    return c.first >= 0 && c.second >= 0 && c.first < col_ && c.second < row_ &&
+           static_cast<std::size_t>(c.first) < (*view_.cells)[static_cast<std::size_t>(c.second)].size();
+}
+
+std::size_t Reach::at(std::pair<int, int> c) const {
+    return static_cast<std::size_t>(c.second) * static_cast<std::size_t>(col_) + static_cast<std::size_t>(c.first);
+}
+
+CellHolds Reach::holds(std::pair<int, int> c) const {
+    if (!inside(c)) return {};
+    const int chip = (*view_.cells)[static_cast<std::size_t>(c.second)][static_cast<std::size_t>(c.first)];
+    return {true, Map::chip_walkable(chip), held_[at(c)] != 0, blocked_[at(c)] != 0};
+}
+
+std::vector<char> Reach::walk(bool groping) const {
+    std::vector<char> stood(blocked_.size(), 0);
+    // An arrival off the grid or on rock is refused by its own check.
+    if (!holds(*arrival_).walkable) return stood;
+    const auto enter = [&](int x, int y, bool transit) { return may_enter(holds({x, y}), groping, transit); };
+    std::deque<std::pair<int, int>> queue{*arrival_};
+    stood[at(*arrival_)] = 1;
+    while (!queue.empty()) {
+        const auto [x, y] = queue.front();
+        queue.pop_front();
+        for (const auto& [dx, dy] : DIRECTION_STEP) {
+            const std::pair next{x + dx, y + dy};
+            if (!inside(next) || stood[at(next)] || !may_step(enter, x, y, dx, dy)) continue;
+            stood[at(next)] = 1;
+            queue.push_back(next);
+        }
+    }
+    return stood;
+}
+
+bool Reach::present(const PlaceView::Thing& t) const { return t.type != "TALK" || t.story < 0 || t.story >= now_; }
+
+bool Reach::due(const PlaceView::Thing& t) const { return t.type == "TALK" && (t.story < 0 || t.story == now_); }
+
+const PlaceView::Thing* Reach::answer(std::pair<int, int> cell) const {
+    for (const auto& t : view_.things)
+        if (t.cell == cell && present(t)) return &t;
+    return nullptr;
+}
+
+bool Reach::answers(const PlaceView::Thing& t) const {
+    // A story event before it that vanishes is gone once its story has run.
+    for (const auto& before : view_.things) {
+        if (&before == &t) return true;
+        if (before.cell == t.cell && present(before) && !(before.type == "TALK" && before.vanish == 1 && due(before)))
+            return false;
+    }
+    return false;
+}
+
+const PlaceView::Figure* Reach::holder(std::pair<int, int> cell) const {
+    if (everywhere_ || !inside(cell)) return nullptr;
+    return holders_[at(cell)];
+}
+
+bool Reach::faced(std::pair<int, int> target, const std::vector<char>& stood) const {
+    const auto stood_on = [&](std::pair<int, int> c) { return inside(c) && stood[at(c)] != 0; };
+    const auto counter = [&](std::pair<int, int> c) {
+        const PlaceView::Thing* t = answer(c);
+        return t && t->type == "OBJECT" && t->chip == Object::COUNTER_CHIP;
+    };
+    // Facing it any of the eight ways from a cell stood on; on a town the
+    // talk key reaches across a counter squarely before the player, to the
+    // cell beyond.
+    for (int d = 0; d < DIRECTION_COUNT; ++d) {
+        const auto [dx, dy] = DIRECTION_STEP[static_cast<std::size_t>(d)];
+        const std::pair beside{target.first - dx, target.second - dy};
+        if (stood_on(beside)) return true;
+        if (view_.town && (dx == 0 || dy == 0) && counter(beside) && stood_on({beside.first - dx, beside.second - dy}))
+            return true;
+    }
+    return false;
+}
+
+bool Reach::takeable(const PlaceView::Thing& t, bool groping) const {
+    if (!present(t) || (t.type == "TALK" && !due(t))) return false;
+    if (everywhere_) return true;
+    if (!answers(t)) return false;
+    const std::vector<char>& stood = groping && !view_.town ? shut_ : open_;
+    if (inside(t.cell) && stood[at(t.cell)]) return true;
+    // The talk key: a way asks its question; a story event starts only on a
+    // town, and only on a chip that blocks. A character on the cell answers
+    // first.
+    if (t.type == "TALK" && (!view_.town || Map::chip_walkable(t.chip))) return false;
+    if (t.type != "MOVE" && t.type != "TALK") return false;
+    if (holder(t.cell)) return false;
+    return faced(t.cell, stood);
+}
+
+}  // namespace osk
+
+namespace osk {
+
+namespace {
+
+// The best way among the MOVEs the player can take at `reach`'s step: one
+// it sees before one it only gropes to.
+WayOn way_of(const PlaceView& view, const Reach& reach, std::optional<std::pair<int, int>> arrival) {
+    WayOn best;
+    for (const auto& t : view.things) {
+        if (t.type != "MOVE" || !reach.takeable(t, true)) continue;
+        // Back onto the cell it was entered at, at the step it was read at:
+        // the same place again.
+        if (arrival && leads_back(t.travel, view.name, view.town) &&
+            std::pair{t.travel.dest_x, t.travel.dest_y} == *arrival && reach.now() == view.read)
+            continue;
+        const bool groping = !reach.takeable(t, false);
+        if (!best.found || (best.groping && !groping)) best = {true, groping, t.line->where(), ""};
+    }
+    return best;
+}
+
+// Why the first MOVE the place makes at its step, if any, is no way on.
+std::string no_way_on(const PlaceView& view, const Reach& reach, std::optional<std::pair<int, int>> arrival) {
+    const std::string at_step = "story step " + std::to_string(view.read);
+    const auto first = std::find_if(view.things.begin(), view.things.end(),
+                                    [](const PlaceView::Thing& t) { return t.type == "MOVE"; });
+    if (first == view.things.end())
+        return view.name + ".evt: no way on at " + at_step + " (a MOVE line the game creates at that step)";
+    const PlaceView::Thing& way = *first;
+    const std::string head = way.line->where() + ": the MOVE at " + cell_words(way.cell);
+    const std::string from = "the arrival " + (arrival ? cell_words(*arrival) : std::string("drawn for the player"));
+    std::string why;
+    if (arrival && leads_back(way.travel, view.name, view.town) &&
+        std::pair{way.travel.dest_x, way.travel.dest_y} == *arrival) {
+        why = " leads back to " + from + " at the same story step";
+    } else if (const PlaceView::Figure* f = reach.holder(way.cell)) {
+        why = " is held by the CHARA of " + f->line->where() + ", which never moves off it";
+    } else if (const PlaceView::Thing* over = reach.answer(way.cell); over && !reach.answers(way)) {
+        why = " lies under the " + over->type + " of " + over->line->where() + ", which the cell answers with first";
+    } else if (view.town) {
+        why = " cannot be walked to or faced from " + from;
+    } else {
+        why = " cannot be walked or groped to, or faced, from " + from;
+    }
+    return head + why + ", and the " + (view.town ? "town" : "floor") + " has no other way on at " + at_step;
+}
+
+}  // namespace
+
+WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arrival, const StoryLookup& stories) {
+    const Reach at_read(view, arrival, view.read);
+    if (WayOn w = way_of(view, at_read, arrival); w.found && !w.groping) return w;
+    // The stories the player can start: what they kill, and the steps they
+    // count to, where the lines read at the step the place was read at stay.
+    std::set<std::string> killed;
+    std::set<int> named;
+    for (const auto& t : view.things) {
+        if (t.type != "TALK") continue;
+        if (t.story >= 0) named.insert(t.story);
+        if (const StoryWays* s = stories(t.script)) killed.insert(s->killed.begin(), s->killed.end());
+    }
+    const int last = std::max(view.read, named.empty() ? view.read : *named.rbegin());
+    WayOn best;
+    std::set<int> seen;
+    std::deque<int> nows{view.read};
+    while (!nows.empty() && !(best.found && !best.groping)) {
+        const int now = nows.front();
+        nows.pop_front();
+        if (!seen.insert(now).second) continue;
+        const Reach reach(view, arrival, now, killed);
+        const auto consider = [&](const WayOn& w) {
+            if (w.found && (!best.found || (best.groping && !w.groping))) best = w;
+        };
+        consider(way_of(view, reach, arrival));
+        for (const auto& t : view.things) {
+            if (t.type != "TALK" || !reach.takeable(t, true)) continue;
+            const bool groping = !reach.takeable(t, false);
+            const WayOn found{true, groping, t.line->where(), ""};
+            const StoryWays* s = stories(t.script);
+            if (!s || s->ends || !s->ways.empty() || !s->added.empty()) {
+                consider(found);
+                continue;
+            }
+            const int then = t.count == 1 ? now + 1 : now;
+            for (const Travel& move : s->moves)
+                if (!(arrival && leads_back(move, view.name, view.town) &&
+                      std::pair{move.dest_x, move.dest_y} == *arrival && then == view.read))
+                    consider(found);
+            if (t.count != 1 || now > last || now == INT32_MAX) continue;
+            nows.push_back(now + 1);
+            // Between two steps the lines name, every step finds the same.
+            if (const auto next = named.upper_bound(now + 1); !named.count(now + 1) && next != named.end())
+                nows.push_back(*next);
+        }
+    }
+    if (best.found) return best;
+    best.why = no_way_on(view, Reach(view, arrival, view.read, killed), arrival);
+    return best;
+}
+
+std::string story_starts_again(const PlaceView& view, const std::string& talk_line, std::pair<int, int> cell,
+                               const Travel& move, bool counted) {
+    // A story that counts raises the step: the place may be read otherwise.
+    if (counted || !leads_back(move, view.name, view.town) || std::pair{move.dest_x, move.dest_y} != cell) return {};
+    const Reach reach(view, std::nullopt, view.read);
+    const PlaceView::Thing* there = reach.answer(cell);
+    if (!there || there->type != "TALK" || there->line->where() != talk_line || !reach.due(*there)) return {};
+    return move.where + ": the move puts the hero back on " + cell_words(cell) + " of " + view.name +
+           ".map, where the story event of " + talk_line + " starts the story \"" + there->script +
+           "\" again at story step " + std::to_string(view.read) + ", without end";
+}
+
+}  // namespace osk
