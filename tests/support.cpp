@@ -1,6 +1,7 @@
 #include "support.hpp"
 
 #include "assets/archive.hpp"
+#include "assets/passwords.hpp"
 
 #include <SDL_image.h>
 #include <algorithm>
@@ -54,6 +55,18 @@ void FixtureArchive::add(const std::string& key, const std::string& member, cons
 
 void FixtureArchive::add(const std::string& key, const std::string& member, const std::string& text) {
     dir_.write("tree/" + key + "/" + member, text);
+}
+
+void FixtureArchive::add_sample_world() {
+    open_all_sources(OSK_SOURCE_ZIP);
+    for (const auto& [key, material] : hashes()) {
+        if (key == "source") continue;
+        const auto inner = open_inner(key);
+        for (const std::string& name : inner->names()) {
+            const Bytes bytes = inner->read(name);
+            add(key, name, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        }
+    }
 }
 
 void FixtureArchive::open() {

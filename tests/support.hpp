@@ -37,6 +37,9 @@ public:
     FixtureArchive();
     void add(const std::string& key, const std::string& member, const std::vector<unsigned char>& bytes);
     void add(const std::string& key, const std::string& member, const std::string& text);
+    // Every member of the sample world that the build packs, for the test
+    // to change some of them after.
+    void add_sample_world();
     // Packs what was added and opens it as all_sources.
     void open();
     std::filesystem::path zip_path() const { return dir_ / "source.zip"; }

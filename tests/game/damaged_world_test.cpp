@@ -1,10 +1,12 @@
 // A damaged world ends the game at start-up with one line naming what is
 // wrong, and the builder's check refuses the same world with the same words.
+#include "assets/archive.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
 #include "field/map_file.hpp"
 #include "small_world.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace osk {
@@ -58,6 +60,28 @@ protected:
         }
         return "";
     }
+    // Frames with `keys` held until `done`, at most `limit`; then the keys
+    // are let go at once, before another frame reads them.
+    bool hold_until(const std::vector<SDL_Keycode>& keys, const std::function<bool()>& done, int limit = 600) {
+        for (SDL_Keycode k : keys) down(k);
+        bool met = false;
+        for (int frame = 0; frame < limit && !(met = done()); ++frame) game->frame(clock);
+        for (SDL_Keycode k : keys) up(k);
+        return met;
+    }
+    // Frames, "z" pressed on every page of a message and on a question's
+    // yes, until the game stands in `state`, at most `limit`.
+    bool answer_until(int state, int limit = 600) {
+        for (int frame = 0; frame < limit && game_state != state; ++frame) {
+            if ((game_state == TALK || game_state == DUNGEON_TALK || game_state == MOVE_SELECT ||
+                 game_state == DUNGEON_MOVE_SELECT) &&
+                frame % 2 == 0)
+                key(SDLK_z);
+            game->frame(clock);
+        }
+        return game_state == state;
+    }
+    bool at(std::pair<int, int> cell) const { return std::pair{player->x, player->y} == cell && !player->moving; }
     // The game on the packed world, the player taking the town's way at
     // (2,1) down into the dungeon, frame by frame until the floor is in play
     // or the game ends: the line the program prints as it ends, else none.
@@ -378,6 +402,15 @@ TEST_F(DamagedWorld, AMoveIsTakenAsTheBuilderCheckedIt) {
         int legs;                                  // the ways taken
         std::string words;                         // what the game and the builder say
     };
+    // Blocking objects on the eight cells round (x, y).
+    const auto ring_of = [](int x, int y) {
+        std::string lines;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx != 0 || dy != 0)
+                    lines += "OBJECT," + std::to_string(x + dx) + "," + std::to_string(y + dy) + ",1\n";
+        return lines;
+    };
     const std::string hall_words = "\"hall\" is a fixed floor (a row in dungeon.dat with a map file), and move kind ",
                       cave_words =
                           "\"cave\" is a dungeon of generated floors (a row in dungeon.dat without a map "
@@ -442,6 +475,13 @@ TEST_F(DamagedWorld, AMoveIsTakenAsTheBuilderCheckedIt) {
          {2, 1},
          2,
          "hall.evt line 1: arrival (6,6) of field1.map holds the OBJECT of field1.evt line 3, whose chip 1 blocks"},
+        {"an arrival walled in by objects of the town",
+         {{"hall.evt", "MOVE,1,1,0,field1,8,8,0,出ますか？\n"}, {"field1.evt", sound.at("field1.evt") + ring_of(8, 8)}},
+         {2, 1},
+         2,
+         "field1.evt line 1: the MOVE at (2,1) cannot be walked to or faced from the arrival (8,8), and the town has "
+         "no "
+         "other way on at story step 0"},
         {"generated stairs out onto the town's rock",
          {{"cave.evt", "MOVE,0,0,0,field1,5,5,1,出ますか？\n"}},
          {3, 1},
@@ -517,6 +557,204 @@ TEST_F(DamagedWorld, WhatGoesWrongAsAMoveIsTakenIsTheFaultOfTheLineThatAskedForI
         const std::string line = travel({2, 1}, 2);
         EXPECT_EQ(line.rfind(c.start, 0), 0u) << line;
     }
+}
+
+TEST_F(DamagedWorld, AStoryThatMovesTheHeroBackOntoItselfIsRefusedAlike) {
+    // A story event of every step that does not count, whose story's move
+    // puts the hero back on the event's own cell: the same story starts
+    // again at once, for good. On the new game's start cell of the town, and
+    // on a fixed floor's arrival; with a page of words before the move too.
+    MapFile hall = grid(5);
+    for (int i = 0; i < 5; ++i) hall.cells[0][i] = hall.cells[4][i] = hall.cells[i][0] = hall.cells[i][4] = 1;
+    struct Case {
+        const char* name;
+        std::string field1, hall, script;
+        bool down;  // the floor's story, met going down; else the town's, met by a new game
+        std::string words;
+    };
+    const std::string again = " again at story step 0, without end";
+    const std::vector<Case> cases = {
+        {"the town's, at the start", "TALK,14,10,0,loop,-1,-1,1,0,0\nMOVE,2,1,0,hall,2,2,-1,降りますか？\n",
+         "MOVE,1,1,0,field1,3,3,0,出口\n", "MOVE,field1,14,10,0,0,1\n", false,
+         "loop.dat line 1: the move puts the hero back on (14,10) of field1.map, where the story event of field1.evt "
+         "line 1 starts the story \"loop\"" +
+             again},
+        {"the town's, after its words", "TALK,14,10,0,loop,-1,-1,1,0,0\nMOVE,2,1,0,hall,2,2,-1,降りますか？\n",
+         "MOVE,1,1,0,field1,3,3,0,出口\n", "TALK,elder,1,また来たのか\nMOVE,field1,14,10,0,0,1\n", false,
+         "loop.dat line 2: the move puts the hero back on (14,10) of field1.map, where the story event of field1.evt "
+         "line 1 starts the story \"loop\"" +
+             again},
+        {"the floor's, on its arrival", "MOVE,2,1,0,hall,2,2,-1,降りますか？\nTALK,15,15,0,end,-1,-1,1,0,0\n",
+         "MOVE,1,1,0,field1,3,3,0,出口\nTALK,2,2,0,loop,-1,-1,2,0,0\n", "MOVE2,hall,2,2,-1,0,1\n", true,
+         "loop.dat line 1: the move puts the hero back on (2,2) of hall.map, where the story event of hall.evt line 2 "
+         "starts the story \"loop\"" +
+             again},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\nhall,0.45,0,1,10,30\n");
+        add_town("field1", grid(16), c.field1);
+        add_town("hall", hall, c.hall);
+        world.add("data", "loop.dat", c.script);
+        const test::RunResult builder = check({"--", "--", "hall"});
+        EXPECT_EQ(builder.err, "check_world: " + c.words + "\n");
+        std::string game_line;
+        try {
+            if (c.down) {
+                game_line = go_down();
+                if (game_line.empty()) answer_until(TITLE);  // the floor's story runs on its arrival
+            } else {
+                game.reset();
+                world.open();
+                game = std::make_unique<Main>();
+                press(SDLK_z);  // the title's new game
+                answer_until(TITLE);
+            }
+        } catch (const GameError& e) {
+            game_line = e.kind() + ": " + e.what();
+        }
+        EXPECT_EQ(game_line, "DataError: " + c.words);
+    }
+}
+
+TEST_F(DamagedWorld, WorldsThatPlayPassTheBuilderAndArePlayedThrough) {
+    // Each world is played by its keys from the town to the floor and out
+    // of it again, back in the town's field, and the builder passes it.
+    MapFile room = grid(5), wide = grid(9), thick = grid(7);
+    wide.row = 7;
+    wide.cells.resize(7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) wide.cells[y][x] = x == 0 || y == 0 || x == 8 || y == 6 ? 1 : 0;
+    for (int i = 0; i < 5; ++i) room.cells[0][i] = room.cells[4][i] = room.cells[i][0] = room.cells[i][4] = 1;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x) thick.cells[y][x] = x >= 2 && x <= 4 && y >= 2 && y <= 4 ? 0 : 1;
+    std::string ring;  // crates round (5,3), at step 0 only
+    for (int y = 2; y <= 4; ++y)
+        for (int x = 4; x <= 6; ++x)
+            if (x != 5 || y != 3) ring += "$,0,OBJECT," + std::to_string(x) + "," + std::to_string(y) + ",1\n";
+    const auto in_the_town = [&] { return game_state == FIELD && town->name == "field1"; };
+    const auto asked = [&] { return game_state == DUNGEON_TALK || game_state == TALK; };
+    // The hall's way out beyond its rock, groped to with the eyes shut.
+    {
+        SCOPED_TRACE("a way out groped to through the rock");
+        SetUp();
+        world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\nhall,0.45,0,1,10,30\n");
+        add_town("field1", grid(16), "MOVE,2,1,0,hall,2,2,-1,降りますか？\n");
+        add_town("hall", thick, "MOVE,0,0,0,field1,3,3,0,出口\n");
+        const test::RunResult builder = check({"--", "--", "hall"});
+        EXPECT_EQ(builder.status, 0) << builder.err;
+        EXPECT_NE(builder.out.find("note: hall.evt line 1: the way on from the arrival (2,2) of hall.map is found "
+                                   "only by groping"),
+                  std::string::npos)
+            << builder.out;
+        ASSERT_EQ(go_down(), "");
+        down(SDLK_c);  // the eyes shut while "c" is held
+        ASSERT_EQ(game_state, BLIND_STATE);
+        EXPECT_TRUE(hold_until({SDLK_LEFT}, [&] { return at({0, 2}); }));
+        EXPECT_TRUE(hold_until({SDLK_UP}, asked));
+        up(SDLK_c);
+        EXPECT_TRUE(at({0, 0}));
+        EXPECT_TRUE(answer_until(FIELD));
+        EXPECT_TRUE(in_the_town() && at({3, 3}));
+    }
+    // The crates round the hall's way out stand at step 0; the story on
+    // (2,4) counts to step 1 and moves the hero onto the hall again, read
+    // anew without them.
+    {
+        SCOPED_TRACE("a way out that a story opens");
+        SetUp();
+        world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\nhall,0.45,0,1,10,30\n");
+        add_town("field1", grid(16), "MOVE,2,1,0,hall,2,2,-1,降りますか？\n");
+        add_town("hall", wide, "MOVE,5,3,0,field1,3,3,0,出口\n" + ring + "TALK,2,4,0,reopen,-1,0,2,1,1\n");
+        world.add("data", "reopen.dat", "MOVE2,hall,2,2,-1,0,0\n");
+        const test::RunResult builder = check({"--", "--", "hall"});
+        EXPECT_EQ(builder.status, 0) << builder.err;
+        EXPECT_EQ(builder.out, "");
+        ASSERT_EQ(go_down(), "");
+        EXPECT_TRUE(hold_until({SDLK_DOWN}, [] { return game_state == DUNGEON_CREATE; }));
+        EXPECT_TRUE(answer_until(DUNGEON_FIELD));
+        EXPECT_EQ(game_story, 1);
+        EXPECT_TRUE(hold_until({SDLK_RIGHT}, [&] { return at({5, 2}); }));
+        EXPECT_TRUE(hold_until({SDLK_DOWN}, asked));
+
+        EXPECT_TRUE(answer_until(FIELD));
+        EXPECT_TRUE(in_the_town() && at({3, 3}));
+    }
+    // The hall is entered only once the story "up" has counted step 0 to 1
+    // and read the town anew: its way out is made at step 1 only, and the
+    // object on the town's cell it leads back to stands at step 0 only.
+    {
+        SCOPED_TRACE("lines of a step no place is entered at");
+        SetUp();
+        world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\nhall,0.45,0,1,10,30\n");
+        add_town("field1", grid(16),
+                 "TALK,5,5,0,up,-1,0,1,1,1\n$,1,MOVE,2,1,0,hall,2,2,-1,降りますか？\n$,0,OBJECT,3,3,1\n");
+        world.add("data", "up.dat", "MOVE,field1,6,6,0,0,0\n");
+        add_town("hall", room, "$,1,MOVE,1,1,0,field1,3,3,0,出口\n");
+        const test::RunResult builder = check({"--", "--", "hall"});
+        EXPECT_EQ(builder.status, 0) << builder.err;
+        build_world("field1", {1, 1});
+        EXPECT_TRUE(hold_until({SDLK_RIGHT}, [&] { return at({5, 1}); }));
+        EXPECT_TRUE(hold_until({SDLK_DOWN}, [] { return game_state == FIELD_CREATE; }));
+        EXPECT_TRUE(answer_until(FIELD));
+        EXPECT_TRUE(at({6, 6}));
+        EXPECT_TRUE(hold_until({SDLK_UP}, [&] { return at({6, 1}); }));
+        EXPECT_TRUE(hold_until({SDLK_LEFT}, asked));
+        EXPECT_TRUE(answer_until(DUNGEON_FIELD));
+        EXPECT_TRUE(hold_until({SDLK_UP}, [&] { return at({2, 1}); }));
+        EXPECT_TRUE(hold_until({SDLK_LEFT}, asked));
+        EXPECT_TRUE(answer_until(FIELD));
+        EXPECT_TRUE(in_the_town() && at({3, 3}));
+    }
+}
+
+TEST_F(DamagedWorld, TheSampleHallsStairsMovedIntoItsRockCornerAreGropedTo) {
+    // The sealed hall's stairs up moved from (9,15) into the rock of its
+    // north-west corner: the builder passes the world and says the way is
+    // found only groping, and the hero, arriving on (9,13), shuts its eyes
+    // and gropes left, then up, onto them, and is asked, and goes up to
+    // Oskel below the cave mouth.
+    test::FixtureArchive sample;
+    sample.add_sample_world();
+    const Bytes read = read_member("data", "cave_altar.evt");
+    std::string hall(read.begin(), read.end());
+    const std::string stairs = "MOVE,9,15,38,field1,37,6,0,";
+    ASSERT_NE(hall.find(stairs), std::string::npos);
+    hall.replace(hall.find(stairs), stairs.size(), "MOVE,0,0,38,field1,37,6,0,");
+    sample.add("data", "cave_altar.evt", hall);
+    sample.open();
+    const test::RunResult builder = test::run({OSK_CHECK_WORLD_BINARY, sample.zip_path().string(), "field", "field1",
+                                               "village", "--", "cave", "--", "cave_altar"},
+                                              sample.dir().path());
+    EXPECT_EQ(builder.status, 0) << builder.err;
+    EXPECT_NE(builder.out.find("note: cave_altar.evt line 5: the way on from the arrival (9,13) of cave_altar.map is "
+                               "found only by groping"),
+              std::string::npos)
+        << builder.out;
+    game.reset();
+    game = std::make_unique<Main>();
+    player = game->player;
+    dungeon = game->dungeon.get();
+    town = game->map.get();
+    msgwnd = game->msgwnd.get();
+    town->enter_town("field1", *player, {37, 6}, DOWN);
+    game_story = 1;  // sent back to Milea by the sealed altar
+    dungeon->begin("cave_altar", -1, {9, 13}, *player);
+    ASSERT_TRUE(answer_until(DUNGEON_FIELD));
+    // The hall's keepers are taken off the floor: the fights on the way are
+    // not this test's.
+    dungeon->charas.resize(1);
+    dungeon->exist_charas.resize(1);
+    down(SDLK_c);
+    ASSERT_EQ(game_state, BLIND_STATE);
+    EXPECT_TRUE(hold_until({SDLK_LEFT}, [&] { return at({0, 13}); }));
+    EXPECT_TRUE(hold_until({SDLK_UP}, [] { return game_state == DUNGEON_TALK; }));
+    up(SDLK_c);
+    EXPECT_TRUE(at({0, 0}));
+    EXPECT_TRUE(answer_until(FIELD));
+    EXPECT_EQ(town->name, "field1");
+    EXPECT_TRUE(at({37, 6}));
 }
 
 }  // namespace
