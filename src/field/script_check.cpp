@@ -404,12 +404,19 @@ private:
 
     void follow(const State& state) {
         const PlaceView& v = view(state.place, state.read);
-        const Reach reach(v, state.arrival, classes_.first_step(state.now), killed_[state.place]);
-        for (const auto& t : v.things) {
-            if (!reach.takeable(t, true)) continue;
-            if (t.type == "MOVE") take(t.travel, state.place, state.now);
-            else if (t.type == "TALK") start(t.script, t.count, state, &t);
-        }
+        const Reach reach(v, state.arrival, classes_.first_step(state.now), killed_[state.place], &walks_[state.place]);
+        const auto due_now = v.talks_at.find(classes_.first_step(state.now));
+        const auto take_all = [&](const std::vector<std::size_t>& those) {
+            for (const std::size_t i : those) {
+                const PlaceView::Thing& t = v.things[i];
+                if (!reach.takeable(t, true)) continue;
+                if (t.way) take(t.travel, state.place, state.now);
+                else start(t.script, t.count, state, &t);
+            }
+        };
+        take_all(v.ways);
+        take_all(v.talks_always);
+        if (due_now != v.talks_at.end()) take_all(due_now->second);
         auto& followed = followed_[{state.place, state.read}];
         followed.push_back(state);
         const auto known = put_.find({state.place, state.read});
@@ -428,6 +435,7 @@ private:
     StepClasses classes_;
     std::map<std::string, std::set<std::string>> killed_;
     std::map<std::pair<std::string, int>, PlaceView> views_;
+    std::map<std::string, Reach::Walks> walks_;  // of each place
     std::set<State> reached_;
     std::deque<State> work_;
     std::map<std::string, std::map<std::pair<int, Arrival>, std::string>> visits_;

@@ -104,6 +104,15 @@ PlaceView place_view(const std::string& name, bool town, const std::vector<std::
         }
         view.things.push_back(std::move(t));
     }
+    for (std::size_t i = 0; i < view.things.size(); ++i) {
+        PlaceView::Thing& t = view.things[i];
+        t.way = t.type == "MOVE";
+        t.talk = t.type == "TALK";
+        view.on_cell[t.cell].push_back(i);
+        if (t.way) view.ways.push_back(i);
+        if (t.talk) (t.story < 0 ? view.talks_always : view.talks_at[t.story]).push_back(i);
+        if (!Map::chip_walkable(t.chip)) view.blocking.push_back(i);
+    }
     return view;
 }
 
@@ -114,36 +123,65 @@ bool leads_back(const Travel& move, const std::string& place, bool town) {
 // ---- Reach ----
 
 Reach::Reach(const PlaceView& view, std::optional<std::pair<int, int>> arrival, int now,
-             const std::set<std::string>& killed)
+             const std::set<std::string>& killed, Walks* walks)
     : view_(view), arrival_(arrival), now_(now), everywhere_(!view.cells || !arrival) {
     if (everywhere_) return;
     row_ = static_cast<int>(view.cells->size());
     col_ = row_ > 0 ? static_cast<int>((*view.cells)[0].size()) : 0;
-    const std::size_t n = static_cast<std::size_t>(row_) * static_cast<std::size_t>(col_);
-    blocked_.assign(n, 0);
-    held_.assign(n, 0);
-    holders_.assign(n, nullptr);
-    for (const auto& t : view.things)
-        if (inside(t.cell) && present(t) && !Map::chip_walkable(t.chip)) {
-            // A story event that vanishes is taken to be gone once it is due.
-            if (t.type == "TALK" && t.vanish == 1 && due(t)) continue;
-            blocked_[at(t.cell)] = 1;
+    // What blocks, here at this step: the objects whose chip blocks, and
+    // the characters that never leave their cells (a wanderer steps down or
+    // left, where it can).
+    std::vector<const PlaceView::Thing*> blocking;
+    std::vector<std::size_t> stories;  // the story events among them, which come and go with the step
+    for (const std::size_t i : view.blocking)
+        if (const auto& t = view.things[i]; inside(t.cell) && present(t) && !gone(t)) {
+            blocking.push_back(&t);
+            if (t.talk) stories.push_back(i);
         }
-    for (const auto& f : view.figures) {
-        if (!inside(f.cell) || killed.count(f.name)) continue;
-        // A wanderer steps down or left, where it can.
-        const auto open = [&](std::pair<int, int> c) {
-            return inside(c) &&
-                   Map::chip_walkable(
-                       (*view.cells)[static_cast<std::size_t>(c.second)][static_cast<std::size_t>(c.first)]) &&
-                   !blocked_[at(c)];
-        };
-        if (f.wanders && (open({f.cell.first, f.cell.second + 1}) || open({f.cell.first - 1, f.cell.second}))) continue;
-        held_[at(f.cell)] = 1;
-        if (!holders_[at(f.cell)]) holders_[at(f.cell)] = &f;
+    auto by_view = std::tuple{&view, *arrival, std::move(stories)};
+    if (walks)
+        if (const auto known = walks->by_view.find(by_view); known != walks->by_view.end()) {
+            walked_ = known->second;
+            return;
+        }
+    std::set<std::pair<int, int>> blocked;
+    for (const auto* t : blocking) blocked.insert(t->cell);
+    const auto open = [&](std::pair<int, int> c) {
+        return inside(c) &&
+               Map::chip_walkable(
+                   (*view.cells)[static_cast<std::size_t>(c.second)][static_cast<std::size_t>(c.first)]) &&
+               !blocked.count(c);
+    };
+    std::vector<const PlaceView::Figure*> holding;
+    for (const auto& f : view.figures)
+        if (inside(f.cell) && !killed.count(f.name) &&
+            !(f.wanders && (open({f.cell.first, f.cell.second + 1}) || open({f.cell.first - 1, f.cell.second}))))
+            holding.push_back(&f);
+    // The same lines blocking give the same walk, whatever step the place
+    // was read at.
+    std::string key = std::to_string(arrival->first) + "," + std::to_string(arrival->second) + ":";
+    for (const auto* t : blocking) key += std::to_string(reinterpret_cast<std::uintptr_t>(t->line)) + ",";
+    key += ":";
+    for (const auto* f : holding) key += std::to_string(reinterpret_cast<std::uintptr_t>(f->line)) + ",";
+    if (walks)
+        if (const auto known = walks->by_lines.find(key); known != walks->by_lines.end()) {
+            walked_ = walks->by_view[std::move(by_view)] = known->second;
+            return;
+        }
+    auto w = std::make_shared<Walked>();
+    const std::size_t n = static_cast<std::size_t>(row_) * static_cast<std::size_t>(col_);
+    w->blocked.assign(n, 0);
+    w->held.assign(n, 0);
+    w->holders.assign(n, nullptr);
+    for (const auto* t : blocking) w->blocked[at(t->cell)] = 1;
+    for (const auto* f : holding) {
+        w->held[at(f->cell)] = 1;
+        if (!w->holders[at(f->cell)]) w->holders[at(f->cell)] = f->line;
     }
-    open_ = walk(false);
-    if (!view.town) shut_ = walk(true);
+    w->open = walk(false, *w);
+    if (!view.town) w->shut = walk(true, *w);
+    walked_ = w;
+    if (walks) walks->by_lines[key] = walks->by_view[std::move(by_view)] = walked_;
 }
 
 bool Reach::inside(std::pair<int, int> c) const {
@@ -155,22 +193,21 @@ std::size_t Reach::at(std::pair<int, int> c) const {
     return static_cast<std::size_t>(c.second) * static_cast<std::size_t>(col_) + static_cast<std::size_t>(c.first);
 }
 
-CellHolds Reach::holds(std::pair<int, int> c) const {
+CellHolds Reach::holds(std::pair<int, int> c, const Walked& w) const {
     if (!inside(c)) return {};
     const int chip = (*view_.cells)[static_cast<std::size_t>(c.second)][static_cast<std::size_t>(c.first)];
-    return {true, Map::chip_walkable(chip), held_[at(c)] != 0, blocked_[at(c)] != 0};
+    return {true, Map::chip_walkable(chip), w.held[at(c)] != 0, w.blocked[at(c)] != 0};
 }
 
-std::vector<char> Reach::walk(bool groping) const {
-    std::vector<char> stood(blocked_.size(), 0);
+std::vector<char> Reach::walk(bool groping, const Walked& w) const {
+    std::vector<char> stood(w.blocked.size(), 0);
     // An arrival off the grid or on rock is refused by its own check.
-    if (!holds(*arrival_).walkable) return stood;
-    const auto enter = [&](int x, int y, bool transit) { return may_enter(holds({x, y}), groping, transit); };
-    std::deque<std::pair<int, int>> queue{*arrival_};
+    if (!holds(*arrival_, w).walkable) return stood;
+    const auto enter = [&](int x, int y, bool transit) { return may_enter(holds({x, y}, w), groping, transit); };
+    std::vector<std::pair<int, int>> queue{*arrival_};
     stood[at(*arrival_)] = 1;
-    while (!queue.empty()) {
-        const auto [x, y] = queue.front();
-        queue.pop_front();
+    for (std::size_t next_up = 0; next_up < queue.size(); ++next_up) {
+        const auto [x, y] = queue[next_up];
         for (const auto& [dx, dy] : DIRECTION_STEP) {
             const std::pair next{x + dx, y + dy};
             if (!inside(next) || stood[at(next)] || !may_step(enter, x, y, dx, dy)) continue;
@@ -181,29 +218,34 @@ std::vector<char> Reach::walk(bool groping) const {
     return stood;
 }
 
-bool Reach::present(const PlaceView::Thing& t) const { return t.type != "TALK" || t.story < 0 || t.story >= now_; }
+bool Reach::present(const PlaceView::Thing& t) const { return !t.talk || t.story < 0 || t.story >= now_; }
 
-bool Reach::due(const PlaceView::Thing& t) const { return t.type == "TALK" && (t.story < 0 || t.story == now_); }
+bool Reach::due(const PlaceView::Thing& t) const { return t.talk && (t.story < 0 || t.story == now_); }
+
+bool Reach::gone(const PlaceView::Thing& t) const { return t.talk && t.vanish == 1 && due(t); }
 
 const PlaceView::Thing* Reach::answer(std::pair<int, int> cell) const {
-    for (const auto& t : view_.things)
-        if (t.cell == cell && present(t)) return &t;
+    const auto found = view_.on_cell.find(cell);
+    if (found == view_.on_cell.end()) return nullptr;
+    for (const std::size_t i : found->second)
+        if (present(view_.things[i])) return &view_.things[i];
     return nullptr;
 }
 
 bool Reach::answers(const PlaceView::Thing& t) const {
-    // A story event before it that vanishes is gone once its story has run.
-    for (const auto& before : view_.things) {
+    const auto found = view_.on_cell.find(t.cell);
+    if (found == view_.on_cell.end()) return false;
+    for (const std::size_t i : found->second) {
+        const PlaceView::Thing& before = view_.things[i];
         if (&before == &t) return true;
-        if (before.cell == t.cell && present(before) && !(before.type == "TALK" && before.vanish == 1 && due(before)))
-            return false;
+        if (present(before) && !gone(before)) return false;
     }
     return false;
 }
 
-const PlaceView::Figure* Reach::holder(std::pair<int, int> cell) const {
+const Row* Reach::holder(std::pair<int, int> cell) const {
     if (everywhere_ || !inside(cell)) return nullptr;
-    return holders_[at(cell)];
+    return walked_->holders[at(cell)];
 }
 
 bool Reach::faced(std::pair<int, int> target, const std::vector<char>& stood) const {
@@ -226,16 +268,16 @@ bool Reach::faced(std::pair<int, int> target, const std::vector<char>& stood) co
 }
 
 bool Reach::takeable(const PlaceView::Thing& t, bool groping) const {
-    if (!present(t) || (t.type == "TALK" && !due(t))) return false;
+    if (!present(t) || (t.talk && !due(t))) return false;
     if (everywhere_) return true;
     if (!answers(t)) return false;
-    const std::vector<char>& stood = groping && !view_.town ? shut_ : open_;
+    const std::vector<char>& stood = groping && !view_.town ? walked_->shut : walked_->open;
     if (inside(t.cell) && stood[at(t.cell)]) return true;
     // The talk key: a way asks its question; a story event starts only on a
     // town, and only on a chip that blocks. A character on the cell answers
     // first.
-    if (t.type == "TALK" && (!view_.town || Map::chip_walkable(t.chip))) return false;
-    if (t.type != "MOVE" && t.type != "TALK") return false;
+    if (t.talk && (!view_.town || Map::chip_walkable(t.chip))) return false;
+    if (!t.way && !t.talk) return false;
     if (holder(t.cell)) return false;
     return faced(t.cell, stood);
 }
@@ -251,7 +293,7 @@ namespace {
 WayOn way_of(const PlaceView& view, const Reach& reach, std::optional<std::pair<int, int>> arrival) {
     WayOn best;
     for (const auto& t : view.things) {
-        if (t.type != "MOVE" || !reach.takeable(t, true)) continue;
+        if (!t.way || !reach.takeable(t, true)) continue;
         // Back onto the cell it was entered at, at the step it was read at:
         // the same place again.
         if (arrival && leads_back(t.travel, view.name, view.town) &&
@@ -277,8 +319,8 @@ std::string no_way_on(const PlaceView& view, const Reach& reach, std::optional<s
     if (arrival && leads_back(way.travel, view.name, view.town) &&
         std::pair{way.travel.dest_x, way.travel.dest_y} == *arrival) {
         why = " leads back to " + from + " at the same story step";
-    } else if (const PlaceView::Figure* f = reach.holder(way.cell)) {
-        why = " is held by the CHARA of " + f->line->where() + ", which never moves off it";
+    } else if (const Row* chara = reach.holder(way.cell)) {
+        why = " is held by the CHARA of " + chara->where() + ", which never moves off it";
     } else if (const PlaceView::Thing* over = reach.answer(way.cell); over && !reach.answers(way)) {
         why = " lies under the " + over->type + " of " + over->line->where() + ", which the cell answers with first";
     } else if (view.town) {
@@ -305,13 +347,14 @@ WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arri
     }
     const int last = std::max(view.read, named.empty() ? view.read : *named.rbegin());
     WayOn best;
+    Reach::Walks walks;
     std::set<int> seen;
     std::deque<int> nows{view.read};
     while (!nows.empty() && !(best.found && !best.groping)) {
         const int now = nows.front();
         nows.pop_front();
         if (!seen.insert(now).second) continue;
-        const Reach reach(view, arrival, now, killed);
+        const Reach reach(view, arrival, now, killed, &walks);
         const auto consider = [&](const WayOn& w) {
             if (w.found && (!best.found || (best.groping && !w.groping))) best = w;
         };

@@ -10,9 +10,12 @@
 #include "assets/lines.hpp"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -79,8 +82,9 @@ StoryWays story_ways(const std::vector<Row>& rows, bool in_dungeon);
 // `read` it reads the file at, in the order of their lines.
 struct PlaceView {
     struct Thing {
-        const Row* line = nullptr;  // the line that makes it
-        std::string type;           // its line's kind: "MOVE", "TALK", "OBJECT", ...
+        const Row* line = nullptr;       // the line that makes it
+        std::string type;                // its line's kind: "MOVE", "TALK", "OBJECT", ...
+        bool way = false, talk = false;  // a MOVE, a TALK
         std::pair<int, int> cell;
         int chip = 0;
         // A story event's.
@@ -101,6 +105,11 @@ struct PlaceView {
     int read = 0;
     std::vector<Thing> things;
     std::vector<Figure> figures;
+    // Of `things`, by index: on each cell in order, the ways, the story
+    // events of every step, those of each step, and those whose chip blocks.
+    std::map<std::pair<int, int>, std::vector<std::size_t>> on_cell;
+    std::vector<std::size_t> ways, talks_always, blocking;
+    std::map<int, std::vector<std::size_t>> talks_at;
 };
 
 // The view of the place `name` (a town, or a dungeon floor with its grid
@@ -127,8 +136,28 @@ using StoryLookup = std::function<const StoryWays*(const std::string& script)>;
 // within reach.
 class Reach {
 public:
+    // What the player's walk finds on a place, which depends only on what
+    // blocks its cells: kept in `Walks` for the other steps of the same
+    // reading with the same blockers.
+    struct Walked {
+        std::vector<char> blocked, held;
+        std::vector<const Row*> holders;  // the line of the character on each cell held
+        std::vector<char> open, shut;     // the cells stood on with the eyes open, shut
+    };
+    struct Walks {
+        // By the lines that block and the arrival, whatever step the place
+        // was read at; and by the view, the arrival and the story events
+        // that block at the step.
+        std::map<std::string, std::shared_ptr<const Walked>> by_lines;
+        std::map<std::tuple<const PlaceView*, std::pair<int, int>, std::vector<std::size_t>>,
+                 std::shared_ptr<const Walked>>
+            by_view;
+    };
+
+    // `walks`, when given, keeps the walks of the views of one place, all
+    // with the same `killed`.
     Reach(const PlaceView& view, std::optional<std::pair<int, int>> arrival, int now,
-          const std::set<std::string>& killed = {});
+          const std::set<std::string>& killed = {}, Walks* walks = nullptr);
     // The object the cell answers with as the player steps onto it or faces
     // it: the first of its cell.
     const PlaceView::Thing* answer(std::pair<int, int> cell) const;
@@ -146,25 +175,25 @@ public:
     bool present(const PlaceView::Thing& t) const;
     // Whether a story event's story starts at `now`.
     bool due(const PlaceView::Thing& t) const;
-    // The character that keeps the player off the cell, if any.
-    const PlaceView::Figure* holder(std::pair<int, int> cell) const;
+    // The line of the character that keeps the player off the cell, if any.
+    const Row* holder(std::pair<int, int> cell) const;
     int now() const { return now_; }
 
 private:
     bool inside(std::pair<int, int> c) const;
-    CellHolds holds(std::pair<int, int> c) const;
-    std::vector<char> walk(bool groping) const;
+    CellHolds holds(std::pair<int, int> c, const Walked& w) const;
+    std::vector<char> walk(bool groping, const Walked& w) const;
     bool faced(std::pair<int, int> target, const std::vector<char>& stood) const;
     std::size_t at(std::pair<int, int> c) const;
+    // Whether a story event that vanishes is taken to be gone.
+    bool gone(const PlaceView::Thing& t) const;
 
     const PlaceView& view_;
     std::optional<std::pair<int, int>> arrival_;
     int now_;
     bool everywhere_;
     int col_ = 0, row_ = 0;
-    std::vector<char> blocked_, held_;
-    std::vector<const PlaceView::Figure*> holders_;
-    std::vector<char> open_, shut_;
+    std::shared_ptr<const Walked> walked_;
 };
 
 // A way on found on a place, or why there is none.
