@@ -8,7 +8,9 @@
 // floor (enemies chasing, every overlay at once, the special attack) each
 // against a bare loop blitting the same pictures, each stage of a floor's
 // generation and each frame of a floor's creation against the length of a
-// frame, and the peak memory at the title and in the town. Every run of a
+// frame, the builder's check of the sample world with a long chain of story
+// steps against a short one, and the peak memory at the title and in the
+// town. Every run of a
 // scenario is a fresh child process (start-up and peak memory are only
 // honest in one), and the figures printed are medians over the runs; a
 // ratio below 1 is shown with why it can be. Nothing here asserts a time:
@@ -32,6 +34,7 @@
 #include "core/rect.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
+#include "packer.hpp"
 
 #include <algorithm>
 #include <array>
@@ -42,6 +45,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -52,6 +56,7 @@
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -756,6 +761,68 @@ Measures creation() {
     return {{"create, worst", worst * 1e3, frame_ms}, {"create, mean", all / frames * 1e3, frame_ms}};
 }
 
+// ---- The builder: the check of the sample world (check_world, the program
+// the build runs on every world), with a chain of story steps added to its
+// first town, 240 of them against 20: each a story event of its own step on
+// one cell of the plaza, counting, whose story is one pause, so that the
+// search of where play goes meets every step from 1 on. The check's time
+// should grow with the places and steps it reaches, not with their square.
+
+// The CPU seconds of a run of `argv` in a process of its own, its children's
+// threads included; NaN when it fails.
+double cpu_of(const std::vector<std::string>& argv) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    rusage used{};
+    if (pid < 0 || wait4(pid, &status, 0, &used) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return NAN;
+    const auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return secs(used.ru_utime) + secs(used.ru_stime);
+}
+
+Measures builder() {
+    char work[] = "/tmp/oskelvane_builder.XXXXXX";
+    if (!mkdtemp(work)) throw GameError("BenchError", "no folder for the worlds");
+    const std::filesystem::path root = work;
+    open_all_sources("source.zip");
+    for (const auto& [key, material] : hashes()) {
+        if (key == "source") continue;
+        const auto inner = open_inner(key);
+        std::filesystem::create_directories(root / "sample" / key);
+        for (const std::string& name : inner->names()) {
+            const Bytes bytes = inner->read(name);
+            std::ofstream(root / "sample" / key / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+    const Bytes town = read_member("data", "field1.evt");
+    const auto check = [&](int steps) {
+        const std::filesystem::path chain = root / ("chain" + std::to_string(steps));
+        std::filesystem::create_directories(chain / "data");
+        std::ofstream events(chain / "data" / "field1.evt", std::ios::binary);
+        events.write(reinterpret_cast<const char*>(town.data()), static_cast<std::streamsize>(town.size()));
+        for (int step = 1; step <= steps; ++step) events << "TALK,12,12,69,chain,-1," << step << ",1,1,0\n";
+        events.close();
+        std::ofstream(chain / "data" / "chain.dat") << "WAIT,1\n";
+        const std::filesystem::path zip = root / ("chain" + std::to_string(steps) + ".zip");
+        packer::pack_tree(zip, {root / "sample", chain});
+        return cpu_of({"./check_world", zip.string(), "field", "field1", "village", "--", "cave", "--", "cave_altar"});
+    };
+    const double short_chain = check(20), long_chain = check(240);
+    std::filesystem::remove_all(root);
+    if (std::isnan(short_chain) || std::isnan(long_chain))
+        throw GameError("BenchError", "check_world refused a world with a chain of story steps");
+    return {{"builder", long_chain, short_chain}};
+}
+
 // ---- Peak memory: at the first title frame, and after a while in the town.
 
 Measures memory() {
@@ -793,6 +860,7 @@ const Scenario kScenarios[] = {
     {"special-frame", true, special_frame},
     {"generation", false, generation},
     {"creation", true, creation},
+    {"builder", false, builder},
     {"memory", true, memory},
 };
 
@@ -842,6 +910,8 @@ const Figure kFigures[] = {
     {"gen, mean", "ms CPU", true, true, 0.1, kFrameShare, false},
     {"create, worst", "ms CPU", true, true, 0.25, kFrameShare, false},
     {"create, mean", "ms CPU", true, true, 0.1, kFrameShare, false},
+    {"builder", "s CPU", true, true, 2.0,
+     "the two checks run one after the other: a machine busier during the short chain's lifts its floor"},
     {"memory, title", "MB", false, true, 128},
     {"memory, town", "MB", false, true, 128},
 };
