@@ -20,6 +20,7 @@
 #include "field/map.hpp"
 #include "ui/window.hpp"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -255,6 +256,12 @@ void load_effects_from(const Bytes& table) {
         row.integer(0);  // the overlay's number is the line's position
         TransEffect::images.push_back(load_image("effect", row.text(1) + ".png", ColorKey::none(), effects.get()));
     }
+    // Every overlay the game's code draws, so that none is missed in play.
+    const std::size_t count = TransEffect::images.size();
+    for (const GameOverlay& o : GAME_OVERLAYS)
+        if (static_cast<std::size_t>(o.last) >= count)
+            throw DataError("effect.dat: no overlay " + std::to_string(std::max(o.first, static_cast<int>(count))) +
+                            " (it has " + std::to_string(count) + "), which the game draws for " + o.use);
 }
 
 void load_map_files(const ArchiveReader& dir_rd) {

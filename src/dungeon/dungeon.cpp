@@ -66,6 +66,9 @@ constexpr int BUILDS = 10;
 constexpr double FIND_DISTANCE_SQUARED = 56.25;
 // A defeated enemy comes back only this many cells or more away on both axes.
 constexpr int RESPAWN_DISTANCE = 10;
+// The danger tint of the farthest enemy that chases the player, by its
+// distance less one, from 1 to 6 cells.
+constexpr OverlayName DANGER_TINTS[] = {1, 2, 3, 4, 5, 6};
 // Frames a dungeon message stays up.
 constexpr int MESSAGE_FRAMES = 300;
 // The claims on cells are forgotten every this many frames.
@@ -567,10 +570,11 @@ void Dungeon::update_charas(Map& next_world, Window&, MessageWindow& msgwnd, Dam
 }
 
 void Dungeon::update_effect() {
-    if (most_r != 0 && most_r <= 6) {
+    const int tints = static_cast<int>(std::size(DANGER_TINTS));
+    if (most_r != 0 && most_r <= tints) {
         if (effect) effect->kill();
-        effect = spawn<TransEffect>(most_r, 255 * std::tanh(0.2 * find_chara));
-    } else if (effect && most_r > 6) {
+        effect = spawn<TransEffect>(DANGER_TINTS[most_r - 1], 255 * std::tanh(0.2 * find_chara));
+    } else if (effect && most_r > tints) {
         effect->kill();
     }
     most_r = 0;

@@ -120,7 +120,7 @@ void TalkEvent::story_ve(const Command& text, MessageWindow& msgwnd, Map& map_or
     const double alpha = std::clamp(text.integer(2), 0, 255);
     const int frames = pause_field(text, 3);
     if (effect) effect->kill();
-    effect = spawn<TransEffect>(id, alpha);
+    effect = spawn<TransEffect>(StoryOverlay{id}, alpha);
     msgwnd.max_flame = frames;
     set_game_state(on_town(map_or_dungeon) ? STORY_WAIT : DUNGEON_STORY_WAIT);
     msgwnd.event = shared_from_this();

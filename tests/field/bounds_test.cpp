@@ -241,7 +241,7 @@ TEST_F(Bounds, AStoryIsReadWholeByTheGameAsByTheBuilder) {
         {"MOVE2 in a town", "MOVE2,t,1,1,0,0,0\n", "s.dat line 1: MOVE2 in a story on a town map"},
         {"a portrait that is not there", "TALK,nobody,1,a\n", "s.dat line 1: no portrait \"nobody\""},
         {"a sound that is not there", "SE,nothing\n", "s.dat line 1: no sound \"nothing\""},
-        {"an overlay that is not there", "VE,2,100,10\n", "s.dat line 1: no overlay 2"},
+        {"an overlay that is not there", "VE,8,100,10\n", "s.dat line 1: no overlay 8"},
         {"a sheet that is not there", "SPAWN,nobody,1,1,0,0,a\n", "s.dat line 1: no character sheet \"nobody\""},
     };
     for (const auto& c : cases) {

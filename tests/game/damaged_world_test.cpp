@@ -93,6 +93,8 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
         sounds += row;
         if (std::string(s.name) != "hunger") without_hunger += row;
     }
+    std::string seven_overlays;
+    for (int i = 0; i < 7; ++i) seven_overlays += std::to_string(i) + ",dark\n";
     const std::vector<Case> cases = {
         {"a byte-order mark in sound.dat", "data", "sound.dat", text("\xEF\xBB\xBF" + sounds), "sound.dat"},
         {"no roguelike row", "data", "dungeon.dat", text("cave,0.45,0,1,10,30\n"),
@@ -138,6 +140,11 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
          "sound.dat: no sound \"pi\", which the game plays for the beep of the menus, the messages and the title"},
         {"a sound table without the hunger's sound", "data", "sound.dat", text(without_hunger),
          "sound.dat: no sound \"hunger\", which the game plays for an empty stomach"},
+        // An overlay the game draws, missing from its table.
+        {"an overlay table cut to its flash", "data", "effect.dat", text("0,dark\n"),
+         "effect.dat: no overlay 1 (it has 1), which the game draws for the danger tint while enemies chase the hero"},
+        {"an overlay table without the darkening", "data", "effect.dat", text(seven_overlays),
+         "effect.dat: no overlay 7 (it has 7), which the game draws for the darkening of an enemy's magic wind-up"},
         // A comma inside a text: one field more than the row or line has.
         {"a comma inside an item's explanation", "data", "item.dat", text("FOOD,0,りんご,0,10,甘い,とても\n"),
          "item.dat line 1: a row takes 6 field(s), found 7 (a comma inside a text?)"},
