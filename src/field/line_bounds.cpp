@@ -401,9 +401,40 @@ void check_story_command(const Row& r, const Ground* ground) {
     }
 }
 
-std::vector<std::string> event_file_lines(const Bytes& bytes, const std::string& file) {
+namespace {
+
+bool known_line_type(const std::string& type) {
+    for (const LineFields& f : EVENT_LINE_FIELDS)
+        if (type == f.type) return true;
+    return type == "$";
+}
+
+// A line's type, and a "$" line's inner line and its type: a type the game
+// does not know would drop the line without a word.
+void check_line_type(const Row& r) {
+    const bool special = r.fields[0] == "$";
+    if (special && r.fields.size() < 3) throw DataError(r.where() + ": a \"$\" line without its inner line");
+    const std::string& type = r.fields[special ? 2 : 0];
+    if (known_line_type(type)) return;
+    std::string types;
+    for (const LineFields& f : EVENT_LINE_FIELDS) types += std::string(f.type) + ", ";
+    throw DataError(r.where() + ": unknown line type \"" + type + "\" (the types are " + types + "and $)");
+}
+
+}  // namespace
+
+std::vector<Row> event_file_lines(const Bytes& bytes, const std::string& file) {
     if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark");
-    return text_lines(bytes, file);
+    std::vector<Row> rows;
+    int number = 0;
+    for (const std::string& line : text_lines(bytes, file)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;  // a blank line or a comment
+        Row r{file, number, split_fields(line)};
+        check_line_type(r);
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 void check_walled_round(const MapFile& grid, const std::string& file) {

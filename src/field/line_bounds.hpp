@@ -79,9 +79,16 @@ void check_enemy_line(const Row& r);
 // a cell of its own, is refused there. Other lines and other fields are left
 // to their creators.
 void check_event_line(const Row& r, const Ground& ground);
-// The lines of an event file `file` (comments included), refused when it
-// starts with a byte-order mark, which would hide its first line's type.
-std::vector<std::string> event_file_lines(const Bytes& bytes, const std::string& file);
+// The lines of an event file `file` as the game reads them, each a row of
+// its fields with its line's number, blank lines and comments ("#" first)
+// left out. Refused: a file that starts with a byte-order mark, which would
+// hide its first line's type; a line whose type is none the game knows
+// (BGM, CHARA, ENEMY, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP, OBJECT, FOOD,
+// DOLL, "$"; case and blanks count), and a "$" line without its inner line
+// or whose inner line's type is none of them, since the line would be
+// dropped without a word. A "$" line inside a "$" line makes nothing, and
+// what it holds is not read.
+std::vector<Row> event_file_lines(const Bytes& bytes, const std::string& file);
 
 // A fixed dungeon floor's grid (its chips with pictures) is walled all
 // round: no walkable chip on its border, where a step would leave the grid.

@@ -244,16 +244,10 @@ void Map::take_grid(MapFile&& grid) {
 void Map::load_event() { load_event(read_member("data", name + ".evt")); }
 
 void Map::load_event(const Bytes& bytes) {
-    const std::string file = name + ".evt";
-    const auto lines = event_file_lines(bytes, file);
-    int number = 0;
     std::vector<Row> rows;  // every line, a "$" line as its inner line, whatever its step
-    for (const std::string& line : lines) {
-        ++number;
-        if (!line.empty() && line[0] == '#') continue;
-        Row data{file, number, split_fields(line)};
+    for (const Row& data : event_file_lines(bytes, name + ".evt")) {
         rows.push_back(data);
-        if (rows.back().fields.size() > 2 && rows.back().fields[0] == "$")
+        if (rows.back().fields[0] == "$")
             rows.back().fields.erase(rows.back().fields.begin(), rows.back().fields.begin() + 2);
         const std::size_t before = events.size();
         try {
@@ -407,9 +401,8 @@ void Map::create_food(const Row& d) { create_goods("FOOD", d); }
 void Map::create_doll(const Row& d) { create_goods("DOLL", d); }
 
 void Map::create_special(const Row& d) {
-    Row inner{d.file, d.line, std::vector<std::string>(d.fields.begin() + 2, d.fields.end())};
-    if (inner.fields.empty()) throw DataError(d.where() + ": a \"$\" line without its inner line");
-    event_line(inner, true);
+    // The reader refused a "$" line without its inner line.
+    event_line(Row{d.file, d.line, std::vector<std::string>(d.fields.begin() + 2, d.fields.end())}, true);
 }
 
 }  // namespace osk

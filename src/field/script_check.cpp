@@ -27,15 +27,11 @@ namespace osk {
 
 std::vector<Row> event_file_rows(const Bytes& bytes, const std::string& file, std::vector<std::optional<int>>* steps) {
     std::vector<Row> rows;
-    int number = 0;
-    for (const std::string& line : event_file_lines(bytes, file)) {
-        ++number;
-        if (!line.empty() && line[0] == '#') continue;
-        Row r{file, number, split_fields(line)};
+    for (Row r : event_file_lines(bytes, file)) {
         std::optional<int> step;
         // The game reads a "$" line's step before anything else of it.
         if (steps && r.fields[0] == "$") step = r.integer(1);
-        if (r.fields.size() > 2 && r.fields[0] == "$") r.fields.erase(r.fields.begin(), r.fields.begin() + 2);
+        if (r.fields[0] == "$") r.fields.erase(r.fields.begin(), r.fields.begin() + 2);
         rows.push_back(std::move(r));
         if (steps) steps->push_back(step);
     }

@@ -336,9 +336,13 @@ TEST_F(Bounds, ALineWithAFieldMoreThanItsTypeHasIsRefused) {
                                                 std::to_string(c.fields) + " field(s), found " +
                                                 std::to_string(c.fields + 1) + " (a comma inside a text?)");
         }
-    // A line of no type, and a "$" line without its inner line, hold any.
-    EXPECT_EQ(error_of([&] { check_event_line(Row{"t.evt", 3, split_fields("NOTE,a,b,c")}, town); }), "");
-    EXPECT_EQ(error_of([&] { check_event_line(Row{"t.evt", 3, split_fields("$,2")}, town); }), "");
+    // A line of no type, and a "$" line without its inner line, are refused
+    // as the file is read, before their fields count.
+    for (const std::string line : {"NOTE,a,b,c", "$,2"}) {
+        SCOPED_TRACE(line);
+        const Bytes bytes(line.begin(), line.end());
+        EXPECT_NE(error_of([&] { event_file_lines(bytes, "t.evt"); }), "");
+    }
 }
 
 TEST_F(Bounds, APlayerOutsideTheTownsGridIsRefused) {

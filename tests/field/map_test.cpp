@@ -126,10 +126,8 @@ protected:
                   "DOLL,わら人形,500\r\n"
                   "$,2,CHARA,elder,0,0,0,1,二番目の話\r\n"
                   "$,0,OBJECT,0,1,2\r\n"
-                  "$,5,broken\r\n"
-                  "chara,elder,1,1,0,0,小文字は何も作らない\r\n"
-                  " CHARA,elder,1,1,0,0,空白も\r\n"
-                  "\r\n"
+                  "$,0,$,5,broken\r\n"
+                  " \t\r\n"
                   "BGM,first\r\n"
                   "BGM,second\r\n");
         world.add("data", "other.evt", "CHARA,elder,2,2,0,1,となりの人\n");
@@ -212,6 +210,13 @@ TEST_F(MapTest, BadLinesNameTheFileAndLine) {
         {"a chip past the table", "OBJECT,1,1,9", "bad.evt line 2"},
         {"an unknown sheet", "CHARA,nobody,1,1,0,0,x", "bad.evt line 2"},
         {"a doll on a food line", "FOOD,わら人形,10", "bad.evt line 2"},
+        // A line the game would drop without a word.
+        {"a type in lower case", "chara,elder,1,1,0,0,x", "bad.evt line 2: unknown line type \"chara\""},
+        {"a blank before the type", " CHARA,elder,1,1,0,0,x", "bad.evt line 2: unknown line type \" CHARA\""},
+        {"a misspelt type behind a later step", "$,5,CHRA,elder,1,1,0,0,x",
+         "bad.evt line 2: unknown line type \"CHRA\" (the types are BGM, CHARA, ENEMY, ENEMY2, MOVE, TALK, "
+         "SIGNBOARD, SHOP, OBJECT, FOOD, DOLL, and $)"},
+        {"a step with nothing behind it", "$,5", "bad.evt line 2: a \"$\" line without its inner line"},
     };
     ItemCommandWindow& shop = shop_window();
     // At story step 1 the story event of step 0 has passed: it creates

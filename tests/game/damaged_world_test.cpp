@@ -130,6 +130,13 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
          "field.evt line 1 field 3: HP 2147483647 is not from 1 to 9999"},
         {"a byte-order mark in an event file", "data", "field.evt", text("\xEF\xBB\xBF# the town\n"),
          "field.evt line 1: a byte-order mark"},
+        // A line the game would drop without a word.
+        {"a misspelt line type", "data", "field.evt", text("# the merchant\nCHRA,elder,1,1,0,0,いらっしゃい\n"),
+         "field.evt line 2: unknown line type \"CHRA\""},
+        {"a misspelt inner line type", "data", "field.evt", text("$,0,OBJCT,1,1,0\n"),
+         "field.evt line 1: unknown line type \"OBJCT\""},
+        {"a story step with no line behind it", "data", "field.evt", text("$,5\n"),
+         "field.evt line 1: a \"$\" line without its inner line"},
         // A story that ends where no key leads on.
         {"a story ending in its own talk", "data", "field.evt", text("TALK,1,1,0,s,-1,-1,3,0,0\n"),
          "field.evt line 1 field 7: next state 3 (a story's talk) is left only by a running story"},
