@@ -266,9 +266,11 @@ void load_effects_from(const Bytes& table) {
 
 void load_map_files(const ArchiveReader& dir_rd) {
     const std::string suffix = ".map";
-    for (const std::string& member : dir_rd.names())
+    for (const std::string& member : dir_rd.names()) {
+        Map::data_files.insert(member);
         if (member.size() > suffix.size() && member.compare(member.size() - suffix.size(), suffix.size(), suffix) == 0)
             Map::map_files.insert(member.substr(0, member.size() - suffix.size()));
+    }
 }
 
 void load_abnormal(const ArchiveReader* anime_rd) {
@@ -301,6 +303,7 @@ void empty_registries() {
     Map::items = ItemCatalogue{{"FOOD", {}}, {"DOLL", {}}};
     Dungeon::consts.clear();
     Map::map_files.clear();
+    Map::data_files.clear();
     CharacterWindow::images.clear();
     TransEffect::images.clear();
     MakeAbnormal::images = empty_condition_sheets();

@@ -274,15 +274,31 @@ void check_enemy_line(const Row& r) {
     within(money, "MONEY", 1, MOST_MONEY, "");
 }
 
+namespace {
+
+// The member of data.zip that field i of a line asks for, there: looked up
+// in the archive's directory as the line is read, not read.
+void data_file_field(const Row& r, std::size_t i, const std::string& member) {
+    if (!Map::data_files.count(member)) throw DataError(field_of(r, i) + "data.zip: " + member + ": no such member");
+}
+
+// Field i as a story's name: its script NAME.dat is in data.zip.
+void story_field(const Row& r, std::size_t i) { data_file_field(r, i, r.text(i) + ".dat"); }
+
+}  // namespace
+
 // The destination of fields `dest` (a map name) and `kind` (its `roglike`),
-// leaving `ground`'s map: a place of the kind the move leads to. Without a
-// ground the map left is not known, and a kind above 0 may lead to either
-// generated floors or a town.
+// leaving `ground`'s map: a place of the kind the move leads to, with the
+// event file read as the player comes there. Without a ground the map left
+// is not known, and a kind above 0 may lead to either generated floors or a
+// town.
 void destination_field(const Row& r, std::size_t dest, std::size_t kind, const Ground* ground) {
     const int roglike = r.integer(kind);
-    if (!ground && roglike > 0) return;
-    if (const std::string wrong = wrong_destination(r.text(dest), roglike, ground && ground->dungeon); !wrong.empty())
-        throw DataError(field_of(r, dest) + wrong);
+    if (ground || roglike <= 0)
+        if (const std::string wrong = wrong_destination(r.text(dest), roglike, ground && ground->dungeon);
+            !wrong.empty())
+            throw DataError(field_of(r, dest) + wrong);
+    data_file_field(r, dest, r.text(dest) + ".evt");
 }
 
 void check_event_line(const Row& r, const Ground& ground) {
@@ -310,6 +326,7 @@ void check_event_line(const Row& r, const Ground& ground) {
         cell_field(r, 1, &ground);
         chip_field(r, 3);
         next_state_field(r, 7, &ground);
+        story_field(r, 4);
     } else if (type == "SIGNBOARD" || type == "OBJECT") {
         cell_field(r, 1, &ground);
         chip_field(r, 3);
@@ -364,6 +381,7 @@ void check_story_command(const Row& r, const Ground* ground) {
             cell_field(r, 1, ground);
             chip_field(r, 3);
             next_state_field(r, 7, ground);
+            story_field(r, 4);
             for (std::size_t i : {1, 2, 3, 6, 8, 9}) r.integer(i);
             r.direction(5, true);
             if (!is_game_state(r.integer(7))) throw DataError(where + " field 7: not a game state");
@@ -470,14 +488,20 @@ void check_enemy_cells(const std::vector<Row>& rows, const std::function<int(int
     }
 }
 
+void check_tune_bytes(const Bytes& bytes, const std::string& member) {
+    if (bytes.empty()) throw DataError("bgm.zip: " + member + ": empty, no tune to play");
+}
+
 void check_tune(const Row& r) {
     const std::string member = r.text(1) + ".mp3";
     try {
-        Music tune(std::make_shared<const Bytes>(read_member("bgm", member)));
-    } catch (const ArchiveError& e) {
-        throw DataError(r.where() + ": " + e.what());
+        const auto bytes = std::make_shared<const Bytes>(read_member("bgm", member));
+        check_tune_bytes(*bytes, member);
+        Music tune(bytes);
     } catch (const MediaError& e) {
         throw DataError(r.where() + ": bgm.zip: " + member + ": " + e.what());
+    } catch (const GameError& e) {
+        throw DataError(r.where() + ": " + e.what());
     }
 }
 

@@ -300,6 +300,7 @@ void Map::play_bgm(const std::vector<std::string>* data) {
         } else {
             bytes = std::make_shared<const Bytes>(read_member("bgm", file));
         }
+        check_tune_bytes(*bytes, file);
         if (file == bgm_file.name) {
             bgm_play = false;
         } else {

@@ -64,6 +64,10 @@ public:
     static inline ItemCatalogue items{{"FOOD", {}}, {"DOLL", {}}};
     // The names of the map files of data.zip: NAME for each "NAME.map".
     static inline std::set<std::string> map_files;
+    // The names of every member of data.zip ("NAME.evt", "NAME.dat", ...):
+    // what a line asks the archive for is looked up here when the line is
+    // read, without reading the member.
+    static inline std::set<std::string> data_files;
 
     // Reads the map file and the event file of `name` at once.
     Map(const std::string& name, ItemCommandWindow& procmdwnd);

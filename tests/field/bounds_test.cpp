@@ -243,6 +243,10 @@ TEST_F(Bounds, AStoryIsReadWholeByTheGameAsByTheBuilder) {
         {"a sound that is not there", "SE,nothing\n", "s.dat line 1: no sound \"nothing\""},
         {"an overlay that is not there", "VE,8,100,10\n", "s.dat line 1: no overlay 8"},
         {"a sheet that is not there", "SPAWN,nobody,1,1,0,0,a\n", "s.dat line 1: no character sheet \"nobody\""},
+        {"a script that is not there", "ADD,3,3,0,nosuch,-1,-1,1,0,0\n",
+         "s.dat line 1 field 4: data.zip: nosuch.dat: no such member"},
+        {"a dungeon without its event file", "MOVE,roguelike,1,1,3,0,0\n",
+         "s.dat line 1 field 1: data.zip: roguelike.evt: no such member"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

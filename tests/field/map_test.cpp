@@ -2,6 +2,7 @@
 
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
+#include "assets/tables.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
 #include "core/sprite.hpp"
@@ -93,7 +94,6 @@ protected:
         const Color colours[] = {{0, 160, 0}, {90, 90, 90}, {120, 80, 40}, {200, 200, 0}, {160, 100, 40}};
         Map::images.clear();
         Map::movable_type = {1, 0, 0, 0, 0};
-        Map::map_files = {"town", "other"};
         for (Color c : colours) {
             Surface s = blank_surface(32, 32);
             fill(s.get(), c);
@@ -131,9 +131,11 @@ protected:
                   "BGM,first\r\n"
                   "BGM,second\r\n");
         world.add("data", "other.evt", "CHARA,elder,2,2,0,1,となりの人\n");
+        for (const char* story : {"intro.dat", "later.dat"}) world.add("data", story, "WAIT,1\n");
         world.add("bgm", "first.mp3", std::string("not played"));
         world.add("bgm", "second.mp3", std::string("not played"));
         world.open();
+        load_map_files(*open_inner("data"));  // the places and the files the lines name
         game_story = 0;
         set_game_state(FIELD);
     }
@@ -142,6 +144,7 @@ protected:
         Map::movable_type.clear();
         Map::items = ItemCatalogue{{"FOOD", {}}, {"DOLL", {}}};
         Map::map_files.clear();
+        Map::data_files.clear();
         Character::images.erase("elder");
         Character::images.erase("human");
         game_story = 0;

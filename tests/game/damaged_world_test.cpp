@@ -6,6 +6,7 @@
 #include "small_world.hpp"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace osk {
 namespace {
@@ -84,6 +85,8 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
         std::string key, member;
         std::vector<unsigned char> bytes;
         const char* words;  // what the message says
+        // Files put beside it first, by archive key and member.
+        std::vector<std::tuple<std::string, std::string, std::string>> beside = {};
     };
     const auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
     std::string sounds;
@@ -137,6 +140,21 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
          "field.evt line 1: unknown line type \"OBJCT\""},
         {"a story step with no line behind it", "data", "field.evt", text("$,5\n"),
          "field.evt line 1: a \"$\" line without its inner line"},
+        // A file a line names, missing or empty.
+        {"a story whose script is missing", "data", "field.evt", text("TALK,1,1,0,nosuch,-1,-1,1,0,0\n"),
+         "field.evt line 1 field 4: data.zip: nosuch.dat: no such member"},
+        {"a dungeon row without its event file",
+         "data",
+         "field.evt",
+         text("MOVE,1,1,0,crypt,0,0,1,降りますか？\n"),
+         "field.evt line 1 field 4: data.zip: crypt.evt: no such member",
+         {{"data", "dungeon.dat", "roguelike,0.45,0,1,10,30\ncrypt,0.43,0,1,20,36\n"}}},
+        {"an empty tune",
+         "data",
+         "field.evt",
+         text("# the square\nBGM,town\n"),
+         "field.evt line 2: bgm.zip: town.mp3: empty, no tune to play",
+         {{"bgm", "town.mp3", ""}}},
         // A story that ends where no key leads on.
         {"a story ending in its own talk", "data", "field.evt", text("TALK,1,1,0,s,-1,-1,3,0,0\n"),
          "field.evt line 1 field 7: next state 3 (a story's talk) is left only by a running story"},
@@ -166,6 +184,7 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        for (const auto& [key, member, bytes] : c.beside) world.add(key, member, bytes);
         world.add(c.key, c.member, c.bytes);
         const test::RunResult game = play(), builder = check();
         EXPECT_EQ(game.status, 1);
