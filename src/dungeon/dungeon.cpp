@@ -474,7 +474,7 @@ void Dungeon::place_contents() {
                     build_again(why);
                     return;
                 }
-                throw DataError(arrival_line.empty() ? why : arrival_line + ": " + why);
+                throw DataError(arrival_line, (arrival_line.empty() ? "" : ": ") + why);
             }
             std::tie(dest_x, dest_y) = *cell;
         }
@@ -514,7 +514,7 @@ void Dungeon::create_move(const Row& data) {
     if (rogue) {
         // Stairs land anywhere the floor is walkable, whatever the line says.
         const auto cell = random_cell([this](int x, int y) { return walkable_chip(x, y); });
-        if (!cell) throw NoFreeCell(data.where() + ": no walkable cell for the move event on " + name);
+        if (!cell) throw NoFreeCell(data.where(), ": no walkable cell for the move event on " + name);
         if (placed.fields.size() > 2) {
             placed.fields[1] = std::to_string(cell->first);
             placed.fields[2] = std::to_string(cell->second);
@@ -522,8 +522,8 @@ void Dungeon::create_move(const Row& data) {
     } else {
         const int x = data.integer(1), y = data.integer(2);
         if (x < 0 || x > col - 1 || y < 0 || y > row - 1)
-            throw DataError(data.where() + ": the move event's cell (" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") lies outside the map " + name);
+            throw DataError(data.where(), ": the move event's cell (" + std::to_string(x) + ", " + std::to_string(y) +
+                                              ") lies outside the map " + name);
     }
     Map::create_move(placed);
 }

@@ -5,6 +5,7 @@
 #include "assets/archive.hpp"
 #include "assets/lines.hpp"
 #include "core/defs.hpp"
+#include "core/error.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "core/random.hpp"
@@ -250,17 +251,9 @@ void Map::load_event(const Bytes& bytes) {
         if (rows.back().fields[0] == "$")
             rows.back().fields.erase(rows.back().fields.begin(), rows.back().fields.begin() + 2);
         const std::size_t before = events.size();
-        try {
-            event_line(data, false);
-        } catch (const ArchiveError& e) {
-            // A tune the music archive lacks: the line that names it.
-            if (std::string(e.what()).rfind(data.where(), 0) == 0) throw;
-            throw ArchiveError(data.where() + ": " + e.what());
-        } catch (const GameError& e) {
-            const std::string where = data.where();
-            if (std::string(e.what()).rfind(where, 0) == 0) throw;
-            throw DataError(where + ": " + e.what());
-        }
+        // What goes wrong with what the line makes (a name no table holds, a
+        // tune the music archive lacks) is the line's fault.
+        as_fault_of(data.where(), [&] { event_line(data, false); });
         // What the line made keeps its line, for the messages about it.
         for (std::size_t i = before; i < events.size(); ++i) events[i]->where = data.where();
     }
@@ -328,19 +321,19 @@ void Map::create_chara(const Row& d) {
 }
 
 void Map::create_enemy(const Row& d) {
-    if (is_town()) throw DataError(d.where() + ": enemies belong to dungeon floors, not to a town");
+    if (is_town()) throw DataError(d.where(), ": enemies belong to dungeon floors, not to a town");
     const std::string& enemy_name = d.text(1);
     const int movetype = d.integer(2);
     Status status = enemy_status(d, 3);
     const auto atcptns = codes(d, 9);
     const auto cell =
         random_cell([this](int x, int y) { return walkable_chip(x, y) && !get_event(x, y) && !get_chara(x, y); });
-    if (!cell) throw NoFreeCell(d.where() + ": no free cell for the enemy on the map " + name);
+    if (!cell) throw NoFreeCell(d.where(), ": no free cell for the enemy on the map " + name);
     charas.push_back(std::make_shared<Enemy>(enemy_name, *cell, DOWN, movetype, *this, std::move(status), atcptns, 1));
 }
 
 void Map::create_enemy2(const Row& d) {
-    if (is_town()) throw DataError(d.where() + ": enemies belong to dungeon floors, not to a town");
+    if (is_town()) throw DataError(d.where(), ": enemies belong to dungeon floors, not to a town");
     const std::string& enemy_name = d.text(1);
     const int x = d.integer(2), y = d.integer(3);
     const int movetype = d.integer(4);

@@ -43,14 +43,14 @@ using ItemCatalogue = std::map<std::string, std::map<std::string, ItemEntry>>;
 // on no cell: a shop's goods, an item in the bag.
 std::shared_ptr<Item> make_item(const std::string& kind, const std::string& name, const ItemEntry& entry, int price);
 
-// The tune a map holds: its member name in "bgm.zip" and its whole content.
 // No cell of the floor qualifies for something placed at random. On a
 // generated floor the dungeon builds the floor again; anywhere else it ends
 // the program like any other content error.
 struct NoFreeCell : DataError {
-    explicit NoFreeCell(const std::string& m) : DataError(m) {}
+    NoFreeCell(const std::string& line, const std::string& rest) : DataError(line, rest) {}
 };
 
+// The tune a map holds: its member name in "bgm.zip" and its whole content.
 struct HeldTune {
     std::string name;
     std::shared_ptr<const Bytes> bytes;

@@ -164,10 +164,10 @@ void check_floor_file(const std::vector<Row>& rows, const std::string& file,
         if (r.fields[0] != "ENEMY" && r.fields[0] != "ENEMY2") continue;
         if (++enemies <= room) continue;
         if (!cells)
-            throw DataError(r.where() + ": enemy " + std::to_string(enemies) + " of a generated floor, which holds " +
-                            std::to_string(MOST_DRAWN_ENEMIES) + " at most");
-        throw DataError(r.where() + ": enemy " + std::to_string(enemies) + " of a floor with free cells for " +
-                        std::to_string(std::max(room, 0)) + " besides the player");
+            throw DataError(r.where(), ": enemy " + std::to_string(enemies) + " of a generated floor, which holds " +
+                                           std::to_string(MOST_DRAWN_ENEMIES) + " at most");
+        throw DataError(r.where(), ": enemy " + std::to_string(enemies) + " of a floor with free cells for " +
+                                       std::to_string(std::max(room, 0)) + " besides the player");
     }
 }
 
@@ -253,9 +253,10 @@ void check_ways_on(const std::vector<Row>& rows, const std::vector<std::optional
     const std::string arrival = "the arrival (" + std::to_string(ax) + "," + std::to_string(ay) + ")";
     const std::string none = ", and the floor has no other way on at " + at_step;
     if (Map::chip_walkable(chip(x, y)))
-        throw DataError(first.where() + ": the MOVE at " + cell + " cannot be walked to from " + arrival + none);
-    throw DataError(first.where() + ": the MOVE at " + cell + " stands on chip " + std::to_string(chip(x, y)) +
-                    ", which is not walkable, with no cell beside it that can be walked to from " + arrival + none);
+        throw DataError(first.where(), ": the MOVE at " + cell + " cannot be walked to from " + arrival + none);
+    throw DataError(first.where(), ": the MOVE at " + cell + " stands on chip " + std::to_string(chip(x, y)) +
+                                       ", which is not walkable, with no cell beside it that can be walked to from " +
+                                       arrival + none);
 }
 
 void check_arrival_free(const std::vector<Row>& rows, int x, int y) {
@@ -263,8 +264,8 @@ void check_arrival_free(const std::vector<Row>& rows, int x, int y) {
     // act nor be struck.
     for (const Row& r : rows)
         if (r.fields[0] == "ENEMY2" && cell_of(r, 2) == std::pair{x, y})
-            throw DataError(r.where() + ": the ENEMY2 stands on (" + std::to_string(x) + "," + std::to_string(y) +
-                            "), where the player arrives");
+            throw DataError(r.where(), ": the ENEMY2 stands on (" + std::to_string(x) + "," + std::to_string(y) +
+                                           "), where the player arrives");
 }
 
 namespace {
@@ -502,19 +503,19 @@ std::map<std::string, std::set<int>> check_places(const std::vector<std::string>
     for (const Travel& t : travels) {
         // The destination's kind, as the game holds every move it reads.
         if (const std::string wrong = wrong_destination(t.dest_map, t.roglike, t.from_dungeon); !wrong.empty())
-            throw DataError(t.where + ": " + wrong);
+            throw DataError(t.where, ": " + wrong);
         const Place into = destination_of(t.roglike, t.from_dungeon);
         if (into != Place::town) used.insert(t.dest_map);
         const auto grid = grids.find(t.dest_map);
         const auto& given = into == Place::generated ? floors : into == Place::town ? towns : fixed_floors;
         if (std::find(given.begin(), given.end(), t.dest_map) == given.end())
-            throw DataError(t.where + ": \"" + t.dest_map + "\" is " + place_name(into) +
-                            " whose files the check was not given");
+            throw DataError(t.where,
+                            ": \"" + t.dest_map + "\" is " + place_name(into) + " whose files the check was not given");
         if (into != Place::generated) check_arrival(t, grid->second, into == Place::fixed);
     }
     const std::string file = "dungeon.dat";
     for (const Row& row : table_rows(read_member("data", file), file))
-        if (!used.count(row.text(0))) throw DataError(row.where() + ": no move leads to \"" + row.text(0) + "\"");
+        if (!used.count(row.text(0))) throw DataError(row.where(), ": no move leads to \"" + row.text(0) + "\"");
 
     // Every floor has a way on at every visit the search finds.
     StepSearch search(places, stories);

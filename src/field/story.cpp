@@ -48,7 +48,7 @@ void TalkEvent::conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2,
         texts.pop_front();
         const StoryCommand* command = find_story_command(text.fields[0]);
         // Every queued line was read as a known command.
-        if (!command) throw DataError(text.where() + ": unknown command \"" + text.fields[0] + "\"");
+        if (!command) throw DataError(text.where(), ": unknown command \"" + text.fields[0] + "\"");
         if (!perform(*command, text, chrwnd, chrwnd2, msgwnd, player, map_or_dungeon, next_world)) return;
     }
 }
@@ -142,9 +142,9 @@ int TalkEvent::spawn_direction(const Command& text) {
     const int dir = text.direction(4);
     const std::size_t frames = lookup(Character::images, chara, "character sheet").size();
     if (static_cast<std::size_t>(dir) * 4 >= frames)
-        throw DataError(text.where() + " field 4: direction " + std::to_string(dir) + " starts at frame " +
-                        std::to_string(dir * 4) + ", beyond the " + std::to_string(frames) + " frames of \"" + chara +
-                        "\"");
+        throw DataError(text.where(), " field 4: direction " + std::to_string(dir) + " starts at frame " +
+                                          std::to_string(dir * 4) + ", beyond the " + std::to_string(frames) +
+                                          " frames of \"" + chara + "\"");
     return dir;
 }
 
@@ -205,7 +205,7 @@ void TalkEvent::story_wait(const Command& text, MessageWindow& msgwnd, Map& map_
 void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
                            Map& next_world) {
     if (const std::string wrong = misplaced_move(StoryKey::MOVE, !on_town(map_or_dungeon)); !wrong.empty())
-        throw DataError(text.where() + ": " + wrong);
+        throw DataError(text.where(), ": " + wrong);
     const std::string& dest = text.text(1);
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
     const int dir = kind == 0 ? text.direction(5) : DOWN;  // the facing counts only on the town entered
@@ -223,7 +223,7 @@ void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& p
 void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
                             Map& next_world) {
     if (const std::string wrong = misplaced_move(StoryKey::MOVE2, !on_town(map_or_dungeon)); !wrong.empty())
-        throw DataError(text.where() + ": " + wrong);
+        throw DataError(text.where(), ": " + wrong);
     auto& dungeon = dynamic_cast<Dungeon&>(map_or_dungeon);
     const std::string& dest = text.text(1);
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
