@@ -72,8 +72,7 @@ std::vector<std::string> text_lines(const Bytes& bytes, const std::string& file)
         std::string line(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                          bytes.begin() + static_cast<std::ptrdiff_t>(end));
         while (!line.empty() && ascii_space(static_cast<unsigned char>(line.back()))) line.pop_back();
-        if (!valid_utf8(line))
-            throw DataError(file + " line " + std::to_string(lines.size() + 1) + ": not valid UTF-8");
+        if (!valid_utf8(line)) throw DataError(file + " line " + std::to_string(lines.size() + 1), ": not valid UTF-8");
         lines.push_back(std::move(line));
         start = end + 1;
     }
@@ -101,7 +100,8 @@ bool starts_with_byte_order_mark(const Bytes& bytes) {
 std::vector<Row> table_rows(const Bytes& bytes, const std::string& file) {
     // A table's first field is a name or a number: a mark before it would
     // make it another one.
-    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark before the first field");
+    if (starts_with_byte_order_mark(bytes))
+        throw DataError(file + " line 1", ": a byte-order mark before the first field");
     std::vector<Row> rows;
     int number = 0;
     for (auto& line : text_lines(bytes, file)) rows.push_back(Row{file, ++number, split_fields(line)});

@@ -449,7 +449,7 @@ void check_line_type(const Row& r) {
 }  // namespace
 
 std::vector<Row> event_file_lines(const Bytes& bytes, const std::string& file) {
-    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark");
+    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1", ": a byte-order mark");
     std::vector<Row> rows;
     int number = 0;
     for (const std::string& line : text_lines(bytes, file)) {
@@ -514,7 +514,7 @@ void check_tune(const Row& r) {
 }
 
 std::vector<Row> story_rows(const Bytes& bytes, const std::string& file, bool dungeon, const Ground* ground) {
-    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark");
+    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1", ": a byte-order mark");
     std::vector<Row> rows;
     int number = 0;
     bool moved = false;
