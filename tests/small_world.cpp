@@ -36,7 +36,10 @@ void SmallWorldTest::SetUp() {
     world.add("data", "item.dat", std::string());
     world.add("data", "charaimages.dat", "player1\nelder\n");
     for (const char* portrait : {"player1", "elder"}) world.add("charaimage", std::string(portrait) + ".png", picture);
-    world.add("data", "effect.dat", "0,dark\n1,light\n");
+    // The overlays the game draws, dark and light by turns.
+    std::string overlays;
+    for (int i = 0; i < 8; ++i) overlays += std::to_string(i) + (i % 2 == 0 ? ",dark\n" : ",light\n");
+    world.add("data", "effect.dat", overlays);
     for (const char* overlay : {"dark", "light"}) world.add("effect", std::string(overlay) + ".png", picture);
     for (const char* file : {"bullet.png", "cursor2.png", "title.png", "oskelvane.png"})
         world.add("data", file, picture);

@@ -646,9 +646,9 @@ Measures overlay_frame() {
     enter_cave(game, clock);
     game_ms(game, clock, 10);
     if (!game.dungeon->effect) throw GameError("BenchError", "no enemy-near warning over the floor");
-    spawn<TransEffect>(11, 120);  // a story's fog
-    spawn<TransEffect>(7, 200);   // the darkening of a magic wind-up
-    spawn<TransEffect>(0, 90);    // the flash
+    spawn<TransEffect>(StoryOverlay{11}, 120);  // a story's fog
+    spawn<TransEffect>(OverlayName(7), 200);    // the darkening of a magic wind-up
+    spawn<TransEffect>(OverlayName(0), 90);     // the flash
     game_ms(game, clock, 60);
     const Measure m = floor_frames("overlay frame", game, clock);
     if (game.effects.size() < 4) throw GameError("BenchError", "an overlay went while the frames ran");

@@ -29,15 +29,15 @@ MapFile read_map_source(const Bytes& text, const std::string& file) {
             long long chip = 0;
             std::string rest;
             words >> key >> rest;
-            if (!parse_integer(rest, chip)) throw DataError(where + ": expected \"KEY CHIP\"");
+            if (!parse_integer(rest, chip)) throw DataError(where, ": expected \"KEY CHIP\"");
             // The map file holds one byte a chip.
-            if (chip < 0 || chip > 255) throw DataError(where + ": chip " + rest + " does not fit one byte (0 to 255)");
+            if (chip < 0 || chip > 255) throw DataError(where, ": chip " + rest + " does not fit one byte (0 to 255)");
             if (key == "default") {
                 m.default_chip = static_cast<int>(chip);
                 has_default = true;
             } else {
                 if (text_lines(Bytes(key.begin(), key.end()), where).size() != 1 || key.size() > 4)
-                    throw DataError(where + ": a legend key is one character");
+                    throw DataError(where, ": a legend key is one character");
                 legend[key] = static_cast<int>(chip);
             }
             continue;
@@ -48,13 +48,13 @@ MapFile read_map_source(const Bytes& text, const std::string& file) {
             std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
             const std::string ch = line.substr(i, len);
             auto it = legend.find(ch);
-            if (it == legend.end()) throw DataError(where + ": \"" + ch + "\" is not in the legend");
+            if (it == legend.end()) throw DataError(where, ": \"" + ch + "\" is not in the legend");
             row.push_back(it->second);
             i += len;
         }
         if (!m.cells.empty() && row.size() != m.cells.front().size())
-            throw DataError(where + ": " + std::to_string(row.size()) + " cells, the first row has " +
-                            std::to_string(m.cells.front().size()));
+            throw DataError(where, ": " + std::to_string(row.size()) + " cells, the first row has " +
+                                       std::to_string(m.cells.front().size()));
         m.cells.push_back(row);
     }
     if (!has_default) throw DataError(file + ": no \"default\" line");

@@ -72,8 +72,7 @@ std::vector<std::string> text_lines(const Bytes& bytes, const std::string& file)
         std::string line(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                          bytes.begin() + static_cast<std::ptrdiff_t>(end));
         while (!line.empty() && ascii_space(static_cast<unsigned char>(line.back()))) line.pop_back();
-        if (!valid_utf8(line))
-            throw DataError(file + " line " + std::to_string(lines.size() + 1) + ": not valid UTF-8");
+        if (!valid_utf8(line)) throw DataError(file + " line " + std::to_string(lines.size() + 1), ": not valid UTF-8");
         lines.push_back(std::move(line));
         start = end + 1;
     }
@@ -101,7 +100,8 @@ bool starts_with_byte_order_mark(const Bytes& bytes) {
 std::vector<Row> table_rows(const Bytes& bytes, const std::string& file) {
     // A table's first field is a name or a number: a mark before it would
     // make it another one.
-    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark before the first field");
+    if (starts_with_byte_order_mark(bytes))
+        throw DataError(file + " line 1", ": a byte-order mark before the first field");
     std::vector<Row> rows;
     int number = 0;
     for (auto& line : text_lines(bytes, file)) rows.push_back(Row{file, ++number, split_fields(line)});
@@ -116,15 +116,15 @@ std::vector<Row> table_rows(const Bytes& bytes, const std::string& file, std::si
 
 void check_most_fields(const Row& r, const std::string& kind, std::size_t first, std::size_t fields) {
     if (r.fields.size() <= first + fields) return;
-    throw DataError(r.where() + ": " + kind + " takes " + std::to_string(fields) + " field(s), found " +
-                    std::to_string(r.fields.size() - first) + " (a comma inside a text?)");
+    throw DataError(r.where(), ": " + kind + " takes " + std::to_string(fields) + " field(s), found " +
+                                   std::to_string(r.fields.size() - first) + " (a comma inside a text?)");
 }
 
 int Row::direction(std::size_t i, bool negative_allowed) const {
     const int d = integer(i);
     if (d >= DIRECTION_COUNT || (d < 0 && !negative_allowed))
-        throw DataError(where() + " field " + std::to_string(i) + ": direction " + std::to_string(d) +
-                        " is not one of 0 to 7");
+        throw DataError(where(),
+                        " field " + std::to_string(i) + ": direction " + std::to_string(d) + " is not one of 0 to 7");
     return d;
 }
 
@@ -132,22 +132,22 @@ std::string Row::where() const { return file + " line " + std::to_string(line); 
 
 const std::string& Row::text(std::size_t i) const {
     if (i >= fields.size())
-        throw DataError(where() + ": " + std::to_string(fields.size()) + " field(s), field " + std::to_string(i) +
-                        " is missing");
+        throw DataError(where(),
+                        ": " + std::to_string(fields.size()) + " field(s), field " + std::to_string(i) + " is missing");
     return fields[i];
 }
 
 int Row::integer(std::size_t i) const {
     long long v = 0;
     if (!parse_integer(text(i), v) || v < INT_MIN || v > INT_MAX)
-        throw DataError(where() + " field " + std::to_string(i) + ": \"" + fields[i] + "\" is not an integer");
+        throw DataError(where(), " field " + std::to_string(i) + ": \"" + fields[i] + "\" is not an integer");
     return static_cast<int>(v);
 }
 
 double Row::real(std::size_t i) const {
     double v = 0;
     if (!parse_real(text(i), v))
-        throw DataError(where() + " field " + std::to_string(i) + ": \"" + fields[i] + "\" is not a number");
+        throw DataError(where(), " field " + std::to_string(i) + ": \"" + fields[i] + "\" is not a number");
     return v;
 }
 

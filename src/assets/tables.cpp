@@ -20,6 +20,7 @@
 #include "field/map.hpp"
 #include "ui/window.hpp"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -52,7 +53,7 @@ void load_sounds_from(const Bytes& table) {
         try {
             sound = std::make_shared<Sound>(se->read(member));
         } catch (const MediaError& e) {
-            throw MediaError(row.where() + ": se.zip: " + member + ": " + e.what());
+            throw MediaError(row.where(), ": se.zip: " + member + ": " + e.what());
         }
         sounds()[name] = sound;
         sound->set_volume(0.2);
@@ -109,8 +110,8 @@ namespace {
 void refuse_second(const Row& row, std::size_t i, const std::string& what, std::map<std::string, int>& seen) {
     const auto [first, fresh] = seen.emplace(row.text(i), row.line);
     if (!fresh)
-        throw DataError(row.where() + " field " + std::to_string(i) + ": a second " + what + " \"" + row.text(i) +
-                        "\" (the first is line " + std::to_string(first->second) + ")");
+        throw DataError(row.where(), " field " + std::to_string(i) + ": a second " + what + " \"" + row.text(i) +
+                                         "\" (the first is line " + std::to_string(first->second) + ")");
 }
 
 // A bound as a message shows it: "100", "0.5".
@@ -124,8 +125,9 @@ std::string format_real(double v) {
 int mapchip_field(const Row& row, std::size_t i) {
     const int chip = row.integer(i);
     if (chip < 0 || static_cast<std::size_t>(chip) >= Map::images.size())
-        throw DataError(row.where() + " field " + std::to_string(i) + ": map chip " + row.text(i) +
-                        " has no picture (there are " + std::to_string(Map::images.size()) + " in mapchip.dat)");
+        throw DataError(row.where(), " field " + std::to_string(i) + ": map chip " + row.text(i) +
+                                         " has no picture (there are " + std::to_string(Map::images.size()) +
+                                         " in mapchip.dat)");
     return chip;
 }
 
@@ -160,17 +162,17 @@ void check_item_status(const Row& row, bool food) {
     if (food) {
         const bool acts = (key >= STOMACH && key <= SPEED) || (key >= POISON && key <= CURSE);
         if (!acts)
-            throw DataError(row.where() + " field 3: a food of status key " + row.text(3) +
-                            ", which eating does nothing with");
+            throw DataError(row.where(),
+                            " field 3: a food of status key " + row.text(3) + ", which eating does nothing with");
     } else if (key < STOMACH || key > CURSE) {
-        throw DataError(row.where() + " field 3: a doll of status key " + row.text(3) + ", which is not from " +
-                        std::to_string(STOMACH) + " to " + std::to_string(CURSE));
+        throw DataError(row.where(), " field 3: a doll of status key " + row.text(3) + ", which is not from " +
+                                         std::to_string(STOMACH) + " to " + std::to_string(CURSE));
     }
     const double amount = row.real(4);
     const AmountBounds b = amount_bounds(food, key);
     if (!(amount >= b.least && amount <= b.most))
-        throw DataError(row.where() + " field 4: amount " + row.text(4) + " is not from " + format_real(b.least) +
-                        " to " + format_real(b.most) + " (" + b.use + ")");
+        throw DataError(row.where(), " field 4: amount " + row.text(4) + " is not from " + format_real(b.least) +
+                                         " to " + format_real(b.most) + " (" + b.use + ")");
 }
 
 }  // namespace
@@ -181,7 +183,7 @@ void load_items_from(const Bytes& table) {
         const std::string& kind = row.text(0);
         auto catalogue = Map::items.find(kind);
         if (catalogue == Map::items.end())
-            throw DataError(row.where() + ": kind \"" + kind + "\" is neither FOOD nor DOLL");
+            throw DataError(row.where(), ": kind \"" + kind + "\" is neither FOOD nor DOLL");
         ItemEntry entry;
         // The picture where the item lies.
         entry.mapchip = mapchip_field(row, 1);
@@ -205,25 +207,25 @@ void load_dungeon_from(const Bytes& table) {
         c.turing = row.real(1);
         // The cave generator grows caves only with a far-ring weight in this band.
         if (!(c.turing >= 0.42 && c.turing <= 0.48))
-            throw DataError(row.where() + " field 1: weight " + row.text(1) + " is not from 0.42 to 0.48");
+            throw DataError(row.where(), " field 1: weight " + row.text(1) + " is not from 0.42 to 0.48");
         // Mapchip.dat is read before: the floor's open cells are walkable
         // and its walls are not.
         c.floor = mapchip_field(row, 2);
         if (Map::movable_type[static_cast<std::size_t>(c.floor)] == 0)
-            throw DataError(row.where() + " field 2: floor chip " + row.text(2) + " is not walkable");
+            throw DataError(row.where(), " field 2: floor chip " + row.text(2) + " is not walkable");
         c.wall = mapchip_field(row, 3);
         if (Map::movable_type[static_cast<std::size_t>(c.wall)] != 0)
-            throw DataError(row.where() + " field 3: wall chip " + row.text(3) + " is walkable");
+            throw DataError(row.where(), " field 3: wall chip " + row.text(3) + " is walkable");
         // The avoid window is drawn between the two, opens by frame 20 and
         // runs on one sheet of 76 frames at most, at least 10 frames wide.
         c.min_flame = row.integer(4);
         c.max_flame = row.integer(5);
-        if (c.min_flame < 0) throw DataError(row.where() + " field 4: min_flame " + row.text(4) + " is below 0");
-        if (c.min_flame > 20) throw DataError(row.where() + " field 4: min_flame " + row.text(4) + " is above 20");
-        if (c.max_flame > 76) throw DataError(row.where() + " field 5: max_flame " + row.text(5) + " is above 76");
+        if (c.min_flame < 0) throw DataError(row.where(), " field 4: min_flame " + row.text(4) + " is below 0");
+        if (c.min_flame > 20) throw DataError(row.where(), " field 4: min_flame " + row.text(4) + " is above 20");
+        if (c.max_flame > 76) throw DataError(row.where(), " field 5: max_flame " + row.text(5) + " is above 76");
         if (c.max_flame - c.min_flame < 10)
-            throw DataError(row.where() + " field 5: a window of " + std::to_string(c.max_flame - c.min_flame) +
-                            " frames, under 10");
+            throw DataError(row.where(),
+                            " field 5: a window of " + std::to_string(c.max_flame - c.min_flame) + " frames, under 10");
         refuse_second(row, 0, "row of", seen);
         Dungeon::consts[name] = c;
     }
@@ -255,13 +257,21 @@ void load_effects_from(const Bytes& table) {
         row.integer(0);  // the overlay's number is the line's position
         TransEffect::images.push_back(load_image("effect", row.text(1) + ".png", ColorKey::none(), effects.get()));
     }
+    // Every overlay the game's code draws, so that none is missed in play.
+    const std::size_t count = TransEffect::images.size();
+    for (const GameOverlay& o : GAME_OVERLAYS)
+        if (static_cast<std::size_t>(o.last) >= count)
+            throw DataError("effect.dat: no overlay " + std::to_string(std::max(o.first, static_cast<int>(count))) +
+                            " (it has " + std::to_string(count) + "), which the game draws for " + o.use);
 }
 
 void load_map_files(const ArchiveReader& dir_rd) {
     const std::string suffix = ".map";
-    for (const std::string& member : dir_rd.names())
+    for (const std::string& member : dir_rd.names()) {
+        Map::data_files.insert(member);
         if (member.size() > suffix.size() && member.compare(member.size() - suffix.size(), suffix.size(), suffix) == 0)
             Map::map_files.insert(member.substr(0, member.size() - suffix.size()));
+    }
 }
 
 void load_abnormal(const ArchiveReader* anime_rd) {
@@ -294,6 +304,7 @@ void empty_registries() {
     Map::items = ItemCatalogue{{"FOOD", {}}, {"DOLL", {}}};
     Dungeon::consts.clear();
     Map::map_files.clear();
+    Map::data_files.clear();
     CharacterWindow::images.clear();
     TransEffect::images.clear();
     MakeAbnormal::images = empty_condition_sheets();

@@ -40,7 +40,8 @@ void load_dungeon_from(const Bytes& table);
 void load_effects(const ArchiveReader& dir_rd);
 void load_effects_from(const Bytes& table);
 // The names of the map files of the data archive (NAME for "NAME.map"),
-// which tell the places of the world apart (`field/places.hpp`).
+// which tell the places of the world apart (`field/places.hpp`), and of all
+// its members, which the lines that name a file are held to.
 void load_map_files(const ArchiveReader& dir_rd);
 // Without a reader, every sheet opens the animation archive by itself.
 void load_abnormal(const ArchiveReader* anime_rd = nullptr);

@@ -24,7 +24,7 @@ namespace osk {
 
 namespace {
 
-constexpr int FLASH = 0;  // the overlay of the dodge window
+constexpr OverlayName FLASH = 0;  // the overlay of the dodge window
 constexpr double FLASH_TRANS = 150;
 constexpr int SHORTEST_WIND_UP = 4;
 constexpr int LONGEST_ATTACK = 80;  // wind-up and window together

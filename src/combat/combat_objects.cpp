@@ -74,6 +74,8 @@ std::shared_ptr<Player> Fight::shared_player() const {
     return std::static_pointer_cast<Player>(player.shared_from_this());
 }
 
+TransEffect::TransEffect(OverlayName id, double t) : TransEffect(id.number(), t) {}
+TransEffect::TransEffect(StoryOverlay id, double t) : TransEffect(id.number, t) {}
 TransEffect::TransEffect(int id, double t) : trans(t) {
     image = lookup_index(images, id, "overlay");
     rect = Rectangle::of(image.get());

@@ -34,8 +34,8 @@ constexpr int QUICK_SPEED = 8;
 constexpr int BULLET_IMAGE = 0;
 constexpr double BULLET_SLOWEST = 3, BULLET_FASTEST = 9;
 constexpr int WIND_UP_SHORTEST = 50, WIND_UP_LONGEST = 100;
-constexpr int DARKENING = 7;        // the overlay of a magic wind-up
-constexpr int OVERLAY_FRAMES = 16;  // frames in which the wind-ups darken the view
+constexpr OverlayName DARKENING = 7;  // the overlay of a magic wind-up
+constexpr int OVERLAY_FRAMES = 16;    // frames in which the wind-ups darken the view
 
 constexpr int CONDITIONS[] = {POISON, BLIND, BIND, HOST, COLD, CURSE};
 constexpr int BUFFS[] = {POWER, DEFENSE, MAGIC, SPEED};

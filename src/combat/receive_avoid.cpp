@@ -70,7 +70,7 @@ void ReceiveAvoid::update(std::pair<int, int> offset) {
                 max_flame = rng().randint(mim, mxm);
                 if (player.status.at(HP) != 0) {
                     const double trans = std::min(220 * std::tanh(alldmg / player.status.at(HP) * 3) + 30, 250.0);
-                    effect = spawn<TransEffect>(0, trans);
+                    effect = spawn<TransEffect>(OverlayName(0), trans);  // the flash
                 }
                 sound("receive").play();
             }

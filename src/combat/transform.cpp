@@ -14,7 +14,7 @@ namespace osk {
 void Transform::update() {
     if (flame == 0) {
         rect.set_topleft(fight.player.rect.topleft());
-        effect = spawn<TransEffect>(7, 200);
+        effect = spawn<TransEffect>(OverlayName(7), 200);  // the darkening
         se_message(0);
     }
     if (flame < 32) {

@@ -22,8 +22,8 @@ namespace {
 
 constexpr int TRAP_CHIP = 5;
 constexpr int TRAP_DAMAGE = 10;
-constexpr int FRAMES = 16;  // frames of a sheet
-constexpr int FLASH = 0;    // the overlay of a sprung trap
+constexpr int FRAMES = 16;        // frames of a sheet
+constexpr OverlayName FLASH = 0;  // the overlay of a sprung trap
 constexpr double FLASH_MOST = 240;
 constexpr double POWER_FLOOR = 120;
 

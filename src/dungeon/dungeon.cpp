@@ -66,6 +66,9 @@ constexpr int BUILDS = 10;
 constexpr double FIND_DISTANCE_SQUARED = 56.25;
 // A defeated enemy comes back only this many cells or more away on both axes.
 constexpr int RESPAWN_DISTANCE = 10;
+// The danger tint of the farthest enemy that chases the player, by its
+// distance less one, from 1 to 6 cells.
+constexpr OverlayName DANGER_TINTS[] = {1, 2, 3, 4, 5, 6};
 // Frames a dungeon message stays up.
 constexpr int MESSAGE_FRAMES = 300;
 // The claims on cells are forgotten every this many frames.
@@ -463,7 +466,7 @@ void Dungeon::place_contents() {
                     build_again(why);
                     return;
                 }
-                throw DataError(arrival_line.empty() ? why : arrival_line + ": " + why);
+                throw DataError(arrival_line, (arrival_line.empty() ? "" : ": ") + why);
             }
             std::tie(dest_x, dest_y) = *cell;
         }
@@ -503,7 +506,7 @@ void Dungeon::create_move(const Row& data) {
     if (rogue) {
         // Stairs land anywhere the floor is walkable, whatever the line says.
         const auto cell = random_cell([this](int x, int y) { return walkable_chip(x, y); });
-        if (!cell) throw NoFreeCell(data.where() + ": no walkable cell for the move event on " + name);
+        if (!cell) throw NoFreeCell(data.where(), ": no walkable cell for the move event on " + name);
         if (placed.fields.size() > 2) {
             placed.fields[1] = std::to_string(cell->first);
             placed.fields[2] = std::to_string(cell->second);
@@ -511,8 +514,8 @@ void Dungeon::create_move(const Row& data) {
     } else {
         const int x = data.integer(1), y = data.integer(2);
         if (x < 0 || x > col - 1 || y < 0 || y > row - 1)
-            throw DataError(data.where() + ": the move event's cell (" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") lies outside the map " + name);
+            throw DataError(data.where(), ": the move event's cell (" + std::to_string(x) + ", " + std::to_string(y) +
+                                              ") lies outside the map " + name);
     }
     Map::create_move(placed);
 }
@@ -559,10 +562,11 @@ void Dungeon::update_charas(Map& next_world, Window&, MessageWindow& msgwnd, Dam
 }
 
 void Dungeon::update_effect() {
-    if (most_r != 0 && most_r <= 6) {
+    const int tints = static_cast<int>(std::size(DANGER_TINTS));
+    if (most_r != 0 && most_r <= tints) {
         if (effect) effect->kill();
-        effect = spawn<TransEffect>(most_r, 255 * std::tanh(0.2 * find_chara));
-    } else if (effect && most_r > 6) {
+        effect = spawn<TransEffect>(DANGER_TINTS[most_r - 1], 255 * std::tanh(0.2 * find_chara));
+    } else if (effect && most_r > tints) {
         effect->kill();
     }
     most_r = 0;

@@ -22,7 +22,8 @@ namespace osk {
 
 namespace {
 
-std::string field_of(const Row& r, std::size_t i) { return r.where() + " field " + std::to_string(i) + ": "; }
+// " field i: ", what a line's fault in one of its fields starts with after the line.
+std::string field_of(std::size_t i) { return " field " + std::to_string(i) + ": "; }
 
 // What a story's end finds in each state: the world the state's frame
 // plays (the town map, a dungeon floor, or neither: the title and the
@@ -111,24 +112,25 @@ static_assert(every_state_in_its_row(), "one row for each of the 48 game states,
 int coordinate_field(const Row& r, std::size_t i) {
     const int v = r.integer(i);
     if (v < -CELL_LIMIT || v > CELL_LIMIT)
-        throw DataError(field_of(r, i) + "coordinate " + std::to_string(v) + " is beyond " +
-                        std::to_string(CELL_LIMIT) + " either way");
+        throw DataError(r.where(), field_of(i) + "coordinate " + std::to_string(v) + " is beyond " +
+                                       std::to_string(CELL_LIMIT) + " either way");
     return v;
 }
 
 std::pair<int, int> cell_field(const Row& r, std::size_t i, const Ground* ground) {
     const int x = coordinate_field(r, i), y = coordinate_field(r, i + 1);
     if (ground && !ground->generated && (x < 0 || y < 0 || x >= ground->col || y >= ground->row))
-        throw DataError(field_of(r, i) + "(" + std::to_string(x) + "," + std::to_string(y) + ") lies outside the " +
-                        std::to_string(ground->col) + " x " + std::to_string(ground->row) + " grid of " + ground->file);
+        throw DataError(r.where(), field_of(i) + "(" + std::to_string(x) + "," + std::to_string(y) +
+                                       ") lies outside the " + std::to_string(ground->col) + " x " +
+                                       std::to_string(ground->row) + " grid of " + ground->file);
     return {x, y};
 }
 
 int chip_field(const Row& r, std::size_t i) {
     const int chip = r.integer(i);
     if (chip < 0 || static_cast<std::size_t>(chip) >= Map::images.size())
-        throw DataError(field_of(r, i) + "map chip " + std::to_string(chip) + " has no picture (there are " +
-                        std::to_string(Map::images.size()) + " in mapchip.dat)");
+        throw DataError(r.where(), field_of(i) + "map chip " + std::to_string(chip) + " has no picture (there are " +
+                                       std::to_string(Map::images.size()) + " in mapchip.dat)");
     return chip;
 }
 
@@ -148,25 +150,25 @@ int next_state_field(const Row& r, std::size_t i, const Ground* ground) {
     // worlds can end in passes.
     std::string wrong = wrong_next_state(state, ground && ground->dungeon);
     if (!ground && wrong_next_state(state, true).empty()) wrong.clear();
-    if (!wrong.empty()) throw DataError(field_of(r, i) + "next state " + wrong);
+    if (!wrong.empty()) throw DataError(r.where(), field_of(i) + "next state " + wrong);
     return state;
 }
 
 int pause_field(const Row& r, std::size_t i) {
     const int frames = r.integer(i);
-    if (frames < 0) throw DataError(field_of(r, i) + std::to_string(frames) + " frames is below 0");
+    if (frames < 0) throw DataError(r.where(), field_of(i) + std::to_string(frames) + " frames is below 0");
     if (frames > STORY_PAUSE_LIMIT)
-        throw DataError(field_of(r, i) + std::to_string(frames) + " frames is longer than the " +
-                        std::to_string(STORY_PAUSE_LIMIT) + " (one minute) a story may pause");
+        throw DataError(r.where(), field_of(i) + std::to_string(frames) + " frames is longer than the " +
+                                       std::to_string(STORY_PAUSE_LIMIT) + " (one minute) a story may pause");
     return frames;
 }
 
 int move_kind_field(const Row& r, std::size_t i) {
     const int kind = r.integer(i);
     if (kind < -MOST_FLOORS || kind > MOST_FLOORS)
-        throw DataError(field_of(r, i) + "move kind " + std::to_string(kind) + " is not from " +
-                        std::to_string(-MOST_FLOORS) + " to " + std::to_string(MOST_FLOORS) +
-                        " (the floors a dungeon can have)");
+        throw DataError(r.where(), field_of(i) + "move kind " + std::to_string(kind) + " is not from " +
+                                       std::to_string(-MOST_FLOORS) + " to " + std::to_string(MOST_FLOORS) +
+                                       " (the floors a dungeon can have)");
     return kind;
 }
 
@@ -232,16 +234,18 @@ void check_line_fields(const Row& r) {
 void check_enemy_line(const Row& r) {
     const EnemyFields& f = r.fields[0] == "ENEMY2" ? ENEMY2_FIELDS : ENEMY_FIELDS;
     if (r.fields.size() != f.count)
-        throw DataError(r.where() + ": " + r.fields[0] + " takes " + std::to_string(f.count - 1) + " fields, found " +
-                        std::to_string(r.fields.size() - 1));
+        throw DataError(r.where(), ": " + r.fields[0] + " takes " + std::to_string(f.count - 1) + " fields, found " +
+                                       std::to_string(r.fields.size() - 1));
     if (!Character::images.count(r.text(1)))
-        throw DataError(field_of(r, 1) + "no character sheet \"" + r.text(1) + "\"");
+        throw DataError(r.where(), field_of(1) + "no character sheet \"" + r.text(1) + "\"");
     const int movetype = r.integer(f.movetype);
     if (movetype != STOP && movetype != MOVE)
-        throw DataError(field_of(r, f.movetype) + "movetype " + r.text(f.movetype) + " is not 0 (STOP) or 1 (MOVE)");
+        throw DataError(r.where(),
+                        field_of(f.movetype) + "movetype " + r.text(f.movetype) + " is not 0 (STOP) or 1 (MOVE)");
     if (&f == &ENEMY2_FIELDS) {
         const int drop = r.integer(5);
-        if (drop != 0 && drop != 1) throw DataError(field_of(r, 5) + "drop " + r.text(5) + " is not 0 (none) or 1");
+        if (drop != 0 && drop != 1)
+            throw DataError(r.where(), field_of(5) + "drop " + r.text(5) + " is not 0 (none) or 1");
     }
     const std::size_t hp = f.hp, power = hp + 1, defense = hp + 2, magic = hp + 3, speed = hp + 4, money = hp + 5,
                       code = hp + 6;
@@ -249,51 +253,69 @@ void check_enemy_line(const Row& r) {
     for (std::size_t i = code; i < code + 4; ++i) {
         const int c = r.integer(i);
         if (c < 0 || c > LAST_CODE)
-            throw DataError(field_of(r, i) + "technique " + r.text(i) + " is not from 0 to " +
-                            std::to_string(LAST_CODE));
+            throw DataError(r.where(),
+                            field_of(i) + "technique " + r.text(i) + " is not from 0 to " + std::to_string(LAST_CODE));
         speed_buff = speed_buff || c == SPEED_BUFF_CODE;
     }
     const auto within = [&](std::size_t i, const char* what, int least, int most, const std::string& why) {
         const int v = r.integer(i);
         if (v < least || v > most)
-            throw DataError(field_of(r, i) + what + " " + r.text(i) + " is not from " + std::to_string(least) + " to " +
-                            std::to_string(most) + why);
+            throw DataError(r.where(), field_of(i) + what + " " + r.text(i) + " is not from " + std::to_string(least) +
+                                           " to " + std::to_string(most) + why);
     };
     within(hp, "HP", 1, MOST_HP, "");
     within(power, "POWER", 0, MOST_POWER, "");
     if (r.integer(defense) >= HERO_POWER)
-        throw DataError(field_of(r, defense) + "DEFENSE " + r.text(defense) + " is not below the hero's power of " +
-                        std::to_string(HERO_POWER));
+        throw DataError(r.where(), field_of(defense) + "DEFENSE " + r.text(defense) +
+                                       " is not below the hero's power of " + std::to_string(HERO_POWER));
     within(defense, "DEFENSE", 0, HERO_POWER - 1, "");
     within(magic, "MAGIC", LEAST_MAGIC, MOST_MAGIC, "");
     const int s = r.integer(speed);
     if (s != 1 && s != 2 && s != 4 && s != 8)
-        throw DataError(field_of(r, speed) + "SPEED " + r.text(speed) + " is not 1, 2, 4 or 8");
+        throw DataError(r.where(), field_of(speed) + "SPEED " + r.text(speed) + " is not 1, 2, 4 or 8");
     if (s == 8 && speed_buff)
-        throw DataError(field_of(r, speed) + "SPEED 8 with the speed buff (technique 8) would slide 64 pixels a frame");
+        throw DataError(r.where(),
+                        field_of(speed) + "SPEED 8 with the speed buff (technique 8) would slide 64 pixels a frame");
     within(money, "MONEY", 1, MOST_MONEY, "");
 }
 
+namespace {
+
+// The member of data.zip that field i of a line asks for, there: looked up
+// in the archive's directory as the line is read, not read.
+void data_file_field(const Row& r, std::size_t i, const std::string& member) {
+    if (!Map::data_files.count(member))
+        throw DataError(r.where(), field_of(i) + "data.zip: " + member + ": no such member");
+}
+
+// Field i as a story's name: its script NAME.dat is in data.zip.
+void story_field(const Row& r, std::size_t i) { data_file_field(r, i, r.text(i) + ".dat"); }
+
+}  // namespace
+
 // The destination of fields `dest` (a map name) and `kind` (its `roglike`),
-// leaving `ground`'s map: a place of the kind the move leads to. Without a
-// ground the map left is not known, and a kind above 0 may lead to either
-// generated floors or a town.
+// leaving `ground`'s map: a place of the kind the move leads to, with the
+// event file read as the player comes there. Without a ground the map left
+// is not known, and a kind above 0 may lead to either generated floors or a
+// town.
 void destination_field(const Row& r, std::size_t dest, std::size_t kind, const Ground* ground) {
     const int roglike = r.integer(kind);
-    if (!ground && roglike > 0) return;
-    if (const std::string wrong = wrong_destination(r.text(dest), roglike, ground && ground->dungeon); !wrong.empty())
-        throw DataError(field_of(r, dest) + wrong);
+    if (ground || roglike <= 0)
+        if (const std::string wrong = wrong_destination(r.text(dest), roglike, ground && ground->dungeon);
+            !wrong.empty())
+            throw DataError(r.where(), field_of(dest) + wrong);
+    data_file_field(r, dest, r.text(dest) + ".evt");
 }
 
 void check_event_line(const Row& r, const Ground& ground) {
     const std::string& type = r.fields[0];
     check_line_fields(r);
     if (ground.generated && type == "ENEMY2")
-        throw DataError(r.where() +
+        throw DataError(r.where(),
                         ": an enemy placed on a cell of a generated floor, where no cell is open "
                         "on every floor (ENEMY draws one)");
     if (ground.generated && type == "TALK")
-        throw DataError(r.where() +
+        throw DataError(r.where(),
                         ": a story event on a generated floor, where no cell is open on every "
                         "floor (it goes on a fixed floor)");
     if (type == "ENEMY" || type == "ENEMY2") check_enemy_line(r);
@@ -310,14 +332,16 @@ void check_event_line(const Row& r, const Ground& ground) {
         cell_field(r, 1, &ground);
         chip_field(r, 3);
         next_state_field(r, 7, &ground);
+        story_field(r, 4);
     } else if (type == "SIGNBOARD" || type == "OBJECT") {
         cell_field(r, 1, &ground);
         chip_field(r, 3);
     } else if (type == "SHOP") {
         cell_field(r, 1, &ground);
         if (static_cast<std::size_t>(Shop::CHIP) >= Map::images.size())
-            throw DataError(r.where() + ": the shop counter's chip " + std::to_string(Shop::CHIP) +
-                            " has no picture (there are " + std::to_string(Map::images.size()) + " in mapchip.dat)");
+            throw DataError(r.where(), ": the shop counter's chip " + std::to_string(Shop::CHIP) +
+                                           " has no picture (there are " + std::to_string(Map::images.size()) +
+                                           " in mapchip.dat)");
     }
 }
 
@@ -332,19 +356,19 @@ void check_story_command(const Row& r, const Ground* ground) {
     switch (k) {
         case StoryKey::TALK:
             if (!CharacterWindow::images.count(r.text(1)))
-                throw DataError(where + ": no portrait \"" + r.text(1) + "\"");
+                throw DataError(where, ": no portrait \"" + r.text(1) + "\"");
             r.integer(2);
             break;
         case StoryKey::BGM: check_tune(r); break;
         case StoryKey::STOP: break;
         case StoryKey::SE:
-            if (!sounds().count(r.text(1))) throw DataError(where + ": no sound \"" + r.text(1) + "\"");
+            if (!sounds().count(r.text(1))) throw DataError(where, ": no sound \"" + r.text(1) + "\"");
             break;
         case StoryKey::VE: {
             pause_field(r, 3);
             const int id = r.integer(1);
             if (id < 0 || static_cast<std::size_t>(id) >= TransEffect::images.size())
-                throw DataError(where + ": no overlay " + std::to_string(id));
+                throw DataError(where, ": no overlay " + std::to_string(id));
             r.integer(2);
             r.integer(3);
             break;
@@ -353,7 +377,7 @@ void check_story_command(const Row& r, const Ground* ground) {
         case StoryKey::SPAWN:
             cell_field(r, 2, ground);
             if (!Character::images.count(r.text(1)))
-                throw DataError(where + ": no character sheet \"" + r.text(1) + "\"");
+                throw DataError(where, ": no character sheet \"" + r.text(1) + "\"");
             r.integer(2);
             r.integer(3);
             TalkEvent::spawn_direction(r);
@@ -364,9 +388,10 @@ void check_story_command(const Row& r, const Ground* ground) {
             cell_field(r, 1, ground);
             chip_field(r, 3);
             next_state_field(r, 7, ground);
+            story_field(r, 4);
             for (std::size_t i : {1, 2, 3, 6, 8, 9}) r.integer(i);
             r.direction(5, true);
-            if (!is_game_state(r.integer(7))) throw DataError(where + " field 7: not a game state");
+            if (!is_game_state(r.integer(7))) throw DataError(where, " field 7: not a game state");
             break;
         case StoryKey::WAY:
             cell_field(r, 1, ground);
@@ -401,9 +426,40 @@ void check_story_command(const Row& r, const Ground* ground) {
     }
 }
 
-std::vector<std::string> event_file_lines(const Bytes& bytes, const std::string& file) {
-    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark");
-    return text_lines(bytes, file);
+namespace {
+
+bool known_line_type(const std::string& type) {
+    for (const LineFields& f : EVENT_LINE_FIELDS)
+        if (type == f.type) return true;
+    return type == "$";
+}
+
+// A line's type, and a "$" line's inner line and its type: a type the game
+// does not know would drop the line without a word.
+void check_line_type(const Row& r) {
+    const bool special = r.fields[0] == "$";
+    if (special && r.fields.size() < 3) throw DataError(r.where(), ": a \"$\" line without its inner line");
+    const std::string& type = r.fields[special ? 2 : 0];
+    if (known_line_type(type)) return;
+    std::string types;
+    for (const LineFields& f : EVENT_LINE_FIELDS) types += std::string(f.type) + ", ";
+    throw DataError(r.where(), ": unknown line type \"" + type + "\" (the types are " + types + "and $)");
+}
+
+}  // namespace
+
+std::vector<Row> event_file_lines(const Bytes& bytes, const std::string& file) {
+    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1", ": a byte-order mark");
+    std::vector<Row> rows;
+    int number = 0;
+    for (const std::string& line : text_lines(bytes, file)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;  // a blank line or a comment
+        Row r{file, number, split_fields(line)};
+        check_line_type(r);
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 void check_walled_round(const MapFile& grid, const std::string& file) {
@@ -424,34 +480,41 @@ void check_enemy_cells(const std::vector<Row>& rows, const std::function<int(int
     for (const Row& r : rows) {
         if (r.fields[0] != "ENEMY2") continue;
         const int x = r.integer(2), y = r.integer(3);
-        const std::string cell = r.where() + " field 2: (" + r.text(2) + "," + r.text(3) + ")";
+        const std::string cell = field_of(2) + "(" + r.text(2) + "," + r.text(3) + ")";
         const int chip = chip_at(x, y);
         if (!Map::chip_walkable(chip))
-            throw DataError(cell + " of " + map_file + " is not walkable (chip " + std::to_string(chip) + ")");
+            throw DataError(r.where(),
+                            cell + " of " + map_file + " is not walkable (chip " + std::to_string(chip) + ")");
         for (const Row& other : rows) {
             const std::string& type = other.fields[0];
             const bool enemy = type == "ENEMY2" && &other != &r;
             if (!is_event_line(type) && !enemy) continue;
             const std::size_t at = enemy ? 2 : 1;
             if (other.integer(at) == x && other.integer(at + 1) == y)
-                throw DataError(cell + " holds the " + type + " of " + other.where());
+                throw DataError(r.where(), cell + " holds the " + type + " of " + other.where());
         }
     }
+}
+
+void check_tune_bytes(const Bytes& bytes, const std::string& member) {
+    if (bytes.empty()) throw DataError("bgm.zip: " + member + ": empty, no tune to play");
 }
 
 void check_tune(const Row& r) {
     const std::string member = r.text(1) + ".mp3";
     try {
-        Music tune(std::make_shared<const Bytes>(read_member("bgm", member)));
-    } catch (const ArchiveError& e) {
-        throw DataError(r.where() + ": " + e.what());
+        const auto bytes = std::make_shared<const Bytes>(read_member("bgm", member));
+        check_tune_bytes(*bytes, member);
+        Music tune(bytes);
     } catch (const MediaError& e) {
-        throw DataError(r.where() + ": bgm.zip: " + member + ": " + e.what());
+        throw DataError(r.where(), ": bgm.zip: " + member + ": " + e.what());
+    } catch (const GameError& e) {
+        throw DataError(r.where(), std::string(": ") + e.what());
     }
 }
 
 std::vector<Row> story_rows(const Bytes& bytes, const std::string& file, bool dungeon, const Ground* ground) {
-    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1: a byte-order mark");
+    if (starts_with_byte_order_mark(bytes)) throw DataError(file + " line 1", ": a byte-order mark");
     std::vector<Row> rows;
     int number = 0;
     bool moved = false;
@@ -459,18 +522,18 @@ std::vector<Row> story_rows(const Bytes& bytes, const std::string& file, bool du
         ++number;
         const std::string where = file + " line " + std::to_string(number);
         if (!line.empty() && line[0] == '#') continue;
-        if (line.empty()) throw DataError(where + ": a blank line (it would stop the story)");
-        if (moved) throw DataError(where + ": a command after MOVE or MOVE2 (it would run in the next story)");
+        if (line.empty()) throw DataError(where, ": a blank line (it would stop the story)");
+        if (moved) throw DataError(where, ": a command after MOVE or MOVE2 (it would run in the next story)");
         Row r{file, number, split_fields(line)};
         const std::string& key = r.fields[0];
         const StoryCommand* command = find_story_command(key);
-        if (!command) throw DataError(where + ": unknown command \"" + key + "\"");
+        if (!command) throw DataError(where, ": unknown command \"" + key + "\"");
         // Before the fields: the wrong map change is wrong whatever they hold.
         if (const std::string wrong = misplaced_move(command->key, dungeon); !wrong.empty())
-            throw DataError(where + ": " + wrong);
+            throw DataError(where, ": " + wrong);
         if (r.fields.size() != command->fields)
-            throw DataError(where + ": " + key + " takes " + std::to_string(command->fields - 1) + " field(s), found " +
-                            std::to_string(r.fields.size() - 1) + " (a comma inside a text?)");
+            throw DataError(where, ": " + key + " takes " + std::to_string(command->fields - 1) + " field(s), found " +
+                                       std::to_string(r.fields.size() - 1) + " (a comma inside a text?)");
         check_story_command(r, ground);
         moved = command->key == StoryKey::MOVE || command->key == StoryKey::MOVE2;
         rows.push_back(std::move(r));

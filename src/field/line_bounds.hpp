@@ -73,15 +73,23 @@ void check_enemy_line(const Row& r);
 // line as itself): no more fields than its type has (a "$" line's inner
 // line counted whatever its step), the cells of CHARA, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP
 // and OBJECT lines, the chips they show, a MOVE line's arrival cell, kind
-// and destination (a place of the kind it leads to, `field/places.hpp`), a
-// TALK line's next state, and the fields of enemy lines. A generated floor
+// and destination (a place of the kind it leads to, `field/places.hpp`,
+// whose event file is in data.zip), a TALK line's next state and story
+// (its script in data.zip), and the fields of enemy lines. A generated floor
 // keeps no cell open on every floor: an ENEMY2 or TALK line, which stands on
 // a cell of its own, is refused there. Other lines and other fields are left
 // to their creators.
 void check_event_line(const Row& r, const Ground& ground);
-// The lines of an event file `file` (comments included), refused when it
-// starts with a byte-order mark, which would hide its first line's type.
-std::vector<std::string> event_file_lines(const Bytes& bytes, const std::string& file);
+// The lines of an event file `file` as the game reads them, each a row of
+// its fields with its line's number, blank lines and comments ("#" first)
+// left out. Refused: a file that starts with a byte-order mark, which would
+// hide its first line's type; a line whose type is none the game knows
+// (BGM, CHARA, ENEMY, ENEMY2, MOVE, TALK, SIGNBOARD, SHOP, OBJECT, FOOD,
+// DOLL, "$"; case and blanks count), and a "$" line without its inner line
+// or whose inner line's type is none of them, since the line would be
+// dropped without a word. A "$" line inside a "$" line makes nothing, and
+// what it holds is not read.
+std::vector<Row> event_file_lines(const Bytes& bytes, const std::string& file);
 
 // A fixed dungeon floor's grid (its chips with pictures) is walled all
 // round: no walkable chip on its border, where a step would leave the grid.
@@ -99,8 +107,11 @@ bool is_event_line(const std::string& type);
 void check_enemy_cells(const std::vector<Row>& rows, const std::function<int(int, int)>& chip_at,
                        const std::string& map_file);
 
-// The tune the BGM line or command `r` names: in the music archive, and one
-// the mixer decodes.
+// The bytes of the tune `member` a BGM line or command has read: an empty
+// member is no tune, refused (without the line, which its reader adds).
+void check_tune_bytes(const Bytes& bytes, const std::string& member);
+// The tune the BGM line or command `r` names: in the music archive, not
+// empty, and one the mixer decodes.
 void check_tune(const Row& r);
 
 // The commands of the story script `file` as the game runs them, on a town
@@ -117,7 +128,8 @@ std::vector<Row> story_rows(const Bytes& bytes, const std::string& file, bool du
 // WAY show, the arrival cells of WAY, MOVE and MOVE2, their kinds and the
 // kinds of place they lead to, ADD's next state and the pauses of
 // WAIT and VE), then the names it uses, present in the game's tables and
-// archives (the portrait, tune, sound, overlay and character sheet), and
+// archives (the portrait, tune, sound, overlay and character sheet, the
+// script ADD names and the event file of the place a move leads to), and
 // every number and direction it reads. Without a ground (a command behind
 // a map change, run on a map not known yet) cells are only held to
 // CELL_LIMIT. A line that is no command is left alone.

@@ -5,6 +5,7 @@
 #include "assets/archive.hpp"
 #include "assets/lines.hpp"
 #include "core/defs.hpp"
+#include "core/error.hpp"
 #include "core/globals.hpp"
 #include "core/lookup.hpp"
 #include "core/random.hpp"
@@ -161,7 +162,7 @@ void Map::check_way_on(const std::vector<Row>& rows, const std::vector<std::opti
         }
         return it->second ? &*it->second : nullptr;
     };
-    if (const WayOn way = find_way_on(view, arrival, stories); !way.found) throw DataError(way.why);
+    if (const WayOn way = find_way_on(view, arrival, stories); !way.found) throw way.fault();
 }
 
 int Map::chip_at(int x, int y) const {
@@ -280,29 +281,15 @@ void Map::take_grid(MapFile&& grid) {
 void Map::load_event() { load_event(read_member("data", name + ".evt")); }
 
 void Map::load_event(const Bytes& bytes) {
-    const std::string file = name + ".evt";
-    const auto lines = event_file_lines(bytes, file);
-    int number = 0;
     std::vector<Row> rows;  // every line, a "$" line as its inner line, whatever its step
-    for (const std::string& line : lines) {
-        ++number;
-        if (!line.empty() && line[0] == '#') continue;
-        Row data{file, number, split_fields(line)};
+    for (const Row& data : event_file_lines(bytes, name + ".evt")) {
         rows.push_back(data);
-        if (rows.back().fields.size() > 2 && rows.back().fields[0] == "$")
+        if (rows.back().fields[0] == "$")
             rows.back().fields.erase(rows.back().fields.begin(), rows.back().fields.begin() + 2);
         const std::size_t before = events.size();
-        try {
-            event_line(data, false);
-        } catch (const ArchiveError& e) {
-            // A tune the music archive lacks: the line that names it.
-            if (std::string(e.what()).rfind(data.where(), 0) == 0) throw;
-            throw ArchiveError(data.where() + ": " + e.what());
-        } catch (const GameError& e) {
-            const std::string where = data.where();
-            if (std::string(e.what()).rfind(where, 0) == 0) throw;
-            throw DataError(where + ": " + e.what());
-        }
+        // What goes wrong with what the line makes (a name no table holds, a
+        // tune the music archive lacks) is the line's fault.
+        as_fault_of(data.where(), [&] { event_line(data, false); });
         // What the line made keeps its line, for the messages about it.
         for (std::size_t i = before; i < events.size(); ++i) events[i]->where = data.where();
     }
@@ -342,6 +329,7 @@ void Map::play_bgm(const std::vector<std::string>* data) {
         } else {
             bytes = std::make_shared<const Bytes>(read_member("bgm", file));
         }
+        check_tune_bytes(*bytes, file);
         if (file == bgm_file.name) {
             bgm_play = false;
         } else {
@@ -369,19 +357,19 @@ void Map::create_chara(const Row& d) {
 }
 
 void Map::create_enemy(const Row& d) {
-    if (is_town()) throw DataError(d.where() + ": enemies belong to dungeon floors, not to a town");
+    if (is_town()) throw DataError(d.where(), ": enemies belong to dungeon floors, not to a town");
     const std::string& enemy_name = d.text(1);
     const int movetype = d.integer(2);
     Status status = enemy_status(d, 3);
     const auto atcptns = codes(d, 9);
     const auto cell =
         random_cell([this](int x, int y) { return walkable_chip(x, y) && !get_event(x, y) && !get_chara(x, y); });
-    if (!cell) throw NoFreeCell(d.where() + ": no free cell for the enemy on the map " + name);
+    if (!cell) throw NoFreeCell(d.where(), ": no free cell for the enemy on the map " + name);
     charas.push_back(std::make_shared<Enemy>(enemy_name, *cell, DOWN, movetype, *this, std::move(status), atcptns, 1));
 }
 
 void Map::create_enemy2(const Row& d) {
-    if (is_town()) throw DataError(d.where() + ": enemies belong to dungeon floors, not to a town");
+    if (is_town()) throw DataError(d.where(), ": enemies belong to dungeon floors, not to a town");
     const std::string& enemy_name = d.text(1);
     const int x = d.integer(2), y = d.integer(3);
     const int movetype = d.integer(4);
@@ -443,9 +431,8 @@ void Map::create_food(const Row& d) { create_goods("FOOD", d); }
 void Map::create_doll(const Row& d) { create_goods("DOLL", d); }
 
 void Map::create_special(const Row& d) {
-    Row inner{d.file, d.line, std::vector<std::string>(d.fields.begin() + 2, d.fields.end())};
-    if (inner.fields.empty()) throw DataError(d.where() + ": a \"$\" line without its inner line");
-    event_line(inner, true);
+    // The reader refused a "$" line without its inner line.
+    event_line(Row{d.file, d.line, std::vector<std::string>(d.fields.begin() + 2, d.fields.end())}, true);
 }
 
 }  // namespace osk

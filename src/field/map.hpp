@@ -44,14 +44,14 @@ using ItemCatalogue = std::map<std::string, std::map<std::string, ItemEntry>>;
 // on no cell: a shop's goods, an item in the bag.
 std::shared_ptr<Item> make_item(const std::string& kind, const std::string& name, const ItemEntry& entry, int price);
 
-// The tune a map holds: its member name in "bgm.zip" and its whole content.
 // No cell of the floor qualifies for something placed at random. On a
 // generated floor the dungeon builds the floor again; anywhere else it ends
 // the program like any other content error.
 struct NoFreeCell : DataError {
-    explicit NoFreeCell(const std::string& m) : DataError(m) {}
+    NoFreeCell(const std::string& line, const std::string& rest) : DataError(line, rest) {}
 };
 
+// The tune a map holds: its member name in "bgm.zip" and its whole content.
 struct HeldTune {
     std::string name;
     std::shared_ptr<const Bytes> bytes;
@@ -65,6 +65,10 @@ public:
     static inline ItemCatalogue items{{"FOOD", {}}, {"DOLL", {}}};
     // The names of the map files of data.zip: NAME for each "NAME.map".
     static inline std::set<std::string> map_files;
+    // The names of every member of data.zip ("NAME.evt", "NAME.dat", ...):
+    // what a line asks the archive for is looked up here when the line is
+    // read, without reading the member.
+    static inline std::set<std::string> data_files;
 
     // Reads the map file and the event file of `name` at once.
     Map(const std::string& name, ItemCommandWindow& procmdwnd);

@@ -13,9 +13,10 @@ std::string cell_words(std::pair<int, int> cell) {
     return "(" + std::to_string(cell.first) + "," + std::to_string(cell.second) + ")";
 }
 
-// "LINE: arrival (x,y)", or without a line "arrival (x,y)".
+// What a fault of the arrival (x,y) that the line `where` asked for says
+// after the line: ": arrival (x,y)", or without a line "arrival (x,y)".
 std::string arrival_of(const std::string& where, std::pair<int, int> cell) {
-    return (where.empty() ? "" : where + ": ") + "arrival " + cell_words(cell);
+    return std::string(where.empty() ? "" : ": ") + "arrival " + cell_words(cell);
 }
 
 // The kind of event-file line that makes a map object of this class.
@@ -75,14 +76,14 @@ void check_arrival_inside(const std::string& where, std::pair<int, int> cell, in
                           const std::string& file) {
     const auto [x, y] = cell;
     if (x < 0 || y < 0 || x >= col || y >= row)
-        throw DataError(arrival_of(where, cell) + " lies outside the " + std::to_string(col) + " x " +
-                        std::to_string(row) + " grid of " + file);
+        throw DataError(where, arrival_of(where, cell) + " lies outside the " + std::to_string(col) + " x " +
+                                   std::to_string(row) + " grid of " + file);
 }
 
 void check_arrival_chip(const std::string& where, std::pair<int, int> cell, int chip, const std::string& file) {
     if (!Map::chip_walkable(chip))
-        throw DataError(arrival_of(where, cell) + " of " + file + " is not walkable (chip " + std::to_string(chip) +
-                        ")");
+        throw DataError(
+            where, arrival_of(where, cell) + " of " + file + " is not walkable (chip " + std::to_string(chip) + ")");
 }
 
 void check_arrival_object(const std::string& where, std::pair<int, int> cell, const std::string& file, bool dungeon,
@@ -90,9 +91,9 @@ void check_arrival_object(const std::string& where, std::pair<int, int> cell, co
     const std::string holds = arrival_of(where, cell) + " of " + file + " holds the " + type + " of " + line;
     // A fixed floor's arrival handles a story event, and nothing else may
     // lie under the player as it arrives.
-    if (dungeon && type != "TALK") throw DataError(holds);
+    if (dungeon && type != "TALK") throw DataError(where, holds);
     if (!dungeon && !Map::chip_walkable(chip))
-        throw DataError(holds + ", whose chip " + std::to_string(chip) + " blocks");
+        throw DataError(where, holds + ", whose chip " + std::to_string(chip) + " blocks");
 }
 
 void check_arrival_events(const std::string& where, std::pair<int, int> cell, const std::string& file, bool dungeon,

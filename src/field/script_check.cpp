@@ -28,15 +28,11 @@ namespace osk {
 
 std::vector<Row> event_file_rows(const Bytes& bytes, const std::string& file, std::vector<std::optional<int>>* steps) {
     std::vector<Row> rows;
-    int number = 0;
-    for (const std::string& line : event_file_lines(bytes, file)) {
-        ++number;
-        if (!line.empty() && line[0] == '#') continue;
-        Row r{file, number, split_fields(line)};
+    for (Row r : event_file_lines(bytes, file)) {
         std::optional<int> step;
         // The game reads a "$" line's step before anything else of it.
         if (steps && r.fields[0] == "$") step = r.integer(1);
-        if (r.fields.size() > 2 && r.fields[0] == "$") r.fields.erase(r.fields.begin(), r.fields.begin() + 2);
+        if (r.fields[0] == "$") r.fields.erase(r.fields.begin(), r.fields.begin() + 2);
         rows.push_back(std::move(r));
         if (steps) steps->push_back(step);
     }
@@ -160,10 +156,10 @@ void check_floor_file(const std::vector<Row>& rows, const std::string& file,
         if (r.fields[0] != "ENEMY" && r.fields[0] != "ENEMY2") continue;
         if (++enemies <= room) continue;
         if (!cells)
-            throw DataError(r.where() + ": enemy " + std::to_string(enemies) + " of a generated floor, which holds " +
-                            std::to_string(MOST_DRAWN_ENEMIES) + " at most");
-        throw DataError(r.where() + ": enemy " + std::to_string(enemies) + " of a floor with free cells for " +
-                        std::to_string(std::max(room, 0)) + " besides the player");
+            throw DataError(r.where(), ": enemy " + std::to_string(enemies) + " of a generated floor, which holds " +
+                                           std::to_string(MOST_DRAWN_ENEMIES) + " at most");
+        throw DataError(r.where(), ": enemy " + std::to_string(enemies) + " of a floor with free cells for " +
+                                       std::to_string(std::max(room, 0)) + " besides the player");
     }
 }
 
@@ -175,8 +171,8 @@ void check_arrival_free(const std::vector<Row>& rows, const std::vector<std::opt
         const Row& r = rows[i];
         if (i < steps.size() && steps[i] && *steps[i] != step) continue;
         if (r.fields[0] == "ENEMY2" && cell_of(r, 2) == std::pair{x, y})
-            throw DataError(r.where() + ": the ENEMY2 stands on (" + std::to_string(x) + "," + std::to_string(y) +
-                            "), where the player arrives");
+            throw DataError(r.where(), ": the ENEMY2 stands on (" + std::to_string(x) + "," + std::to_string(y) +
+                                           "), where the player arrives");
     }
 }
 
@@ -372,11 +368,10 @@ private:
             }
             for (const Travel& move : story->second.moves) {
                 // The move reads the place again at this step.
-                if (talk) {
-                    const std::string again =
-                        story_starts_again(view(at.place, then), talk->line->where(), talk->cell, move, count == 1);
-                    if (!again.empty()) throw DataError(again);
-                }
+                if (talk)
+                    if (auto again =
+                            story_starts_again(view(at.place, then), talk->line->where(), talk->cell, move, count == 1))
+                        throw *again;
                 take(move, at.place, then);
             }
             for (const Travel& way : story->second.ways) put(at, {nullptr, &way, then});
@@ -479,18 +474,18 @@ PlacesFound check_places(const std::vector<std::string>& towns, const std::vecto
     for (const Travel& t : travels) {
         // The destination's kind, as the game holds every move it reads.
         if (const std::string wrong = wrong_destination(t.dest_map, t.roglike, t.from_dungeon); !wrong.empty())
-            throw DataError(t.where + ": " + wrong);
+            throw DataError(t.where, ": " + wrong);
         const Place into = destination_of(t.roglike, t.from_dungeon);
         if (into != Place::town) used.insert(t.dest_map);
         const auto& given = into == Place::generated ? floors : into == Place::town ? towns : fixed_floors;
         if (std::find(given.begin(), given.end(), t.dest_map) == given.end())
-            throw DataError(t.where + ": \"" + t.dest_map + "\" is " + place_name(into) +
-                            " whose files the check was not given");
+            throw DataError(t.where,
+                            ": \"" + t.dest_map + "\" is " + place_name(into) + " whose files the check was not given");
         if (into != Place::generated) check_arrival_cell(t, grids.at(t.dest_map));
     }
     const std::string file = "dungeon.dat";
     for (const Row& row : table_rows(read_member("data", file), file))
-        if (!used.count(row.text(0))) throw DataError(row.where() + ": no move leads to \"" + row.text(0) + "\"");
+        if (!used.count(row.text(0))) throw DataError(row.where(), ": no move leads to \"" + row.text(0) + "\"");
 
     // Every place is entered onto a cell the player can stand on and has a
     // way on, at every visit the search finds.
@@ -515,7 +510,7 @@ PlacesFound check_places(const std::vector<std::string>& towns, const std::vecto
                 if (fixed) check_arrival_free(lines.rows, lines.steps, step, arrival->first, arrival->second);
             }
             const WayOn way = find_way_on(view, arrival, lookup);
-            if (!way.found) throw DataError(way.why);
+            if (!way.found) throw way.fault();
             if (!way.groping) continue;
             const std::string note = way.where + ": the way on from " +
                                      (arrival ? "the arrival (" + std::to_string(arrival->first) + "," +

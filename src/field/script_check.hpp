@@ -43,10 +43,11 @@ void check_script(const std::string& name, StoryPlace place, CheckedScripts& che
                   std::vector<Travel>* travels = nullptr, const Ground* ground = nullptr,
                   StoriesWays* stories = nullptr);
 
-// The lines of an event file's bytes as rows, a "$" line read as its inner
-// line, comments left out. With `steps`, the story step the game makes each
-// row at goes there, one for each row: a "$" line's step (its field 1, read
-// as the game reads it), none for a line made at every step.
+// The lines of an event file's bytes as rows, as the game reads them
+// (`event_file_lines`), a "$" line read as its inner line. With `steps`, the
+// story step the game makes each row at goes there, one for each row: a "$"
+// line's step (its field 1, read as the game reads it), none for a line made
+// at every step.
 std::vector<Row> event_file_rows(const Bytes& bytes, const std::string& file,
                                  std::vector<std::optional<int>>* steps = nullptr);
 

@@ -50,7 +50,7 @@ void TalkEvent::conduct_event(CharacterWindow& chrwnd, CharacterWindow& chrwnd2,
         texts.pop_front();
         const StoryCommand* command = find_story_command(text.fields[0]);
         // Every queued line was read as a known command.
-        if (!command) throw DataError(text.where() + ": unknown command \"" + text.fields[0] + "\"");
+        if (!command) throw DataError(text.where(), ": unknown command \"" + text.fields[0] + "\"");
         if (!perform(*command, text, chrwnd, chrwnd2, msgwnd, player, map_or_dungeon, next_world)) return;
     }
 }
@@ -122,7 +122,7 @@ void TalkEvent::story_ve(const Command& text, MessageWindow& msgwnd, Map& map_or
     const double alpha = std::clamp(text.integer(2), 0, 255);
     const int frames = pause_field(text, 3);
     if (effect) effect->kill();
-    effect = spawn<TransEffect>(id, alpha);
+    effect = spawn<TransEffect>(StoryOverlay{id}, alpha);
     msgwnd.max_flame = frames;
     set_game_state(on_town(map_or_dungeon) ? STORY_WAIT : DUNGEON_STORY_WAIT);
     msgwnd.event = shared_from_this();
@@ -144,9 +144,9 @@ int TalkEvent::spawn_direction(const Command& text) {
     const int dir = text.direction(4);
     const std::size_t frames = lookup(Character::images, chara, "character sheet").size();
     if (static_cast<std::size_t>(dir) * 4 >= frames)
-        throw DataError(text.where() + " field 4: direction " + std::to_string(dir) + " starts at frame " +
-                        std::to_string(dir * 4) + ", beyond the " + std::to_string(frames) + " frames of \"" + chara +
-                        "\"");
+        throw DataError(text.where(), " field 4: direction " + std::to_string(dir) + " starts at frame " +
+                                          std::to_string(dir * 4) + ", beyond the " + std::to_string(frames) +
+                                          " frames of \"" + chara + "\"");
     return dir;
 }
 
@@ -207,7 +207,7 @@ void TalkEvent::story_wait(const Command& text, MessageWindow& msgwnd, Map& map_
 void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
                            Map& next_world) {
     if (const std::string wrong = misplaced_move(StoryKey::MOVE, !on_town(map_or_dungeon)); !wrong.empty())
-        throw DataError(text.where() + ": " + wrong);
+        throw DataError(text.where(), ": " + wrong);
     const std::string& dest = text.text(1);
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
     const int dir = kind == 0 ? text.direction(5) : DOWN;  // the facing counts only on the town entered
@@ -226,7 +226,7 @@ void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& p
 void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon,
                             Map& next_world) {
     if (const std::string wrong = misplaced_move(StoryKey::MOVE2, !on_town(map_or_dungeon)); !wrong.empty())
-        throw DataError(text.where() + ": " + wrong);
+        throw DataError(text.where(), ": " + wrong);
     auto& dungeon = dynamic_cast<Dungeon&>(map_or_dungeon);
     const std::string& dest = text.text(1);
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
@@ -254,8 +254,7 @@ void TalkEvent::check_not_again(const Travel& move, const Map& here) const {
     const Ground g = here.ground();
     const PlaceView view =
         place_view(here.name, here.is_town(), g.generated ? nullptr : &here.map, rows, steps, game_story);
-    if (const std::string again = story_starts_again(view, where, {x, y}, move, false); !again.empty())
-        throw DataError(again);
+    if (auto again = story_starts_again(view, where, {x, y}, move, false)) throw *again;
 }
 
 void StoryWaiting::update(Map& map_or_dungeon, Map& next_world) {

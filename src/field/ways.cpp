@@ -300,7 +300,7 @@ WayOn way_of(const PlaceView& view, const Reach& reach, std::optional<std::pair<
             std::pair{t.travel.dest_x, t.travel.dest_y} == *arrival && reach.now() == view.read)
             continue;
         const bool groping = !reach.takeable(t, false);
-        if (!best.found || (best.groping && !groping)) best = {true, groping, t.line->where(), ""};
+        if (!best.found || (best.groping && !groping)) best = {true, groping, t.line->where(), "", ""};
     }
     return best;
 }
@@ -362,7 +362,7 @@ WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arri
         for (const auto& t : view.things) {
             if (t.type != "TALK" || !reach.takeable(t, true)) continue;
             const bool groping = !reach.takeable(t, false);
-            const WayOn found{true, groping, t.line->where(), ""};
+            const WayOn found{true, groping, t.line->where(), "", ""};
             const StoryWays* s = stories(t.script);
             if (!s || s->ends || !s->ways.empty() || !s->added.empty()) {
                 consider(found);
@@ -382,19 +382,25 @@ WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arri
     }
     if (best.found) return best;
     best.why = no_way_on(view, Reach(view, arrival, view.read, killed), arrival);
+    if (const auto first =
+            std::find_if(view.things.begin(), view.things.end(), [](const PlaceView::Thing& t) { return t.way; });
+        first != view.things.end())
+        best.line = first->line->where();
     return best;
 }
 
-std::string story_starts_again(const PlaceView& view, const std::string& talk_line, std::pair<int, int> cell,
-                               const Travel& move, bool counted) {
+std::optional<DataError> story_starts_again(const PlaceView& view, const std::string& talk_line,
+                                            std::pair<int, int> cell, const Travel& move, bool counted) {
     // A story that counts raises the step: the place may be read otherwise.
-    if (counted || !leads_back(move, view.name, view.town) || std::pair{move.dest_x, move.dest_y} != cell) return {};
+    if (counted || !leads_back(move, view.name, view.town) || std::pair{move.dest_x, move.dest_y} != cell)
+        return std::nullopt;
     const Reach reach(view, std::nullopt, view.read);
     const PlaceView::Thing* there = reach.answer(cell);
-    if (!there || there->type != "TALK" || there->line->where() != talk_line || !reach.due(*there)) return {};
-    return move.where + ": the move puts the hero back on " + cell_words(cell) + " of " + view.name +
-           ".map, where the story event of " + talk_line + " starts the story \"" + there->script +
-           "\" again at story step " + std::to_string(view.read) + ", without end";
+    if (!there || !there->talk || there->line->where() != talk_line || !reach.due(*there)) return std::nullopt;
+    return DataError(move.where, ": the move puts the hero back on " + cell_words(cell) + " of " + view.name +
+                                     ".map, where the story event of " + talk_line + " starts the story \"" +
+                                     there->script + "\" again at story step " + std::to_string(view.read) +
+                                     ", without end");
 }
 
 }  // namespace osk

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "assets/lines.hpp"
+#include "core/error.hpp"
 
 #include <functional>
 #include <map>
@@ -202,6 +203,9 @@ struct WayOn {
     bool groping = false;  // found only with the eyes shut: a way the author may have meant to hide
     std::string where;     // the line of what was found
     std::string why;       // with none found, the message: the file and line and what keeps the player in
+    std::string line;      // the line the message names, if it names one
+    // With none found, the error that says why, the fault of `line`.
+    DataError fault() const { return line.empty() ? DataError(why) : DataError(line, why.substr(line.size())); }
 };
 
 // Whether the player, entering `view` at `arrival` (none: a drawn cell),
@@ -214,14 +218,15 @@ struct WayOn {
 // stories come from `stories`, asked only when no MOVE is found.
 WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arrival, const StoryLookup& stories);
 
-// The message when the move `move` of the story of a story event (made by
-// the line `talk_line`, on the cell `cell` of the place `view`, read at the
-// step the move is taken at) puts the hero back on that cell, where the same
-// story event answers and starts the story again at the same step, without
-// end; empty when it does not. A story that counts (`counted`) raises the
-// step, and the place read again may hold otherwise: it is left alone.
-std::string story_starts_again(const PlaceView& view, const std::string& talk_line, std::pair<int, int> cell,
-                               const Travel& move, bool counted);
+// The error, the fault of the move's line, when the move `move` of the
+// story of a story event (made by the line `talk_line`, on the cell `cell`
+// of the place `view`, read at the step the move is taken at) puts the hero
+// back on that cell, where the same story event answers and starts the
+// story again at the same step, without end; none when it does not. A story
+// that counts (`counted`) raises the step, and the place read again may hold
+// otherwise: it is left alone.
+std::optional<DataError> story_starts_again(const PlaceView& view, const std::string& talk_line,
+                                            std::pair<int, int> cell, const Travel& move, bool counted);
 
 // Whether the move leads to the named cell of the place `place`, as taken
 // from it: into the same town, or from a fixed floor onto its own grid

@@ -327,15 +327,13 @@ void Main::move_select_handler(const SDL_Event& event) {
     msgwnd->hide();
     if (answer == Answer::YES) {
         sound("step").play();
-        // Whatever goes wrong with the move is the fault of the line that made it.
-        as_fault_of(way->where, [&] {
-            if (way->roglike != 0) {
-                dungeon->begin(way->dest_map, way->roglike, {way->dest_x, way->dest_y}, *player, way->where);
-                map->bgm_file = HeldTune{};
-            } else {
-                map->enter_town(way->dest_map, *player, {way->dest_x, way->dest_y}, DOWN, way->where);
-            }
-        });
+        // The move names the line that made it in whatever goes wrong.
+        if (way->roglike != 0) {
+            dungeon->begin(way->dest_map, way->roglike, {way->dest_x, way->dest_y}, *player, way->where);
+            map->bgm_file = HeldTune{};
+        } else {
+            map->enter_town(way->dest_map, *player, {way->dest_x, way->dest_y}, DOWN, way->where);
+        }
     } else {
         sound("pi").play();
         set_game_state(FIELD);
@@ -350,16 +348,14 @@ void Main::dgn_mv_slct_handler(const SDL_Event& event) {
     msgwnd->hide();
     if (answer == Answer::YES) {
         sound("step").play();
-        as_fault_of(way->where, [&] {
-            if (dungeon->floor < std::abs(way->roglike)) {
-                dungeon->next_floor(*player, way->where);  // down to the next floor of the same dungeon
-            } else if (way->roglike < 0) {
-                dungeon->begin(way->dest_map, way->roglike, {way->dest_x, way->dest_y}, *player, way->where);
-            } else {
-                // Out to a town: the player comes back rested and cured.
-                dungeon->return_to_town(*map, *player, way->dest_map, way->dest_x, way->dest_y, way->where);
-            }
-        });
+        if (dungeon->floor < std::abs(way->roglike)) {
+            dungeon->next_floor(*player, way->where);  // down to the next floor of the same dungeon
+        } else if (way->roglike < 0) {
+            dungeon->begin(way->dest_map, way->roglike, {way->dest_x, way->dest_y}, *player, way->where);
+        } else {
+            // Out to a town: the player comes back rested and cured.
+            dungeon->return_to_town(*map, *player, way->dest_map, way->dest_x, way->dest_y, way->where);
+        }
     } else {
         sound("pi").play();
         wnd.show();

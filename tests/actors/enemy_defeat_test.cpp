@@ -98,7 +98,7 @@ TEST_F(EnemyDefeat, AnEnemyMadeNotToDropLeavesNothingAndDrawsNothing) {
 }
 
 TEST_F(EnemyDefeat, TheFallTakesTheEnemyNearOverlayAway) {
-    auto overlay = spawn<TransEffect>(2, 40.0);
+    auto overlay = spawn<TransEffect>(OverlayName(2), 40.0);
     dungeon().effect = overlay;
     faint(*beaten());
     EXPECT_EQ(dungeon().effect, nullptr);

@@ -54,7 +54,8 @@ protected:
         world.add("data", "charaimages.dat", "player1\n  elder the wise\n");
         world.add("charaimage", "player1.png", chip(40));
         world.add("charaimage", "  elder the wise.png", chip(50));
-        world.add("data", "effect.dat", "5,flash\n5,flash\n0,dark\n");
+        // The eight overlays the game draws; the first numbers are not read.
+        world.add("data", "effect.dat", "5,flash\n5,flash\n0,dark\n3,dark\n4,dark\n5,dark\n6,dark\n7,dark\n");
         world.add("effect", "flash.png", sheet(480, 480));
         world.add("effect", "dark.png", sheet(480, 480));
         for (const char* n : {"poison", "blind", "bind", "host", "cold", "curse", "poisoned", "blinded",
@@ -121,7 +122,7 @@ TEST_F(TablesTest, ItemsDungeonsPortraitsAndOverlays) {
     EXPECT_EQ(CharacterWindow::images.size(), 2u);
     EXPECT_EQ(CharacterWindow::images.count("  elder the wise"), 1u);
     EXPECT_TRUE(has_colorkey(CharacterWindow::images.at("player1").get()));
-    ASSERT_EQ(TransEffect::images.size(), 3u);  // one picture twice: two overlays
+    ASSERT_EQ(TransEffect::images.size(), 8u);  // one picture twice: two overlays
     EXPECT_NE(TransEffect::images[0], TransEffect::images[1]);
     EXPECT_FALSE(has_colorkey(TransEffect::images[2].get()));
 }
@@ -313,6 +314,41 @@ TEST_F(TablesTest, ASoundTableWithoutASoundTheGamePlaysIsRefused) {
             EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
         }
     }
+}
+
+TEST_F(TablesTest, AnOverlayTableWithoutAnOverlayTheGameDrawsIsRefused) {
+    // Cut short before the flash, within the danger tint, and before the
+    // last overlay the game draws.
+    const auto rows = [](int n) {
+        std::string table;
+        for (int i = 0; i < n; ++i) table += std::to_string(i) + ",dark\n";
+        return table;
+    };
+    struct Case {
+        int rows;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         "effect.dat: no overlay 0 (it has 0), which the game draws for the flash of the avoid window, of a status "
+         "attack's dodge window and of a sprung trap"},
+        {4,
+         "effect.dat: no overlay 4 (it has 4), which the game draws for the danger tint while enemies chase the hero, "
+         "from 1 (the nearest) to 6 (the farthest)"},
+        {7,
+         "effect.dat: no overlay 7 (it has 7), which the game draws for the darkening of an enemy's magic wind-up and "
+         "of the form change"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        empty_registries();
+        const std::string table = rows(c.rows);
+        expect_refusal([&] { load_effects_from(Bytes(table.begin(), table.end())); }, c.error);
+    }
+    empty_registries();
+    const std::string eight = rows(8);
+    load_effects_from(Bytes(eight.begin(), eight.end()));
+    EXPECT_EQ(TransEffect::images.size(), 8u);
 }
 
 TEST_F(TablesTest, ARowWithMoreFieldsThanItsTableHasIsRefused) {

@@ -155,7 +155,7 @@ TEST_F(EnemyAttacks, AWindUpEndsInADirectHitForAnEarlyKeyOrElseInTheWindow) {
         player().status[POWER] = 120.5;
         auto caster = foe({12, 10});
         window().attack_charas = {caster};
-        window().effect = spawn<TransEffect>(7, 0.0);
+        window().effect = spawn<TransEffect>(OverlayName(7), 0.0);
         AttackMotion::max_flame = 50;
         AttackMotion::trans = 3.98;
         spawn<AttackMotion>(*game->fight, caster, game->player, offset());
@@ -179,7 +179,7 @@ TEST_F(EnemyAttacks, AWindUpEndsInADirectHitForAnEarlyKeyOrElseInTheWindow) {
 }
 
 TEST_F(EnemyAttacks, TheOverlaysOpacityIsCutToAWholeStepAndKeepsItsFraction) {
-    auto overlay = spawn<TransEffect>(7, 0.0);
+    auto overlay = spawn<TransEffect>(OverlayName(7), 0.0);
     struct Case {
         double trans;
         uint8_t applied;

@@ -368,10 +368,10 @@ TEST_F(StatusAttack, AConditionTakesHoldOnceWithItsLineAndSound) {
 // ---- the overlays ----
 
 TEST_F(StatusAttack, OverlaysOfOneNumberShareTheOpacityAppliedLast) {
-    const auto older = spawn<TransEffect>(0, 40.0);
-    const auto warning = spawn<TransEffect>(3, 90.0);
+    const auto older = spawn<TransEffect>(OverlayName(0), 40.0);
+    const auto warning = spawn<TransEffect>(OverlayName(3), 90.0);
     EXPECT_EQ(alpha_of(0), 40);
-    const auto newer = spawn<TransEffect>(0, 150.0);
+    const auto newer = spawn<TransEffect>(OverlayName(0), 150.0);
     EXPECT_EQ(alpha_of(0), 150);
     EXPECT_EQ(older->image.get(), newer->image.get());
     EXPECT_EQ(alpha_of(3), 90);
@@ -396,7 +396,7 @@ TEST_F(StatusAttack, OverlaysOfOneNumberShareTheOpacityAppliedLast) {
 }
 
 TEST_F(StatusAttack, BuildingAFloorRemovesEveryOverlay) {
-    for (int id = 0; id < 8; ++id) spawn<TransEffect>(id, 100.0);
+    for (int id = 0; id < 8; ++id) spawn<TransEffect>(StoryOverlay{id}, 100.0);
     ASSERT_EQ(game->effects.size(), 8u);
     set_game_state(DUNGEON_CREATE);
     game->update();

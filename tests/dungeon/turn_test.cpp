@@ -171,7 +171,7 @@ TEST_F(OnTheFloor, TheEnemyNearOverlayShowsTheLargestRadiusAndTheChasers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "radius " << c.most_r << ", chasers " << c.chasers);
         game->effects.empty();
-        const auto old = spawn<TransEffect>(0, 20.0);
+        const auto old = spawn<TransEffect>(OverlayName(0), 20.0);
         dungeon->effect = old;
         dungeon->most_r = c.most_r;
         dungeon->find_chara = c.chasers;
@@ -392,7 +392,7 @@ TEST_F(OnTheFloor, TheViewHidesTerrainAndObjectsFromTheBlindAndOverlaysFromTheCo
     dungeon->exist_charas = {player};
     player->set_pos(10, 10, DOWN);
     game->effects.empty();
-    spawn<TransEffect>(0, 255.0);
+    spawn<TransEffect>(OverlayName(0), 255.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set_game_state(c.state);

@@ -244,8 +244,12 @@ TEST_F(Bounds, AStoryIsReadWholeByTheGameAsByTheBuilder) {
         {"MOVE2 in a town", "MOVE2,t,1,1,0,0,0\n", "s.dat line 1: MOVE2 in a story on a town map"},
         {"a portrait that is not there", "TALK,nobody,1,a\n", "s.dat line 1: no portrait \"nobody\""},
         {"a sound that is not there", "SE,nothing\n", "s.dat line 1: no sound \"nothing\""},
-        {"an overlay that is not there", "VE,2,100,10\n", "s.dat line 1: no overlay 2"},
+        {"an overlay that is not there", "VE,8,100,10\n", "s.dat line 1: no overlay 8"},
         {"a sheet that is not there", "SPAWN,nobody,1,1,0,0,a\n", "s.dat line 1: no character sheet \"nobody\""},
+        {"a script that is not there", "ADD,3,3,0,nosuch,-1,-1,1,0,0\n",
+         "s.dat line 1 field 4: data.zip: nosuch.dat: no such member"},
+        {"a dungeon without its event file", "MOVE,roguelike,1,1,3,0,0\n",
+         "s.dat line 1 field 1: data.zip: roguelike.evt: no such member"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,9 +343,13 @@ TEST_F(Bounds, ALineWithAFieldMoreThanItsTypeHasIsRefused) {
                                                 std::to_string(c.fields) + " field(s), found " +
                                                 std::to_string(c.fields + 1) + " (a comma inside a text?)");
         }
-    // A line of no type, and a "$" line without its inner line, hold any.
-    EXPECT_EQ(error_of([&] { check_event_line(Row{"t.evt", 3, split_fields("NOTE,a,b,c")}, town); }), "");
-    EXPECT_EQ(error_of([&] { check_event_line(Row{"t.evt", 3, split_fields("$,2")}, town); }), "");
+    // A line of no type, and a "$" line without its inner line, are refused
+    // as the file is read, before their fields count.
+    for (const std::string line : {"NOTE,a,b,c", "$,2"}) {
+        SCOPED_TRACE(line);
+        const Bytes bytes(line.begin(), line.end());
+        EXPECT_NE(error_of([&] { event_file_lines(bytes, "t.evt"); }), "");
+    }
 }
 
 TEST_F(Bounds, APlayerOutsideTheTownsGridIsRefused) {

@@ -2,6 +2,7 @@
 
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
+#include "assets/tables.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
 #include "core/sprite.hpp"
@@ -93,7 +94,6 @@ protected:
         const Color colours[] = {{0, 160, 0}, {90, 90, 90}, {120, 80, 40}, {200, 200, 0}, {160, 100, 40}};
         Map::images.clear();
         Map::movable_type = {1, 0, 0, 0, 0};
-        Map::map_files = {"town", "other"};
         for (Color c : colours) {
             Surface s = blank_surface(32, 32);
             fill(s.get(), c);
@@ -126,16 +126,16 @@ protected:
                   "DOLL,わら人形,500\r\n"
                   "$,2,CHARA,elder,0,0,0,1,二番目の話\r\n"
                   "$,0,OBJECT,0,1,2\r\n"
-                  "$,5,broken\r\n"
-                  "chara,elder,1,1,0,0,小文字は何も作らない\r\n"
-                  " CHARA,elder,1,1,0,0,空白も\r\n"
-                  "\r\n"
+                  "$,0,$,5,broken\r\n"
+                  " \t\r\n"
                   "BGM,first\r\n"
                   "BGM,second\r\n");
         world.add("data", "other.evt", "CHARA,elder,2,2,0,1,となりの人\n");
+        for (const char* story : {"intro.dat", "later.dat"}) world.add("data", story, "WAIT,1\n");
         world.add("bgm", "first.mp3", std::string("not played"));
         world.add("bgm", "second.mp3", std::string("not played"));
         world.open();
+        load_map_files(*open_inner("data"));  // the places and the files the lines name
         game_story = 0;
         set_game_state(FIELD);
     }
@@ -144,6 +144,7 @@ protected:
         Map::movable_type.clear();
         Map::items = ItemCatalogue{{"FOOD", {}}, {"DOLL", {}}};
         Map::map_files.clear();
+        Map::data_files.clear();
         Character::images.erase("elder");
         Character::images.erase("human");
         game_story = 0;
@@ -212,6 +213,13 @@ TEST_F(MapTest, BadLinesNameTheFileAndLine) {
         {"a chip past the table", "OBJECT,1,1,9", "bad.evt line 2"},
         {"an unknown sheet", "CHARA,nobody,1,1,0,0,x", "bad.evt line 2"},
         {"a doll on a food line", "FOOD,わら人形,10", "bad.evt line 2"},
+        // A line the game would drop without a word.
+        {"a type in lower case", "chara,elder,1,1,0,0,x", "bad.evt line 2: unknown line type \"chara\""},
+        {"a blank before the type", " CHARA,elder,1,1,0,0,x", "bad.evt line 2: unknown line type \" CHARA\""},
+        {"a misspelt type behind a later step", "$,5,CHRA,elder,1,1,0,0,x",
+         "bad.evt line 2: unknown line type \"CHRA\" (the types are BGM, CHARA, ENEMY, ENEMY2, MOVE, TALK, "
+         "SIGNBOARD, SHOP, OBJECT, FOOD, DOLL, and $)"},
+        {"a step with nothing behind it", "$,5", "bad.evt line 2: a \"$\" line without its inner line"},
     };
     ItemCommandWindow& shop = shop_window();
     // At story step 1 the story event of step 0 has passed: it creates

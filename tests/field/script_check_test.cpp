@@ -2,6 +2,7 @@
 
 #include "actors/character.hpp"
 #include "assets/archive.hpp"
+#include "assets/tables.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
@@ -87,7 +88,10 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
         world.add("data", "next.dat", "TALK,elder,1,つぎ\n");
         world.add("data", "broken.dat", "WAIT,x\n");
         world.add("data", "leave.dat", "MOVE,town,1,1,0,0,1\n");
+        for (const char* place : {"town.evt", "cave.evt"}) world.add("data", place, "");
         world.open();
+        Map::data_files.clear();
+        load_map_files(*open_inner("data"));
         CheckedScripts checked;
         expect_error([&] { check_script("s", c.place, checked); }, c.error);
         if (std::string(c.error).empty()) {
@@ -101,6 +105,7 @@ TEST(ScriptCheck, TheBuilderRejectsWhatWouldBreakAStory) {
     Map::images = saved_chips;
     Dungeon::consts = saved_consts;
     Map::map_files = saved_map_files;
+    Map::data_files.clear();
 }
 
 // A tune of the sample world, read once.
@@ -142,6 +147,7 @@ protected:
         Map::movable_type = saved_movable_;
         Dungeon::consts = saved_consts_;
         Map::map_files = saved_map_files_;
+        Map::data_files.clear();
     }
     void check(const std::string& error, const std::vector<std::string>& towns = {"town"},
                const std::vector<std::string>& floors = {"deep"}, const std::vector<std::string>& fixed = {"hall"}) {
@@ -167,7 +173,9 @@ protected:
         world.add("data", "town.map", encode_map_file(MapFile{4, 4, 1, std::vector(4, std::vector<int>(4, 0))}));
         world.add("bgm", "tune.mp3", sample_tune());
         world.add("bgm", "broken.mp3", "not a tune");
+        world.add("bgm", "quiet.mp3", "");
         world.open();
+        load_map_files(*open_inner("data"));
         expect_error([&] { notes_ = check_places(towns, floors, fixed, "town").notes; }, error);
     }
     std::vector<std::string> notes_;  // of the last check that passed
@@ -197,6 +205,12 @@ TEST_F(Places, TheWaysBetweenPlacesAreChecked) {
          "deep.evt line 1: bgm.zip: broken.mp3: "},
         {"a town's tune that does not decode", "town.evt", "BGM,broken\nMOVE,1,1,0,deep,0,0,2,?\n",
          "town.evt line 1: bgm.zip: broken.mp3: "},
+        {"a town's tune that is empty", "town.evt", "BGM,quiet\nMOVE,1,1,0,deep,0,0,2,?\n",
+         "town.evt line 1: bgm.zip: quiet.mp3: empty, no tune to play"},
+        {"a floor's story that is not there", "hall.evt", "MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,gone,-1,1,2,1,1\n",
+         "hall.evt line 2 field 4: data.zip: gone.dat: no such member"},
+        {"a way into a dungeon without its event file", "town.evt", "MOVE,1,1,0,roguelike,0,0,2,?\n",
+         "town.evt line 1 field 4: data.zip: roguelike.evt: no such member"},
         {"a story event on a generated floor", "deep.evt", "MOVE,0,0,0,hall,2,2,-2,?\nTALK,5,5,0,rite,-1,1,2,1,1\n",
          "deep.evt line 2: a story event on a generated floor"},
         {"a way out beyond the fixed grid", "hall.evt", "MOVE,5,3,0,town,1,1,0,?\n",

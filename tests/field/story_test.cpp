@@ -11,7 +11,8 @@ namespace osk {
 namespace {
 
 // A town of open ground with an elder at (5, 5), another town "next", the
-// player at (2, 2), and one story script per test on a story event at (3, 3).
+// cave's stairs back to it, the player at (2, 2), and one story script per
+// test on a story event at (3, 3); a story "other" for the scripts to add.
 class StoryTest : public test::SmallWorldTest {
 protected:
     void SetUp() override {
@@ -19,6 +20,8 @@ protected:
         chips({1, 0});
         add_town("town", grid(10), "CHARA,elder,5,5,0,0,やあ\n");
         add_town("next", grid(10), "# nothing\n");
+        world.add("data", "cave.evt", "MOVE,0,0,0,next,1,1,1,出口\n");
+        world.add("data", "other.dat", "WAIT,1\n");
     }
     void build(const std::string& script) {
         world.add("data", "s.dat", script);

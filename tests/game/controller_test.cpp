@@ -72,7 +72,7 @@ TEST_F(Controller, EachSpriteKindJoinsTheGroupItIsDrawnWith) {
         std::array<int, 4>{0, 0, 0, 0});
     spawn<AttackMotion>(*game->fight, foe, game->player, std::pair{0, 0});
     spawn<LinearAttack>(*game->fight, foe, game->player, std::pair{0, 0}, DOWN, 0, 3.0);
-    spawn<TransEffect>(0, 100.0);
+    spawn<TransEffect>(OverlayName(0), 100.0);
     EXPECT_EQ(game->all.size(), 1u);
     EXPECT_EQ(game->bullets.size(), 1u);
     EXPECT_EQ(game->effects.size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(Controller, TrapKeyAndGameOverKey) {
 // the traces of ReturnToTitle.
 TEST_F(Controller, TheReturnToTheTitleDropsLeftOverStoryCommandsAndTheOverlay) {
     TalkEvent::texts.push_back(TalkEvent::Command{"x.dat", 1, {"TALK", "x"}});
-    spawn<TransEffect>(0, 100.0);
+    spawn<TransEffect>(OverlayName(0), 100.0);
     game->dungeon->effect = std::dynamic_pointer_cast<TransEffect>(game->effects.sprites().back());
     game->game_over_handler(nullptr, true);
     EXPECT_TRUE(TalkEvent::texts.empty());

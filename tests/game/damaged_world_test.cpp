@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace osk {
 namespace {
@@ -110,6 +111,8 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
         std::string key, member;
         std::vector<unsigned char> bytes;
         const char* words;  // what the message says
+        // Files put beside it first, by archive key and member.
+        std::vector<std::tuple<std::string, std::string, std::string>> beside = {};
     };
     const auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
     std::string sounds;
@@ -119,6 +122,8 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
         sounds += row;
         if (std::string(s.name) != "hunger") without_hunger += row;
     }
+    std::string seven_overlays;
+    for (int i = 0; i < 7; ++i) seven_overlays += std::to_string(i) + ",dark\n";
     const std::vector<Case> cases = {
         {"a byte-order mark in sound.dat", "data", "sound.dat", text("\xEF\xBB\xBF" + sounds), "sound.dat"},
         {"no roguelike row", "data", "dungeon.dat", text("cave,0.45,0,1,10,30\n"),
@@ -154,6 +159,28 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
          "field.evt line 1 field 3: HP 2147483647 is not from 1 to 9999"},
         {"a byte-order mark in an event file", "data", "field.evt", text("\xEF\xBB\xBF# the town\n"),
          "field.evt line 1: a byte-order mark"},
+        // A line the game would drop without a word.
+        {"a misspelt line type", "data", "field.evt", text("# the merchant\nCHRA,elder,1,1,0,0,いらっしゃい\n"),
+         "field.evt line 2: unknown line type \"CHRA\""},
+        {"a misspelt inner line type", "data", "field.evt", text("$,0,OBJCT,1,1,0\n"),
+         "field.evt line 1: unknown line type \"OBJCT\""},
+        {"a story step with no line behind it", "data", "field.evt", text("$,5\n"),
+         "field.evt line 1: a \"$\" line without its inner line"},
+        // A file a line names, missing or empty.
+        {"a story whose script is missing", "data", "field.evt", text("TALK,1,1,0,nosuch,-1,-1,1,0,0\n"),
+         "field.evt line 1 field 4: data.zip: nosuch.dat: no such member"},
+        {"a dungeon row without its event file",
+         "data",
+         "field.evt",
+         text("MOVE,1,1,0,crypt,0,0,1,降りますか？\n"),
+         "field.evt line 1 field 4: data.zip: crypt.evt: no such member",
+         {{"data", "dungeon.dat", "roguelike,0.45,0,1,10,30\ncrypt,0.43,0,1,20,36\n"}}},
+        {"an empty tune",
+         "data",
+         "field.evt",
+         text("# the square\nBGM,town\n"),
+         "field.evt line 2: bgm.zip: town.mp3: empty, no tune to play",
+         {{"bgm", "town.mp3", ""}}},
         // A story that ends where no key leads on.
         {"a story ending in its own talk", "data", "field.evt", text("TALK,1,1,0,s,-1,-1,3,0,0\n"),
          "field.evt line 1 field 7: next state 3 (a story's talk) is left only by a running story"},
@@ -164,6 +191,11 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
          "sound.dat: no sound \"pi\", which the game plays for the beep of the menus, the messages and the title"},
         {"a sound table without the hunger's sound", "data", "sound.dat", text(without_hunger),
          "sound.dat: no sound \"hunger\", which the game plays for an empty stomach"},
+        // An overlay the game draws, missing from its table.
+        {"an overlay table cut to its flash", "data", "effect.dat", text("0,dark\n"),
+         "effect.dat: no overlay 1 (it has 1), which the game draws for the danger tint while enemies chase the hero"},
+        {"an overlay table without the darkening", "data", "effect.dat", text(seven_overlays),
+         "effect.dat: no overlay 7 (it has 7), which the game draws for the darkening of an enemy's magic wind-up"},
         // A comma inside a text: one field more than the row or line has.
         {"a comma inside an item's explanation", "data", "item.dat", text("FOOD,0,りんご,0,10,甘い,とても\n"),
          "item.dat line 1: a row takes 6 field(s), found 7 (a comma inside a text?)"},
@@ -178,6 +210,7 @@ TEST_F(DamagedWorld, TheBuilderRefusesWhatTheGameRefusesAtStartUp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        for (const auto& [key, member, bytes] : c.beside) world.add(key, member, bytes);
         world.add(c.key, c.member, c.bytes);
         const test::RunResult game = play(), builder = check();
         EXPECT_EQ(game.status, 1);

@@ -511,7 +511,7 @@ TEST_F(Handlers, LeavingTheDungeonRestoresThePlayerAndNoLeavesItThere) {
     game->dungeon->add_chara(game->player);
     game->dungeon->floor = 2;
     game->dungeon->bgm_file.name = "cave.mp3";
-    const auto overlay = spawn<TransEffect>(0, 100.0);
+    const auto overlay = spawn<TransEffect>(OverlayName(0), 100.0);
     game->dungeon->effect = overlay;
     p.status[HP] = 12;
     p.status[STOMACH] = 3;
