@@ -1,6 +1,7 @@
 #include "assets/archive.hpp"
 
 #include "assets/passwords.hpp"
+#include "assets/read_ahead.hpp"
 #include "assets/winzip_aes.hpp"
 #include "core/error.hpp"
 
@@ -141,6 +142,7 @@ void ArchiveReader::derive_ahead(const std::vector<std::string>& members) const 
     };
     std::vector<Job> jobs;
     for (const std::string& member : members) {
+        if (read_ahead::serves(key_, member)) continue;  // its bytes are read already
         const zip_int64_t found = zip_name_locate(za_, member.c_str(), 0);
         zip_stat_t st;
         zip_stat_init(&st);
@@ -238,6 +240,7 @@ std::vector<std::string> ArchiveReader::names() const {
 }
 
 Bytes ArchiveReader::read(const std::string& member) const {
+    if (auto ahead = read_ahead::bytes(key_, member)) return std::move(*ahead);
     const auto ahead = ahead_.find(member);
     if (ahead == ahead_.end()) return read(member, member_password(key_));
     std::vector<uint8_t> keys = std::move(ahead->second);
@@ -383,6 +386,7 @@ bool all_sources_open() { return g_all_sources != nullptr; }
 std::shared_ptr<ArchiveReader> open_inner(const std::string& key) {
     hash_material(key);  // an unknown key is an error before anything is read
     if (key == "source") throw ArchiveError("\"source\" names the outer archive, not an inner one");
+    if (auto ahead = read_ahead::archive(key)) return ahead;
     const std::string member = key + ".zip";
     return ArchiveReader::open_memory(all_sources().read(member), all_sources().name() + ": " + member, key);
 }
