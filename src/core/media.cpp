@@ -131,6 +131,26 @@ bool asked_for(const char* driver) {
     return false;
 }
 
+// Wayland answers only through a socket: one handed over (WAYLAND_SOCKET),
+// one named by its path (WAYLAND_DISPLAY), or one in the folder of a
+// session's sockets (XDG_RUNTIME_DIR), without which its library says on
+// standard error that there is none as SDL tries it. Where the caller named
+// no driver and none of the three is there, SDL is handed its own drivers
+// in their order, Wayland left out, until it has started: true then.
+bool leave_out_wayland() {
+    if (SDL_getenv("SDL_VIDEODRIVER") || SDL_GetHint(SDL_HINT_VIDEODRIVER)) return false;
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    if ((runtime && runtime[0] == '/') || SDL_getenv("WAYLAND_SOCKET") || (display && display[0] == '/')) return false;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!driver || SDL_strcasecmp(driver, "wayland") == 0) continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+    }
+    return !drivers.empty() && SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str()) == SDL_TRUE;
+}
+
 std::string no_display_message(const std::string& driver) {
     return "no display to show the game on: start it on a desktop, or set DISPLAY to a running X server (SDL "
            "found none and came up on its \"" +
@@ -241,13 +261,17 @@ void start_headless() {
 
 void start() {
     if (g_running) return;
+    // Before the presentation's question, whose child starts SDL too.
+    const bool own_list = leave_out_wayland();
     start_presentation_probe();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw MediaError(sdl_error("SDL_Init"));
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+    const bool asked = !own_list && asked_for(driver);
+    if (own_list) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) throw MediaError(sdl_error("SDL_Init"));
     // Where no display answers, SDL comes up on a driver that shows nothing:
     // the game would run unseen until killed. Only a caller who asked for
     // such a driver gets it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool asked = asked_for(driver);
     if (windowless(driver) && !asked) {
         const std::string name = driver;
         end_presentation_probe();
