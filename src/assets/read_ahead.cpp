@@ -17,21 +17,6 @@ ReadAhead::Account g_last_account;
 // How long the main thread waits for a worker between two looks for a close.
 constexpr std::chrono::microseconds kListen{1000};
 
-// The bytes a decoded picture takes at most, as its PNG header tells; none
-// where it is no PNG (its decoding fails at once).
-std::size_t picture_size(const Bytes& png) {
-    static const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (png.size() < 24 || std::memcmp(png.data(), signature, sizeof signature) != 0 ||
-        std::memcmp(png.data() + 12, "IHDR", 4) != 0)
-        return 0;
-    const auto side = [&](std::size_t at) {
-        const uint64_t v =
-            uint64_t{png[at]} << 24 | uint64_t{png[at + 1]} << 16 | uint64_t{png[at + 2]} << 8 | uint64_t{png[at + 3]};
-        return std::min<uint64_t>(v, 1u << 16);
-    };
-    return static_cast<std::size_t>(side(16) * side(20) * 4);
-}
-
 }  // namespace
 
 ReadAhead::ReadAhead() : pool_(ArchiveReader::deriving_threads, held_at_once), sink_([this] { pool_.end(); }) {
@@ -47,6 +32,19 @@ ReadAhead::~ReadAhead() {
 }
 
 void ReadAhead::end() { sink_.end(); }
+
+std::size_t ReadAhead::picture_size(const Bytes& png) {
+    static const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (png.size() < 24 || std::memcmp(png.data(), signature, sizeof signature) != 0 ||
+        std::memcmp(png.data() + 12, "IHDR", 4) != 0)
+        return 0;
+    const auto side = [&](std::size_t at) {
+        const uint64_t v =
+            uint64_t{png[at]} << 24 | uint64_t{png[at + 1]} << 16 | uint64_t{png[at + 2]} << 8 | uint64_t{png[at + 3]};
+        return std::min<uint64_t>(v, 1u << 16);
+    };
+    return static_cast<std::size_t>(side(16) * side(20) * 4);
+}
 
 ReadAhead::Account ReadAhead::last_account() { return g_last_account; }
 

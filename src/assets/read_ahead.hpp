@@ -71,6 +71,9 @@ public:
     void end();
     // How many worker threads it runs on.
     std::size_t threads() const { return pool_.threads(); }
+    // The bytes a decoded picture takes at most, as its PNG header tells;
+    // none where it is no PNG (its decoding fails at once).
+    static std::size_t picture_size(const Bytes& png);
 
     // The account of the last read-ahead destroyed.
     static Account last_account();
