@@ -974,18 +974,29 @@ int bench(int runs, const std::set<std::string>& only) {
         const Scenario* pair = nullptr;
         for (const Scenario& p : kScenarios)
             if (s.paired && std::strcmp(p.name, s.paired) == 0) pair = &p;
+        // A paired scenario's runs alternate with its pair's, after a first
+        // run of it that is not counted and leaves the pair its plan: each
+        // run is bracketed by two runs of the pair, and the lower floor of
+        // the two counts, as a load that comes and goes only ever lifts one.
+        const auto floor_of = [](const Measures& ms) {
+            const auto f = std::find_if(ms.begin(), ms.end(), [](const Measure& m) { return m.figure == "floor"; });
+            return f == ms.end() ? INFINITY : f->value;
+        };
+        Measures before;
+        if (pair && !run_child(s, x_display).empty()) before = run_child(*pair, x_display);
         for (int r = 0; r < runs; ++r) {
-            Measures ms;
-            ms = run_child(s, x_display);
+            Measures ms = run_child(s, x_display);
             if (pair && !ms.empty()) {
                 Measures after = run_child(*pair, x_display);
+                Measures lower = floor_of(before) < floor_of(after) ? before : after;
+                before = std::move(after);
                 const auto floor =
-                    std::find_if(after.begin(), after.end(), [](const Measure& m) { return m.figure == "floor"; });
-                if (floor != after.end()) {  // else this run's ", all" figures have no floor
+                    std::find_if(lower.begin(), lower.end(), [](const Measure& m) { return m.figure == "floor"; });
+                if (floor != lower.end()) {  // else this run's ", all" figures have no floor
                     for (Measure& m : ms)
                         if (m.figure.ends_with(", all")) m.floor = floor->value;
-                    after.erase(floor);
-                    ms.insert(ms.end(), after.begin(), after.end());
+                    lower.erase(floor);
+                    ms.insert(ms.end(), lower.begin(), lower.end());
                 }
             }
             for (const Measure& m : ms) by_figure[m.figure].push_back(m);
