@@ -976,8 +976,9 @@ int bench(int runs, const std::set<std::string>& only) {
             if (s.paired && std::strcmp(p.name, s.paired) == 0) pair = &p;
         // A paired scenario's runs alternate with its pair's, after a first
         // run of it that is not counted and leaves the pair its plan: each
-        // run is bracketed by two runs of the pair, and the lower floor of
-        // the two counts, as a load that comes and goes only ever lifts one.
+        // run is followed by two runs of the pair, and the lowest floor of
+        // those and the last run of the pair before it counts, as a load
+        // that comes and goes only ever lifts one.
         const auto floor_of = [](const Measures& ms) {
             const auto f = std::find_if(ms.begin(), ms.end(), [](const Measure& m) { return m.figure == "floor"; });
             return f == ms.end() ? INFINITY : f->value;
@@ -987,9 +988,11 @@ int bench(int runs, const std::set<std::string>& only) {
         for (int r = 0; r < runs; ++r) {
             Measures ms = run_child(s, x_display);
             if (pair && !ms.empty()) {
-                Measures after = run_child(*pair, x_display);
-                Measures lower = floor_of(before) < floor_of(after) ? before : after;
-                before = std::move(after);
+                Measures lower = std::move(before);
+                for (int again = 0; again < 2; ++again) {
+                    before = run_child(*pair, x_display);
+                    if (floor_of(before) < floor_of(lower)) lower = before;
+                }
                 const auto floor =
                     std::find_if(lower.begin(), lower.end(), [](const Measure& m) { return m.figure == "floor"; });
                 if (floor != lower.end()) {  // else this run's ", all" figures have no floor
