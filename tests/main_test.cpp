@@ -36,24 +36,28 @@ TEST(Program, ADamagedArchiveEndsTheSameWay) {
 
 // Where no display answers, SDL comes up on its windowless "offscreen"
 // driver; the game, not asked for it, refuses to run unseen and says why on
-// one line. The game's own world lies beside it.
+// one line, with a Wayland client's folder of sockets or without one (where
+// Wayland's library would say on a line of its own that it has none). The
+// game's own world lies beside it.
 TEST(Program, WithoutADisplayItSaysHowToGiveOneAndEndsWithStatusOne) {
     const auto world = std::filesystem::path(OSK_SOURCE_ZIP).parent_path();
-    test::TempDir runtime;  // a Wayland client's folder of sockets, with none
-    for (const char* display : {"DISPLAY", "DISPLAY=:64999"}) {
-        SCOPED_TRACE(display);
-        const auto r = test::run({OSK_GAME_BINARY}, world,
-                                 {display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy",
-                                  "XDG_RUNTIME_DIR=" + runtime.path().string()},
-                                 test::Output::Kept, 60);
-        EXPECT_FALSE(r.closed) << "it ran without a display";
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(test::lines_of(r.err),
-                  std::vector<std::string>{"MediaError: no display to show the game on: start it on a desktop, or set "
-                                           "DISPLAY to a running X server (SDL found none and came up on its "
-                                           "\"offscreen\" driver, which shows no window)"});
-        EXPECT_EQ(r.out, "");
-    }
+    test::TempDir runtime;  // a folder of sockets, with none
+    for (const std::string& sockets : {"XDG_RUNTIME_DIR=" + runtime.path().string(), std::string("XDG_RUNTIME_DIR")})
+        for (const char* display : {"DISPLAY", "DISPLAY=:64999"}) {
+            SCOPED_TRACE(sockets + ", " + display);
+            const auto r = test::run(
+                {OSK_GAME_BINARY}, world,
+                {display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_AUDIODRIVER=dummy", sockets},
+                test::Output::Kept, 60);
+            EXPECT_FALSE(r.closed) << "it ran without a display";
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(
+                test::lines_of(r.err),
+                std::vector<std::string>{"MediaError: no display to show the game on: start it on a desktop, or set "
+                                         "DISPLAY to a running X server (SDL found none and came up on its "
+                                         "\"offscreen\" driver, which shows no window)"});
+            EXPECT_EQ(r.out, "");
+        }
 }
 
 // A pipe whose reader has gone takes what the game and its libraries write,

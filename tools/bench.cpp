@@ -1,9 +1,10 @@
 // The game's benchmark. Each figure is measured beside its floor in the same
 // run: start-up, from the exec of a fresh process to the first title frame
-// shown, against decoding what start-up decodes and against everything it
-// cannot avoid (a fresh process of its own, exec'd and timed as start-up
-// is, that shows the window, derives as many keys on as many threads as
-// the game, decrypts as many bytes and decodes the same), archive reading
+// shown, against decoding what start-up decodes on one thread and against
+// everything it cannot avoid (a fresh process of its own, exec'd and timed
+// as start-up is, that shows the window and, on a pool of worker threads as
+// the game's read-ahead, derives as many keys, decrypts as many bytes and
+// decodes the same, keeping it), archive reading
 // against the raw cipher and MAC, a frame of the town and frames of a cave
 // floor (enemies chasing, every overlay at once, the special attack) each
 // against a bare loop blitting the same pictures, each stage of a floor's
@@ -25,6 +26,7 @@
 #include "assets/archive.hpp"
 #include "assets/lines.hpp"
 #include "assets/passwords.hpp"
+#include "assets/read_ahead.hpp"
 #include "assets/winzip_aes.hpp"
 #include "combat/trans_effect.hpp"
 #include "core/defs.hpp"
@@ -32,6 +34,7 @@
 #include "core/globals.hpp"
 #include "core/random.hpp"
 #include "core/rect.hpp"
+#include "core/worker_pool.hpp"
 #include "field/event.hpp"
 #include "game/main.hpp"
 #include "packer.hpp"
@@ -44,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -123,83 +127,68 @@ void enter_town(Main& game, FrameClock& clock) {
 
 // ---- Start-up: from the exec of a fresh process to the first title frame
 // shown, against decoding the same pictures, sounds and font once from
-// memory, and against the floor of all that start-up cannot avoid: a fresh
-// process of its own (the `start-up-floor` run, just after this one),
-// exec'd and timed as start-up is, that shows the window, derives as many
-// keys as the game's reads derived, on as many threads as the game derives
-// on, decrypts as many bytes and decodes the same pictures, sounds and font,
-// and does nothing else.
+// memory on one thread, and against the floor of all that start-up cannot
+// avoid: a fresh process of its own (the `start-up-floor` run, just after
+// this one), exec'd and timed as start-up is, that shows the window and, on
+// a pool of as many worker threads as the game's read-ahead with the same
+// budget, derives as many keys as the game's reads derived, decrypts as many
+// bytes and decodes the same pictures, sounds and font, the main thread
+// converting each picture to the screen's format as it comes and keeping
+// everything, as the game keeps what it loads; and does nothing else.
 
-struct Member {
-    std::string key, file;
-    bool operator<(const Member& o) const { return std::tie(key, file) < std::tie(o.key, o.file); }
-};
-
-// What start-up decodes, each once: the tables' pictures and sounds, the
-// sheets the game names itself, and the font.
-std::set<Member> startup_pictures() {
-    std::set<Member> out;
-    const auto data = open_inner("data");
-    for (const Row& r : table_rows(data->read("charachip.dat"), "charachip.dat"))
-        out.insert({"charachip", r.text(1) + ".png"});
-    for (const char* name : {"human", "dragon"}) out.insert({"charachip", std::string(name) + ".png"});
-    for (const Row& r : table_rows(data->read("mapchip.dat"), "mapchip.dat"))
-        out.insert({"mapchip", r.text(1) + ".png"});
-    out.insert({"mapchip", "money.png"});
-    for (const std::string& name : text_lines(data->read("charaimages.dat"), "charaimages.dat"))
-        out.insert({"charaimage", name + ".png"});
-    for (const Row& r : table_rows(data->read("effect.dat"), "effect.dat")) out.insert({"effect", r.text(1) + ".png"});
-    for (const char* f : {"title.png", "oskelvane.png", "cursor2.png", "bullet.png"}) out.insert({"data", f});
-    for (const char* f :
-         {"poison.png", "poisoned.png",     "blind.png",          "blinded.png",         "bind.png",
-          "host.png",   "hosted.png",       "cold.png",           "colded.png",          "curse.png",
-          "cursed.png", "magic_attack.png", "magic_receive.png",  "damage.png",          "miss.png",
-          "punch.png",  "bite.png",         "special_attack.png", "special_attack2.png", "item_attack.png"})
-        out.insert({"animation", f});
-    return out;
-}
-
-std::vector<std::string> startup_sounds() {
-    std::vector<std::string> out;
-    for (const Row& r : table_rows(read_member("data", "sound.dat"), "sound.dat")) out.push_back(r.text(1));
-    return out;
-}
-
-// The bytes of what start-up decodes.
+// What start-up decodes, each once, in the order its read-ahead planned it:
+// the pictures and sounds, and the font, which the read-ahead reads but the
+// message engine opens.
+enum class Block : uint8_t { picture, sound, font, rest };
 struct Decodable {
-    std::vector<Bytes> pictures, sounds;
-    std::shared_ptr<const Bytes> font;
+    std::vector<std::pair<Block, Bytes>> members;
 };
 
-Decodable startup_bytes() {
+Decodable startup_bytes(const std::vector<ReadAhead::Read>& planned) {
     Decodable d;
-    for (const Member& m : startup_pictures()) d.pictures.push_back(read_member(m.key, m.file));
-    const auto se = open_inner("se");
-    for (const std::string& f : startup_sounds()) d.sounds.push_back(se->read(f));
-    d.font = std::make_shared<const Bytes>(read_member("data", "ipag.ttf"));
+    for (const ReadAhead::Read& r : planned) {
+        if (r.kind == ReadAhead::Kind::picture) d.members.emplace_back(Block::picture, read_member(r.key, r.member));
+        if (r.kind == ReadAhead::Kind::sound) d.members.emplace_back(Block::sound, read_member(r.key, r.member));
+        if (r.kind == ReadAhead::Kind::bytes && r.key == "data" && r.member == "ipag.ttf")
+            d.members.emplace_back(Block::font, read_member(r.key, r.member));
+    }
     return d;
 }
 
-// Decodes them as start-up does: each picture in the screen's format, each
-// sound, and the font opened at the size the game writes in.
-void decode(const Decodable& d) {
-    for (const Bytes& b : d.pictures) convert_display(decode_image(b).get());
-    for (const Bytes& b : d.sounds) {
-        Sound s(b);
+// What a member decodes to, kept: a picture in the screen's format, a
+// sound, the font at the size the game writes in.
+struct Kept {
+    std::vector<Surface> pictures;
+    std::vector<std::unique_ptr<Sound>> sounds;
+    std::vector<std::unique_ptr<Font>> fonts;
+};
+
+// Decodes them one after another, as start-up would on one thread.
+Kept decode(const Decodable& d) {
+    Kept kept;
+    for (const auto& [kind, b] : d.members) {
+        switch (kind) {
+            case Block::picture: kept.pictures.push_back(convert_display(decode_image(b).get())); break;
+            case Block::sound: kept.sounds.push_back(std::make_unique<Sound>(b)); break;
+            case Block::font:
+                kept.fonts.push_back(
+                    std::make_unique<Font>(std::make_shared<const Bytes>(b), MessageEngine::FONT_WIDTH));
+                break;
+            case Block::rest: break;
+        }
     }
-    Font f(d.font, MessageEngine::FONT_WIDTH);
+    return kept;
 }
 
 // What the start-up run leaves its floor's run, in the file named by
 // kFloorPlan: the number of keys the game's reads derived, then blocks of
-// what start-up decodes, each sealed as the archive seals a member (AES-256
-// in counter mode, then ten bytes of HMAC-SHA1 over the ciphertext), the
-// last of them as many bytes as the game decrypted beyond what it decodes
-// (its inner archives, each opened whole), which the floor decrypts and
-// drops.
+// what start-up decodes in its order, each sealed as the archive seals a
+// member (AES-256 in counter mode, then ten bytes of HMAC-SHA1 over the
+// ciphertext), the last of them as many bytes as the game decrypted beyond
+// what it decodes (its inner archives and tables), which the floor decrypts
+// and drops.
 constexpr const char* kFloorPlan = "OSKELVANE_BENCH_FLOOR_PLAN";
 constexpr std::size_t kCodeSize = 10;
-enum class Block : uint8_t { picture, sound, font, rest };
 
 std::string plan_path() {
     const char* path = std::getenv(kFloorPlan);
@@ -220,7 +209,8 @@ const uint8_t* plan_key() {
 }
 
 // AES-256 in counter mode over `n` bytes where they lie: sealing and
-// opening are the same.
+// opening are the same. The library's own counter mode: no slower than the
+// game's, as a floor's part must be.
 void ctr(uint8_t* data, std::size_t n) {
     static const uint8_t iv[16] = {};
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -256,9 +246,7 @@ void write_plan(const std::string& path, const winzip_aes::Tally& reads, const D
         put(b.size());
         out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     };
-    for (const Bytes& b : d.pictures) block(Block::picture, b);
-    for (const Bytes& b : d.sounds) block(Block::sound, b);
-    block(Block::font, *d.font);
+    for (const auto& [kind, b] : d.members) block(kind, b);
     block(Block::rest, Bytes(reads.bytes > sealed ? reads.bytes - sealed : 0));
     out.close();
     if (!out) throw GameError("BenchError", path + ": the floor's plan could not be written");
@@ -316,28 +304,6 @@ Bytes open_block(const uint8_t* at, std::size_t n) {
     return b;
 }
 
-// `keys` derivations as an opening makes them (an AES-256 member's salt,
-// with the archives' password), all handed out at once over as many threads
-// as `derive_ahead` derives on: the game derives at most so many at a time,
-// and some of its keys one by one. The threads used.
-unsigned derive_keys(std::size_t keys) {
-    const std::string password = member_password("data");
-    const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(keys, 1, ArchiveReader::deriving_threads));
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        Bytes head(winzip_aes::head_size(3)), out(winzip_aes::keys_size(3));
-        for (std::size_t i; (i = next++) < keys;) {
-            head[0] = static_cast<uint8_t>(i);
-            winzip_aes::derive(head.data(), 3, password, out.data());
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
-    return threads;
-}
-
 Measures startup() {
     open_all_sources("source.zip");
     Main game;
@@ -345,23 +311,45 @@ Measures startup() {
     game.frame(clock);
     const double launch = wall_now() - exec_at();
     const winzip_aes::Tally reads = winzip_aes::tally();
+    const ReadAhead::Account account = ReadAhead::last_account();
 
     // The first floor: the same bytes read beforehand, only the decoding timed.
-    const Decodable bytes = startup_bytes();
+    const Decodable bytes = startup_bytes(account.planned);
     const double f0 = wall_now();
-    decode(bytes);
+    const Kept kept = decode(bytes);
     const double decoding = wall_now() - f0;
     // The second floor is the next run's, from the plan left for it.
     write_plan(plan_path(), reads, bytes);
     return {{"start-up", launch, decoding},
             {"start-up, all", launch},
             {"keys derived", static_cast<double>(reads.keys)},
-            {"MB decrypted", static_cast<double>(reads.bytes) / 1e6}};
+            {"MB decrypted", static_cast<double>(reads.bytes) / 1e6},
+            {"reads unplanned", static_cast<double>(account.unplanned.size())}};
 }
 
-// The floor of all start-up cannot avoid, in parts that add up to it: the
-// exec and the process's start (its libraries loaded), the window shown, the
-// keys, the decryption and the decoding.
+// The processor time of the calling thread, in nanoseconds.
+long long thread_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// Adds the thread's processor time that `part` takes to `into`.
+template <class Part>
+auto timed(std::atomic<long long>& into, Part part) {
+    const long long t0 = thread_ns();
+    struct Add {
+        std::atomic<long long>& into;
+        long long t0;
+        ~Add() { into += thread_ns() - t0; }
+    } add{into, t0};
+    return part();
+}
+
+// The floor of all start-up cannot avoid, in parts: the exec and the
+// process's start (its libraries loaded), the window shown, and the work on
+// the pool, whose keys, cipher and decoding are shown as the processor time
+// the threads spent on each.
 Measures startup_floor() {
     const double entered = wall_now();
     const Plan plan = read_plan(plan_path());
@@ -369,29 +357,79 @@ Measures startup_floor() {
     media::open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
     media::present();
     const double shown = wall_now();
-    const unsigned threads = derive_keys(plan.keys);
-    const double derived = wall_now();
-    Decodable d;
-    for (const auto& [kind, at, n] : plan.blocks) {
-        Bytes b = open_block(at, n);
-        switch (kind) {
-            case Block::picture: d.pictures.push_back(std::move(b)); break;
-            case Block::sound: d.sounds.push_back(std::move(b)); break;
-            case Block::font: d.font = std::make_shared<const Bytes>(std::move(b)); break;
-            case Block::rest: break;
+
+    std::atomic<long long> keys_ns{0}, cipher_ns{0}, decode_ns{0};
+    const std::string password = member_password("data");
+    // A derivation as an opening makes one: an AES-256 member's salt, with
+    // the archives' password.
+    const auto derive = [&](std::size_t i) {
+        timed(keys_ns, [&] {
+            Bytes head(winzip_aes::head_size(3)), out(winzip_aes::keys_size(3));
+            std::memcpy(head.data(), &i, std::min(sizeof i, head.size()));
+            winzip_aes::derive(head.data(), 3, password, out.data());
+        });
+    };
+    struct Result {
+        Bytes bytes;
+        Surface picture;
+        std::unique_ptr<Sound> sound;
+        std::size_t held = 0;
+    };
+    std::deque<Result> results(plan.blocks.size());
+    Kept kept;
+    std::size_t threads = 0;
+    {
+        WorkerPool pool(ArchiveReader::deriving_threads, ReadAhead::held_at_once);
+        threads = pool.threads();
+        // The keys the game derived beyond one for each block: its inner
+        // archives' and its tables', which it derives first.
+        const std::size_t extra = plan.keys > plan.blocks.size() ? plan.keys - plan.blocks.size() : 0;
+        for (std::size_t k = 0; k < extra; ++k) pool.add([&, k](WorkerPool::Task&) { derive(plan.blocks.size() + k); });
+        const std::size_t first = extra;
+        for (std::size_t i = 0; i < plan.blocks.size(); ++i)
+            pool.add([&, i](WorkerPool::Task& task) {
+                const auto& [kind, at, n] = plan.blocks[i];
+                Result& r = results[i];
+                derive(i);
+                Bytes b = timed(cipher_ns, [&] { return open_block(at, n); });
+                timed(decode_ns, [&] {
+                    switch (kind) {
+                        case Block::picture:
+                            r.held = ReadAhead::picture_size(b);
+                            if (task.hold(r.held)) r.picture = decode_image(b, on_worker);
+                            break;
+                        case Block::sound: r.sound = std::make_unique<Sound>(b, on_worker); break;
+                        case Block::font: r.bytes = std::move(b); break;
+                        case Block::rest: break;
+                    }
+                });
+            });
+        for (std::size_t i = 0; i < plan.blocks.size(); ++i) {
+            while (pool.wait_for(first + i, std::chrono::microseconds(1000)) == WorkerPool::State::waiting) {
+            }
+            Result& r = results[i];
+            timed(decode_ns, [&] {
+                if (r.picture) kept.pictures.push_back(convert_display(r.picture.get()));
+                r.picture.reset();
+                pool.give_back(r.held);
+                if (r.sound) kept.sounds.push_back(std::move(r.sound));
+                if (!r.bytes.empty())
+                    kept.fonts.push_back(std::make_unique<Font>(std::make_shared<const Bytes>(std::move(r.bytes)),
+                                                                MessageEngine::FONT_WIDTH));
+            });
         }
+        pool.end();
     }
-    if (!d.font) throw GameError("BenchError", "the floor's plan has no font");
-    const double opened = wall_now();
-    decode(d);
-    const double decoded = wall_now();
+    if (kept.fonts.empty()) throw GameError("BenchError", "the floor's plan has no font");
+    const double worked = wall_now();
     const double start = exec_at();
-    return {{"floor", decoded - start},
+    return {{"floor", worked - start},
             {"floor, exec", entered - start},
             {"floor, window", shown - entered},
-            {"floor, keys", derived - shown},
-            {"floor, cipher", opened - derived},
-            {"floor, decode", decoded - opened},
+            {"floor, work", worked - shown},
+            {"floor, keys", static_cast<double>(keys_ns.load()) * 1e-9},
+            {"floor, cipher", static_cast<double>(cipher_ns.load()) * 1e-9},
+            {"floor, decode", static_cast<double>(decode_ns.load()) * 1e-9},
             {"floor, threads", static_cast<double>(threads)}};
 }
 
@@ -417,6 +455,11 @@ double raw_cipher_seconds(std::size_t bytes) {
     HMAC(EVP_sha1(), mac_key, sizeof mac_key, out.data(), bytes, mac, &mac_len);
     return wall_now() - t0;
 }
+
+// A member of an inner archive.
+struct Member {
+    std::string key, file;
+};
 
 Measures archive() {
     open_all_sources("source.zip");
@@ -878,6 +921,9 @@ struct Figure {
     double target;
     const char* under = nullptr;
     bool timed_floor = true;
+    // Its floor bounds it in every run: a run whose ratio is below 1 is a
+    // fault of the floor, and the target is not met.
+    bool bounded = false;
 };
 
 // Why a ratio below 1 of a figure timed against a bare loop can be.
@@ -887,20 +933,18 @@ constexpr const char* kBareLoop =
 constexpr const char* kFrameShare = "a share of the 16.7 ms a frame lasts";
 
 const Figure kFigures[] = {
-    {"start-up", "s", true, true, 2.0,
-     "its floor, a part of start-up, ran after it in the same process: a machine busier then lifts it, "
-     "as does a picture startup_pictures lists that start-up no longer decodes"},
-    {"start-up, all", "s", true, true, 1.25,
-     "its floor ran in a process of its own after it: a machine busier then lifts it, "
-     "as does a picture startup_pictures lists that start-up no longer decodes"},
+    {"start-up", "s", true, true, 1.5, "start-up decodes on its read-ahead's worker threads, its floor on one"},
+    {"start-up, all", "s", true, true, 1.25, nullptr, true, true},
     {"floor, exec", "s", false, true, NAN},
     {"floor, window", "s", false, true, NAN},
-    {"floor, keys", "s", false, true, NAN},
-    {"floor, cipher", "s", false, true, NAN},
-    {"floor, decode", "s", false, true, NAN},
+    {"floor, work", "s", false, true, NAN},
+    {"floor, keys", "s CPU", false, true, NAN},
+    {"floor, cipher", "s CPU", false, true, NAN},
+    {"floor, decode", "s CPU", false, true, NAN},
     {"floor, threads", "", false, true, NAN},
     {"keys derived", "", false, true, NAN},
     {"MB decrypted", "MB", false, true, NAN},
+    {"reads unplanned", "", false, true, 0},
     {"archive", "MB/s", true, false, 0.5, "a share of the raw cipher's rate, the most reading can reach", false},
     {"town frame", "ms CPU", true, true, 1.5, kBareLoop},
     {"chase frame", "ms CPU", true, true, 1.5, kBareLoop},
@@ -1000,18 +1044,32 @@ int bench(int runs, const std::set<std::string>& only) {
         const Scenario* pair = nullptr;
         for (const Scenario& p : kScenarios)
             if (s.paired && std::strcmp(p.name, s.paired) == 0) pair = &p;
+        // A paired scenario's runs alternate with its pair's, after a first
+        // run of it that is not counted and leaves the pair its plan: each
+        // run is followed by two runs of the pair, and the lowest floor of
+        // those and the last run of the pair before it counts, as a load
+        // that comes and goes only ever lifts one.
+        const auto floor_of = [](const Measures& ms) {
+            const auto f = std::find_if(ms.begin(), ms.end(), [](const Measure& m) { return m.figure == "floor"; });
+            return f == ms.end() ? INFINITY : f->value;
+        };
+        Measures before;
+        if (pair && !run_child(s, x_display).empty()) before = run_child(*pair, x_display);
         for (int r = 0; r < runs; ++r) {
-            Measures ms;
-            ms = run_child(s, x_display);
+            Measures ms = run_child(s, x_display);
             if (pair && !ms.empty()) {
-                Measures after = run_child(*pair, x_display);
+                Measures lower = std::move(before);
+                for (int again = 0; again < 2; ++again) {
+                    before = run_child(*pair, x_display);
+                    if (floor_of(before) < floor_of(lower)) lower = before;
+                }
                 const auto floor =
-                    std::find_if(after.begin(), after.end(), [](const Measure& m) { return m.figure == "floor"; });
-                if (floor != after.end()) {  // else this run's ", all" figures have no floor
+                    std::find_if(lower.begin(), lower.end(), [](const Measure& m) { return m.figure == "floor"; });
+                if (floor != lower.end()) {  // else this run's ", all" figures have no floor
                     for (Measure& m : ms)
                         if (m.figure.ends_with(", all")) m.floor = floor->value;
-                    after.erase(floor);
-                    ms.insert(ms.end(), after.begin(), after.end());
+                    lower.erase(floor);
+                    ms.insert(ms.end(), lower.begin(), lower.end());
                 }
             }
             for (const Measure& m : ms) by_figure[m.figure].push_back(m);
@@ -1032,7 +1090,8 @@ int bench(int runs, const std::set<std::string>& only) {
         }
         const double v = median(values);
         const double shown = f.on_ratio ? median(ratios) : v;
-        const bool met = std::isnan(f.target) || (f.at_most ? shown <= f.target : shown >= f.target);
+        const bool floor_above = f.bounded && std::any_of(ratios.begin(), ratios.end(), [](double r) { return r < 1; });
+        const bool met = !floor_above && (std::isnan(f.target) || (f.at_most ? shown <= f.target : shown >= f.target));
         char floor_text[32] = "-", ratio_text[32] = "-", target_text[32];
         if (!floors.empty()) std::snprintf(floor_text, sizeof floor_text, "%.3f", median(floors));
         if (!ratios.empty()) std::snprintf(ratio_text, sizeof ratio_text, "%.2fx", median(ratios));
@@ -1041,7 +1100,14 @@ int bench(int runs, const std::set<std::string>& only) {
             std::snprintf(target_text, sizeof target_text, f.on_ratio ? "%s%gx" : "%s%g",
                           f.at_most ? "<=" : ">=", f.target);
         std::string note = ms.empty() ? "  (no run succeeded)" : met ? "" : "  (not met)";
-        if (!ratios.empty() && median(ratios) < 1) {
+        if (f.bounded && !ratios.empty()) {
+            // Every run's ratio counts, not the median's alone.
+            const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+            char spread[96];
+            std::snprintf(spread, sizeof spread, "  (runs %.2fx to %.2fx%s)", *low, *high,
+                          floor_above ? "; a floor above its figure is a fault of the floor" : "");
+            note += spread;
+        } else if (!ratios.empty() && median(ratios) < 1) {
             const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
             char spread[64] = "";
             if (f.timed_floor) std::snprintf(spread, sizeof spread, "; runs %.2fx to %.2fx", *low, *high);

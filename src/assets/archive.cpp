@@ -1,6 +1,7 @@
 #include "assets/archive.hpp"
 
 #include "assets/passwords.hpp"
+#include "assets/read_ahead.hpp"
 #include "assets/winzip_aes.hpp"
 #include "core/error.hpp"
 
@@ -141,6 +142,7 @@ void ArchiveReader::derive_ahead(const std::vector<std::string>& members) const 
     };
     std::vector<Job> jobs;
     for (const std::string& member : members) {
+        if (read_ahead::serves(key_, member)) continue;  // its bytes are read already
         const zip_int64_t found = zip_name_locate(za_, member.c_str(), 0);
         zip_stat_t st;
         zip_stat_init(&st);
@@ -238,6 +240,7 @@ std::vector<std::string> ArchiveReader::names() const {
 }
 
 Bytes ArchiveReader::read(const std::string& member) const {
+    if (auto ahead = read_ahead::bytes(key_, member)) return std::move(*ahead);
     const auto ahead = ahead_.find(member);
     if (ahead == ahead_.end()) return read(member, member_password(key_));
     std::vector<uint8_t> keys = std::move(ahead->second);
@@ -251,7 +254,7 @@ Bytes ArchiveReader::read(const std::string& member) const {
         OPENSSL_cleanse(keys.data(), keys.size());
         return read(member, member_password(key_));
     }
-    return read_aes(static_cast<zip_uint64_t>(found), st, aes_strength(st), member, {}, where, std::move(keys));
+    return open(stored(static_cast<zip_uint64_t>(found), st, aes_strength(st), member, where), std::move(keys));
 }
 
 Bytes ArchiveReader::read(const std::string& member, const std::string& password) const {
@@ -262,17 +265,22 @@ Bytes ArchiveReader::read(const std::string& member, const std::string& password
     if (found < 0 || zip_stat_index(za_, static_cast<zip_uint64_t>(found), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         throw ArchiveError(where + ": no such member");
     const auto index = static_cast<zip_uint64_t>(found);
-    switch (st.encryption_method) {
-        case ZIP_EM_AES_128: return read_aes(index, st, 1, member, password, where);
-        case ZIP_EM_AES_192: return read_aes(index, st, 2, member, password, where);
-        case ZIP_EM_AES_256: return read_aes(index, st, 3, member, password, where);
-        default:
-            // Refused before libzip opens it: its own refusal of such a member
-            // keeps what it built for the read.
-            if (!zip_encryption_method_supported(st.encryption_method, 1))
-                throw ArchiveError(where + ": cannot open: Encryption method not supported");
-            return read_plain(index, st, password, where);
-    }
+    if (const int strength = aes_strength(st)) return open(stored(index, st, strength, member, where), password);
+    // Refused before libzip opens it: its own refusal of such a member keeps
+    // what it built for the read.
+    if (!zip_encryption_method_supported(st.encryption_method, 1))
+        throw ArchiveError(where + ": cannot open: Encryption method not supported");
+    return read_plain(index, st, password, where);
+}
+
+std::optional<ArchiveReader::Stored> ArchiveReader::stored(const std::string& member) const {
+    const zip_int64_t found = zip_name_locate(za_, member.c_str(), 0);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (found < 0 || zip_stat_index(za_, static_cast<zip_uint64_t>(found), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE) || aes_strength(st) == 0)
+        return std::nullopt;
+    return stored(static_cast<zip_uint64_t>(found), st, aes_strength(st), member, name_ + ": " + member);
 }
 
 std::pair<Bytes, Bytes> ArchiveReader::read_stored(zip_uint64_t index, const zip_stat_t& st, const std::string& member,
@@ -307,26 +315,45 @@ std::pair<Bytes, Bytes> ArchiveReader::read_stored(zip_uint64_t index, const zip
 // whose own reader does this one block at a time, does not look at the
 // authentication code of deflated members and takes the empty checksum of
 // other archivers' AE-2 members for a damaged one.
-Bytes ArchiveReader::read_aes(zip_uint64_t index, const zip_stat_t& st, int strength, const std::string& member_name,
-                              const std::string& password, const std::string& where, std::vector<uint8_t> keys) const {
+ArchiveReader::Stored ArchiveReader::stored(zip_uint64_t index, const zip_stat_t& st, int strength,
+                                            const std::string& member_name, const std::string& where) const {
     auto [head, body] = read_stored(index, st, member_name, winzip_aes::head_size(strength), where);
-    Bytes plain = keys.empty() ? winzip_aes::open(head, std::move(body), strength, password, where)
-                               : winzip_aes::open(head, std::move(body), strength, std::move(keys), where);
+    Stored m;
+    m.where = where;
+    m.head = std::move(head);
+    m.body = std::move(body);
+    m.strength = strength;
+    m.size = st.size;
     // libzip reports the method that lies under the encryption.
-    const int method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
-    switch (method) {
-        case ZIP_CM_STORE: break;
-        case ZIP_CM_DEFLATE: plain = inflate_raw(plain, static_cast<std::size_t>(st.size), where); break;
-        default: throw ArchiveError(where + ": unsupported compression method " + std::to_string(method));
-    }
-    if (plain.size() != st.size) throw ArchiveError(where + ": damaged: not the size its directory entry says");
+    m.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
     // AE-1 members keep their checksum; AE-2 members rest on the
     // authentication code alone, whatever their checksum field holds. A seal
     // of unknown version is checked where its field is not empty.
     const auto sealed = sealed_.find(member_name);
     const bool has_crc = sealed != sealed_.end() ? sealed->second.version == 1 : st.crc != 0;
-    if ((st.valid & ZIP_STAT_CRC) && has_crc && crc32_z(crc32(0, nullptr, 0), plain.data(), plain.size()) != st.crc)
-        throw ArchiveError(where + ": damaged: wrong checksum");
+    if ((st.valid & ZIP_STAT_CRC) && has_crc) m.crc = st.crc;
+    return m;
+}
+
+Bytes ArchiveReader::open(Stored m, const std::string& password) {
+    Bytes plain = winzip_aes::open(m.head, std::move(m.body), m.strength, password, m.where);
+    return unsealed(m, std::move(plain));
+}
+
+Bytes ArchiveReader::open(Stored m, std::vector<uint8_t> keys) {
+    Bytes plain = winzip_aes::open(m.head, std::move(m.body), m.strength, std::move(keys), m.where);
+    return unsealed(m, std::move(plain));
+}
+
+Bytes ArchiveReader::unsealed(const Stored& m, Bytes plain) {
+    switch (m.method) {
+        case ZIP_CM_STORE: break;
+        case ZIP_CM_DEFLATE: plain = inflate_raw(plain, static_cast<std::size_t>(m.size), m.where); break;
+        default: throw ArchiveError(m.where + ": unsupported compression method " + std::to_string(m.method));
+    }
+    if (plain.size() != m.size) throw ArchiveError(m.where + ": damaged: not the size its directory entry says");
+    if (m.crc && crc32_z(crc32(0, nullptr, 0), plain.data(), plain.size()) != *m.crc)
+        throw ArchiveError(m.where + ": damaged: wrong checksum");
     return plain;
 }
 
@@ -359,6 +386,7 @@ bool all_sources_open() { return g_all_sources != nullptr; }
 std::shared_ptr<ArchiveReader> open_inner(const std::string& key) {
     hash_material(key);  // an unknown key is an error before anything is read
     if (key == "source") throw ArchiveError("\"source\" names the outer archive, not an inner one");
+    if (auto ahead = read_ahead::archive(key)) return ahead;
     const std::string member = key + ".zip";
     return ArchiveReader::open_memory(all_sources().read(member), all_sources().name() + ": " + member, key);
 }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,31 @@ public:
     };
     const std::string& key() const { return key_; }
 
+    // A sealed member's bytes as the archive stores them, with what its
+    // opening checks them against: taken out by its reader, then opened
+    // anywhere, on any thread, as it touches no reader.
+    struct Stored {
+        std::string where;  // "archive: member", as its errors name it
+        Bytes head, body;   // the salt and password check; the ciphertext and its code
+        int strength = 0;
+        uint64_t size = 0;  // of the plain bytes, as the directory says
+        int method = 0;     // the compression under the seal
+        std::optional<uint32_t> crc;
+    };
+    // A member sealed with WinZip AES taken out for opening elsewhere, or
+    // nothing where there is no such member or another seal (its reading
+    // says what of it); one whose bytes are cut throws.
+    std::optional<Stored> stored(const std::string& member) const;
+    // Its plain bytes, with the archive's password or the keys derived
+    // for it beforehand; every check of a reading is made.
+    static Bytes open(Stored m, const std::string& password);
+    static Bytes open(Stored m, std::vector<uint8_t> keys);
+
 private:
-    // With `keys` derived ahead for this reading, or none: derived here from `password`.
-    Bytes read_aes(uint64_t index, const zip_stat_t& st, int strength, const std::string& member_name,
-                   const std::string& password, const std::string& where, std::vector<uint8_t> keys = {}) const;
+    Stored stored(uint64_t index, const zip_stat_t& st, int strength, const std::string& member_name,
+                  const std::string& where) const;
+    // The member's plain bytes, checked, from what the seal opened to.
+    static Bytes unsealed(const Stored& m, Bytes plain);
     Bytes read_plain(uint64_t index, const zip_stat_t& st, const std::string& password, const std::string& where) const;
     // A member's bytes as the archive stores them, still sealed: the first
     // `head_size` of them, and the rest.

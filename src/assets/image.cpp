@@ -1,6 +1,7 @@
 #include "assets/image.hpp"
 
 #include "assets/archive.hpp"
+#include "assets/read_ahead.hpp"
 #include "core/defs.hpp"
 #include "core/error.hpp"
 #include "core/media.hpp"
@@ -12,19 +13,22 @@ namespace osk {
 
 namespace {
 
-// The member's picture as the decoder gives it; a rejection is reported.
+// The member's picture as the decoder gives it, decoded ahead at start-up
+// (shared by every load of it there); a rejection is reported.
 Surface decoded_member(const std::string& dir, const std::string& file, const ArchiveReader* dir_rd) {
-    const Bytes bytes = read_member(dir, file, dir_rd);
-    Surface decoded;
-    try {
-        decoded = decode_image(bytes);
-    } catch (const ImageDecodeError& e) {
-        std::printf("Cannot load image: %s\n", file.c_str());
-        std::fflush(stdout);
-        throw ImageDecodeError(dir + ".zip: " + file + ": " + e.what());
-    } catch (const MediaError& e) {
-        // Bytes the decoder is never handed (an empty member).
-        throw MediaError(dir + ".zip: " + file + ": " + e.what());
+    Surface decoded = !dir_rd || dir_rd->key() == dir ? read_ahead::picture(dir, file) : nullptr;
+    if (!decoded) {
+        const Bytes bytes = read_member(dir, file, dir_rd);
+        try {
+            decoded = decode_image(bytes);
+        } catch (const ImageDecodeError& e) {
+            std::printf("Cannot load image: %s\n", file.c_str());
+            std::fflush(stdout);
+            throw ImageDecodeError(dir + ".zip: " + file + ": " + e.what());
+        } catch (const MediaError& e) {
+            // Bytes the decoder is never handed (an empty member).
+            throw MediaError(dir + ".zip: " + file + ": " + e.what());
+        }
     }
     // Start-up is mostly pictures decoded one after another: a close asked
     // for meanwhile ends the game as soon as the one at hand is done.
@@ -65,7 +69,21 @@ std::vector<Surface> load_split_image(const std::string& dir, const std::string&
     }
     // The cells are blitted straight from the decoded picture. Like a copy in
     // the display format, the blit takes each pixel's colour as it is and
-    // leaves its alpha behind; a key compares colours, never alpha.
+    // leaves its alpha behind; a key compares colours, never alpha. The
+    // picture may serve other loads of it: it is left as it came.
+    struct AsItCame {
+        SDL_Surface* picture;
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        Uint32 key = 0;
+        bool keyed;
+        explicit AsItCame(SDL_Surface* p) : picture(p), keyed(SDL_GetColorKey(p, &key) == 0) {
+            SDL_GetSurfaceBlendMode(p, &blend);
+        }
+        ~AsItCame() {
+            SDL_SetSurfaceBlendMode(picture, blend);
+            SDL_SetColorKey(picture, keyed ? SDL_TRUE : SDL_FALSE, key);
+        }
+    } as_it_came(decoded.get());
     SDL_SetSurfaceBlendMode(decoded.get(), SDL_BLENDMODE_NONE);
     if (const auto key = key_colour(decoded.get(), colorkey))
         SDL_SetColorKey(decoded.get(), SDL_TRUE, SDL_MapRGB(decoded->format, key->r, key->g, key->b));

@@ -4,6 +4,7 @@
 #include "assets/archive.hpp"
 #include "assets/image.hpp"
 #include "assets/lines.hpp"
+#include "assets/read_ahead.hpp"
 #include "combat/abnormal.hpp"
 #include "combat/add_buff.hpp"
 #include "combat/animation.hpp"
@@ -38,6 +39,52 @@ std::vector<std::string> members_of(const std::vector<Row>& rows, std::size_t fi
     return out;
 }
 
+// What each loader reads besides its table, in its order, as the table's
+// rows name it: the loader and the start-up's plan of reads share them.
+std::vector<std::string> sound_members(const std::vector<Row>& rows) { return members_of(rows, 1, ""); }
+
+std::vector<std::string> charachip_sheets(const std::vector<Row>& rows) {
+    auto sheets = members_of(rows, 1, ".png");
+    sheets.insert(sheets.end(), {"human.png", "dragon.png"});
+    return sheets;
+}
+
+std::vector<std::string> mapchip_pictures(const std::vector<Row>& rows) { return members_of(rows, 1, ".png"); }
+
+std::vector<std::string> portrait_pictures(const std::vector<std::string>& lines) {
+    std::vector<std::string> pictures;
+    for (const std::string& name : lines) pictures.push_back(name + ".png");
+    return pictures;
+}
+
+std::vector<std::string> overlay_pictures(const std::vector<Row>& rows) { return members_of(rows, 1, ".png"); }
+
+// The condition sheets: each condition's casting and its taking hold.
+struct ConditionSheets {
+    int key;
+    const char* make;
+    const char* add;
+};
+const ConditionSheets kConditionSheets[] = {
+    {POISON, "poison.png", "poisoned.png"},  {BLIND, "blind.png", "blinded.png"},
+    {BIND, "bind.png", "magic_receive.png"}, {HOST, "host.png", "hosted.png"},
+    {COLD, "cold.png", "colded.png"},        {CURSE, "curse.png", "cursed.png"},
+};
+
+std::vector<std::string> condition_sheets() {
+    std::vector<std::string> members;
+    for (const auto& s : kConditionSheets) members.insert(members.end(), {s.make, s.add});
+    return members;
+}
+
+// The sheets `load_world` cuts for the animations after the condition
+// sheets, in its order.
+const std::vector<std::string> kAnimationSheets = {"magic_attack.png", "magic_attack.png", "magic_attack.png",
+                                                   "damage.png",       "miss.png",         "magic_receive.png"};
+
+const std::vector<std::string> kTables = {"sound.dat", "charachip.dat",   "mapchip.dat", "dungeon.dat",
+                                          "item.dat",  "charaimages.dat", "effect.dat"};
+
 }  // namespace
 
 void load_sounds(const ArchiveReader& dir_rd) { load_sounds_from(dir_rd.read("sound.dat")); }
@@ -45,13 +92,13 @@ void load_sounds(const ArchiveReader& dir_rd) { load_sounds_from(dir_rd.read("so
 void load_sounds_from(const Bytes& table) {
     const auto rows = table_rows(table, "sound.dat", 2);
     const auto se = open_inner("se");
-    se->derive_ahead(members_of(rows, 1, ""));
+    se->derive_ahead(sound_members(rows));
     for (const Row& row : rows) {
         const std::string& name = row.text(0);
         const std::string& member = row.text(1);
-        std::shared_ptr<Sound> sound;
+        std::shared_ptr<Sound> sound = read_ahead::sound("se", member);
         try {
-            sound = std::make_shared<Sound>(se->read(member));
+            if (!sound) sound = std::make_shared<Sound>(se->read(member));
         } catch (const MediaError& e) {
             throw MediaError(row.where(), ": se.zip: " + member + ": " + e.what());
         }
@@ -70,9 +117,7 @@ void load_charachips(const ArchiveReader& dir_rd) { load_charachips_from(dir_rd.
 void load_charachips_from(const Bytes& table) {
     const auto rows = table_rows(table, "charachip.dat", 2);
     const auto chips = open_inner("charachip");
-    auto sheets = members_of(rows, 1, ".png");
-    sheets.insert(sheets.end(), {"human.png", "dragon.png"});
-    chips->derive_ahead(sheets);
+    chips->derive_ahead(charachip_sheets(rows));
     for (const Row& row : rows) {
         row.integer(0);  // must be a number; its value is not used
         const std::string& name = row.text(1);
@@ -89,7 +134,7 @@ void load_mapchips(const ArchiveReader& dir_rd) { load_mapchips_from(dir_rd.read
 void load_mapchips_from(const Bytes& table) {
     const auto rows = table_rows(table, "mapchip.dat", 4);
     const auto chips = open_inner("mapchip");
-    chips->derive_ahead(members_of(rows, 1, ".png"));
+    chips->derive_ahead(mapchip_pictures(rows));
     for (const Row& row : rows) {
         row.integer(0);  // the chip number is the line's position
         const std::string& name = row.text(1);
@@ -240,9 +285,7 @@ void load_charaimages_from(const Bytes& table) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         check_most_fields(Row{"charaimages.dat", static_cast<int>(i) + 1, split_fields(lines[i])}, "a row", 0, 1);
     const auto portraits = open_inner("charaimage");
-    std::vector<std::string> pictures;
-    for (const std::string& name : lines) pictures.push_back(name + ".png");
-    portraits->derive_ahead(pictures);
+    portraits->derive_ahead(portrait_pictures(lines));
     for (const std::string& name : lines)
         CharacterWindow::images[name] = load_image("charaimage", name + ".png", ColorKey::top_left(), portraits.get());
 }
@@ -252,7 +295,7 @@ void load_effects(const ArchiveReader& dir_rd) { load_effects_from(dir_rd.read("
 void load_effects_from(const Bytes& table) {
     const auto rows = table_rows(table, "effect.dat", 2);
     const auto effects = open_inner("effect");
-    effects->derive_ahead(members_of(rows, 1, ".png"));
+    effects->derive_ahead(overlay_pictures(rows));
     for (const Row& row : rows) {
         row.integer(0);  // the overlay's number is the line's position
         TransEffect::images.push_back(load_image("effect", row.text(1) + ".png", ColorKey::none(), effects.get()));
@@ -275,22 +318,8 @@ void load_map_files(const ArchiveReader& dir_rd) {
 }
 
 void load_abnormal(const ArchiveReader* anime_rd) {
-    struct Sheets {
-        int key;
-        const char* make;
-        const char* add;
-    };
-    static const Sheets sheets[] = {
-        {POISON, "poison.png", "poisoned.png"},  {BLIND, "blind.png", "blinded.png"},
-        {BIND, "bind.png", "magic_receive.png"}, {HOST, "host.png", "hosted.png"},
-        {COLD, "cold.png", "colded.png"},        {CURSE, "curse.png", "cursed.png"},
-    };
-    if (anime_rd) {
-        std::vector<std::string> members;
-        for (const auto& s : sheets) members.insert(members.end(), {s.make, s.add});
-        anime_rd->derive_ahead(members);
-    }
-    for (const auto& s : sheets) {
+    if (anime_rd) anime_rd->derive_ahead(condition_sheets());
+    for (const auto& s : kConditionSheets) {
         MakeAbnormal::images[s.key] = load_split_image("animation", s.make, ColorKey::none(), 128, 128, GS, anime_rd);
         AddAbnormal::images[s.key] = load_split_image("animation", s.add, ColorKey::none(), 128, 128, GS, anime_rd);
     }
@@ -324,8 +353,9 @@ void load_world() {
     empty_registries();
     {
         const auto data = open_inner("data");
-        data->derive_ahead({"sound.dat", "charachip.dat", "mapchip.dat", "dungeon.dat", "item.dat", "charaimages.dat",
-                            "effect.dat", "bullet.png"});
+        auto members = kTables;
+        members.push_back("bullet.png");
+        data->derive_ahead(members);
         // A close is heard between the loaders, as within them after each
         // picture and sound.
         for (const auto load : {load_sounds, load_charachips, load_mapchips, load_dungeon, load_items, load_charaimages,
@@ -336,8 +366,7 @@ void load_world() {
         LinearAttack::images.push_back(load_image("data", "bullet.png", ColorKey::none(), data.get()));
     }
     const auto anime = open_inner("animation");
-    anime->derive_ahead(
-        {"magic_attack.png", "magic_attack.png", "magic_attack.png", "damage.png", "miss.png", "magic_receive.png"});
+    anime->derive_ahead(kAnimationSheets);
     load_abnormal(anime.get());
     media::quit_if_pending();
     auto cells = [&](const char* file) {
@@ -350,6 +379,36 @@ void load_world() {
     Counter::images = cells("damage.png");
     EnemyAvoid::images = cells("miss.png");
     AddBuff::images = cells("magic_receive.png");
+}
+
+void plan_world(ReadAhead& ahead) {
+    using Kind = ReadAhead::Kind;
+    for (const std::string& table : kTables) ahead.plan(Kind::bytes, "data", table);
+    // A table that does not read plans nothing more: its loader says why.
+    const auto rows = [&](const std::string& table, std::size_t most_fields) -> std::vector<Row> {
+        const auto bytes = ahead.peek("data", table);
+        try {
+            return bytes ? table_rows(*bytes, table, most_fields) : std::vector<Row>{};
+        } catch (const GameError&) {
+            return {};
+        }
+    };
+    const auto plan = [&](Kind kind, const char* key, const std::vector<std::string>& members) {
+        for (const std::string& member : members) ahead.plan(kind, key, member);
+    };
+    plan(Kind::sound, "se", sound_members(rows("sound.dat", 2)));
+    plan(Kind::picture, "charachip", charachip_sheets(rows("charachip.dat", 2)));
+    plan(Kind::picture, "mapchip", mapchip_pictures(rows("mapchip.dat", 4)));
+    if (const auto portraits = ahead.peek("data", "charaimages.dat")) {
+        try {
+            plan(Kind::picture, "charaimage", portrait_pictures(text_lines(*portraits, "charaimages.dat")));
+        } catch (const GameError&) {
+        }
+    }
+    plan(Kind::picture, "effect", overlay_pictures(rows("effect.dat", 2)));
+    ahead.plan(Kind::picture, "data", "bullet.png");
+    plan(Kind::picture, "animation", condition_sheets());
+    plan(Kind::picture, "animation", kAnimationSheets);
 }
 
 }  // namespace osk

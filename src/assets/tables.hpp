@@ -8,6 +8,7 @@
 namespace osk {
 
 class ArchiveReader;
+class ReadAhead;
 
 // The start-up world, as the game, the builder's check and the tests load
 // it from the open outer archive: with one reader of the data archive the
@@ -19,6 +20,9 @@ class ArchiveReader;
 // loaders, or after any picture or sound, ends the game there
 // (`media::quit_if_pending`).
 void load_world();
+// Plans `load_world`'s reads on a read-ahead, in its order: the tables, and
+// what they name as they read now.
+void plan_world(ReadAhead& ahead);
 // Empties every class-level registry: those `load_world` fills, and the
 // sheets the attack and item-effect objects fill as they are built. The
 // registries are then as a new process has them.

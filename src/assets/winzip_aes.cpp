@@ -20,11 +20,13 @@ constexpr int kRounds = 1000;
 constexpr std::size_t kCheckSize = 2;
 constexpr std::size_t kCodeSize = 10;
 constexpr std::size_t kBlock = 16;
-// Counter blocks encrypted per call: large enough that the cipher runs in bulk.
-constexpr std::size_t kBlocksPerBatch = 4096;
+// Counter blocks encrypted per call: enough that the cipher runs in bulk, few
+// enough that they stay in the first-level cache while they are laid over
+// the data.
+constexpr std::size_t kBlocksPerBatch = 512;
 
 std::atomic<std::size_t> g_keys{0};
-std::size_t g_bytes = 0;
+std::atomic<std::size_t> g_bytes{0};
 
 std::size_t key_size(int strength) { return 8 + 8 * static_cast<std::size_t>(strength); }
 std::size_t salt_size(int strength) { return key_size(strength) / 2; }
@@ -42,8 +44,10 @@ struct CipherFree {
 };
 
 // AES in counter mode as WinZip uses it: the counter is a 16-byte
-// little-endian number that starts at 1. Counter blocks are laid out and
-// encrypted a batch at a time, then laid over the data where it lies.
+// little-endian number that starts at 1. The cipher library's own counter
+// mode counts big-endian, so that its blocks after the first are others:
+// counter blocks are laid out and encrypted where they lie, a batch at a
+// time, then laid over the data.
 void ctr_decrypt(uint8_t* data, std::size_t n, const uint8_t* key, int strength, const std::string& where) {
     std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), ecb_cipher(strength), nullptr, key, nullptr) != 1)
@@ -51,29 +55,30 @@ void ctr_decrypt(uint8_t* data, std::size_t n, const uint8_t* key, int strength,
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     static_assert(std::endian::native == std::endian::little, "counter blocks are laid out little-endian");
     uint64_t low = 0, high = 0;
-    std::vector<uint64_t> blocks(2 * kBlocksPerBatch), stream(2 * kBlocksPerBatch);
+    std::vector<uint64_t> stream(2 * kBlocksPerBatch);
+    auto* bytes_of_stream = reinterpret_cast<uint8_t*>(stream.data());
     for (std::size_t done = 0; done < n;) {
         const std::size_t bytes = std::min(n - done, kBlocksPerBatch * kBlock);
         const std::size_t count = (bytes + kBlock - 1) / kBlock;
         for (std::size_t b = 0; b < count; ++b) {
             if (++low == 0) ++high;
-            blocks[2 * b] = low;
-            blocks[2 * b + 1] = high;
+            stream[2 * b] = low;
+            stream[2 * b + 1] = high;
         }
         int len = 0;
-        if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<uint8_t*>(stream.data()), &len,
-                              reinterpret_cast<const uint8_t*>(blocks.data()), static_cast<int>(count * kBlock)) != 1)
+        if (EVP_EncryptUpdate(ctx.get(), bytes_of_stream, &len, bytes_of_stream, static_cast<int>(count * kBlock)) != 1)
             throw ArchiveError(where + ": the cipher failed");
-        memxor(data + done, stream.data(), bytes);
+        memxor(data + done, bytes_of_stream, bytes);
         done += bytes;
     }
+    OPENSSL_cleanse(stream.data(), stream.size() * sizeof stream[0]);
 }
 
 }  // namespace
 
 std::size_t head_size(int strength) { return salt_size(strength) + kCheckSize; }
 
-Tally tally() { return {g_keys.load(), g_bytes}; }
+Tally tally() { return {g_keys.load(), g_bytes.load()}; }
 
 std::size_t keys_size(int strength) { return 2 * key_size(strength) + kCheckSize; }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,8 @@ public:
         saved_ = file_ ? dup(2) : -1;
         if (saved_ >= 0) dup2(fileno(file_), 2);
     }
+    // Keeping nothing: standard error is left where it goes.
+    explicit KeptStderr(OnWorker) {}
     ~KeptStderr() {
         restore();
         if (file_) std::fclose(file_);
@@ -70,6 +73,25 @@ private:
     std::FILE* file_ = nullptr;
     int saved_ = -1;
 };
+
+media::StderrSink* g_sink = nullptr;
+
+// Runs `attempt` with what the libraries write on standard error kept for
+// its error. While a sink is in force nothing is kept, and an attempt that
+// fails is run once more with its words kept, the sink ended first.
+template <class Attempt>
+auto with_kept_stderr(Attempt attempt) {
+    if (g_sink) {
+        try {
+            KeptStderr unkept(on_worker);
+            return attempt(unkept);
+        } catch (const GameError&) {
+            g_sink->end();
+        }
+    }
+    KeptStderr kept;
+    return attempt(kept);
+}
 
 // How the window's surface reaches the display. SDL presents it through
 // OpenGL where it can; with a software rasteriser behind OpenGL (llvmpipe and
@@ -107,6 +129,26 @@ bool asked_for(const char* driver) {
         from = to + 1;
     }
     return false;
+}
+
+// Wayland answers only through a socket: one handed over (WAYLAND_SOCKET),
+// one named by its path (WAYLAND_DISPLAY), or one in the folder of a
+// session's sockets (XDG_RUNTIME_DIR), without which its library says on
+// standard error that there is none as SDL tries it. Where the caller named
+// no driver and none of the three is there, SDL is handed its own drivers
+// in their order, Wayland left out, until it has started: true then.
+bool leave_out_wayland() {
+    if (SDL_getenv("SDL_VIDEODRIVER") || SDL_GetHint(SDL_HINT_VIDEODRIVER)) return false;
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    if ((runtime && runtime[0] == '/') || SDL_getenv("WAYLAND_SOCKET") || (display && display[0] == '/')) return false;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!driver || SDL_strcasecmp(driver, "wayland") == 0) continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+    }
+    return !drivers.empty() && SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str()) == SDL_TRUE;
 }
 
 std::string no_display_message(const std::string& driver) {
@@ -219,13 +261,18 @@ void start_headless() {
 
 void start() {
     if (g_running) return;
+    // Before the presentation's question, whose child starts SDL too.
+    const bool own_list = leave_out_wayland();
     start_presentation_probe();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw MediaError(sdl_error("SDL_Init"));
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+    const bool asked = !own_list && asked_for(driver);
+    if (own_list) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) throw MediaError(sdl_error("SDL_Init"));
     // Where no display answers, SDL comes up on a driver that shows nothing:
     // the game would run unseen until killed. Only a caller who asked for
     // such a driver gets it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (windowless(driver) && !asked_for(driver)) {
+    if (windowless(driver) && !asked) {
         const std::string name = driver;
         end_presentation_probe();
         SDL_Quit();
@@ -358,6 +405,30 @@ void quit() {
     std::_Exit(0);
 }
 
+StderrSink::StderrSink(std::function<void()> end_writers) : end_writers_(std::move(end_writers)) {
+    if (g_sink) throw MediaError("standard error already goes to a sink");
+    std::fflush(stderr);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    saved_ = nowhere >= 0 ? dup(2) : -1;
+    if (saved_ >= 0) dup2(nowhere, 2);
+    if (nowhere >= 0) close(nowhere);
+    in_force_ = true;
+    g_sink = this;
+}
+
+void StderrSink::end() {
+    if (!in_force_) return;
+    in_force_ = false;
+    if (end_writers_) end_writers_();
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+    }
+    g_sink = nullptr;
+}
+
 }  // namespace media
 
 Surface blank_surface(int width, int height) {
@@ -463,21 +534,38 @@ Surface mirror_surface(SDL_Surface* s) {
     return out;
 }
 
-Surface decode_image(const Bytes& bytes) {
+namespace {
+
+SDL_RWops* memory_stream(const Bytes& bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
-    KeptStderr kept;
+    return rw;
+}
+
+SDL_Surface* decoded(const Bytes& bytes, KeptStderr& kept) {
+    SDL_RWops* rw = memory_stream(bytes);
     SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (!s) throw ImageDecodeError(kept.with_kept(IMG_GetError()));
-    return own(s);
+    return s;
+}
+
+}  // namespace
+
+Surface decode_image(const Bytes& bytes) {
+    return own(with_kept_stderr([&](KeptStderr& kept) { return decoded(bytes, kept); }));
+}
+
+Surface decode_image(const Bytes& bytes, OnWorker) {
+    KeptStderr unkept(on_worker);
+    return own(decoded(bytes, unkept));
 }
 
 Font::Font(std::shared_ptr<const Bytes> bytes, int size) : bytes_(std::move(bytes)) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
-    if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
-    KeptStderr kept;
-    font_ = TTF_OpenFontRW(rw, 1, size);
-    if (!font_) throw MediaError(kept.with_kept(sdl_error("TTF_OpenFontRW")));
+    font_ = with_kept_stderr([&](KeptStderr& kept) {
+        TTF_Font* font = TTF_OpenFontRW(memory_stream(*bytes_), 1, size);
+        if (!font) throw MediaError(kept.with_kept(sdl_error("TTF_OpenFontRW")));
+        return font;
+    });
 }
 
 Font::~Font() {
@@ -491,24 +579,39 @@ Surface Font::render(const std::string& text, Color c) const {
     return own(s);
 }
 
-Sound::Sound(const Bytes& bytes) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
+namespace {
+
+// The mixer's chunk of a sound file, or none without an audio device: the
+// sound is silent, yet read all the same, so that a damaged sound is found
+// without a device too. The game's sounds are WAV files.
+Mix_Chunk* sound_chunk(const Bytes& bytes, KeptStderr& kept) {
+    SDL_RWops* rw = memory_stream(bytes);
     if (!g_audio) {
-        // Silent, yet read all the same: a damaged sound is found without
-        // a device too. The game's sounds are WAV files.
         SDL_AudioSpec spec;
         Uint8* samples = nullptr;
         Uint32 length = 0;
-        KeptStderr kept;
         if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length))
             throw MediaError(kept.with_kept(sdl_error("SDL_LoadWAV_RW") + " (no audio device: read as WAV)"));
         SDL_FreeWAV(samples);
-        return;
+        return nullptr;
     }
-    KeptStderr kept;
-    chunk_ = Mix_LoadWAV_RW(rw, 1);
-    if (!chunk_) throw MediaError(kept.with_kept(sdl_error("Mix_LoadWAV_RW")));
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk) throw MediaError(kept.with_kept(sdl_error("Mix_LoadWAV_RW")));
+    return chunk;
+}
+
+}  // namespace
+
+Sound::Sound(const Bytes& bytes) {
+    chunk_ = with_kept_stderr([&](KeptStderr& kept) { return sound_chunk(bytes, kept); });
+}
+
+Sound::Sound(const Bytes& bytes, OnWorker) {
+    // Another kind would go through the mixer's music decoders, which are
+    // not for worker threads.
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "RIFF", 4) != 0) throw MediaError("not a WAV file");
+    KeptStderr unkept(on_worker);
+    chunk_ = sound_chunk(bytes, unkept);
 }
 
 Sound::~Sound() {
@@ -536,11 +639,11 @@ int Sound::playing_channels() const {
 
 Music::Music(std::shared_ptr<const Bytes> bytes) : bytes_(std::move(bytes)) {
     if (!g_audio) return;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
-    if (!rw) throw MediaError(sdl_error("SDL_RWFromConstMem"));
-    KeptStderr kept;
-    music_ = Mix_LoadMUS_RW(rw, 1);
-    if (!music_) throw MediaError(kept.with_kept(sdl_error("Mix_LoadMUS_RW")));
+    music_ = with_kept_stderr([&](KeptStderr& kept) {
+        Mix_Music* music = Mix_LoadMUS_RW(memory_stream(*bytes_), 1);
+        if (!music) throw MediaError(kept.with_kept(sdl_error("Mix_LoadMUS_RW")));
+        return music;
+    });
 }
 
 Music::~Music() {

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,7 +84,35 @@ bool quit_pending();
 // close is heard before the frame loop runs.
 void quit_if_pending();
 
+// While a sink is in force, what the libraries write on standard error goes
+// nowhere: decoders on worker threads write there only as a picture fails
+// or warns, and the main thread's decoding keeps nothing meanwhile. Where
+// a decode of the main thread fails then, the sink is ended and the decode
+// run once more, so that its error keeps the words the libraries wrote for
+// it alone. One sink at a time, made and ended by the main thread.
+class StderrSink {
+public:
+    // `end_writers` stops the threads that write there: it runs first as
+    // the sink ends.
+    explicit StderrSink(std::function<void()> end_writers);
+    ~StderrSink() { end(); }
+    StderrSink(const StderrSink&) = delete;
+    StderrSink& operator=(const StderrSink&) = delete;
+    // Ends the writers, then gives standard error back; once.
+    void end();
+
+private:
+    std::function<void()> end_writers_;
+    int saved_ = -1;
+    bool in_force_ = false;
+};
+
 }  // namespace media
+
+// Made on a worker thread while a StderrSink is in force: what the decoder
+// writes on standard error is not kept, and its error is told without it.
+struct OnWorker {};
+inline constexpr OnWorker on_worker{};
 
 // Surfaces.
 Surface blank_surface(int width, int height);  // screen format, black
@@ -115,6 +144,7 @@ Surface mirror_surface(SDL_Surface* s);
 // Decodes a picture held in memory; a rejection throws ImageDecodeError with
 // the decoder's text.
 Surface decode_image(const Bytes& bytes);
+Surface decode_image(const Bytes& bytes, OnWorker);
 
 class Font {
 public:
@@ -137,6 +167,8 @@ public:
     // Decodes a sound file held in memory; with no audio device it is read
     // as a WAV file and stays silent.
     explicit Sound(const Bytes& bytes);
+    // The same from a WAV file only: another kind throws a MediaError.
+    Sound(const Bytes& bytes, OnWorker);
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;

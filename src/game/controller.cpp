@@ -1,5 +1,6 @@
 #include "assets/archive.hpp"
 #include "assets/image.hpp"
+#include "assets/read_ahead.hpp"
 #include "assets/tables.hpp"
 #include "core/globals.hpp"
 #include "field/event.hpp"
@@ -13,16 +14,40 @@ namespace {
 
 const Rectangle kMessagePanel(0, 480, 480, 120);
 
+// What the construction below reads, in its order, planned on the
+// read-ahead: the icon, the world's tables and what they name, the font,
+// the menus' cursors, the town's map and event file, the sheets of the
+// fight's objects and the title's pictures.
+void plan_start_up(ReadAhead& ahead) {
+    using Kind = ReadAhead::Kind;
+    ahead.open_archives({"mapchip", "data", "se", "charachip", "charaimage", "effect", "animation"});
+    ahead.plan(Kind::picture, "mapchip", "money.png");
+    plan_world(ahead);
+    ahead.plan(Kind::bytes, "data", "ipag.ttf");
+    for (int menu = 0; menu < 8; ++menu) ahead.plan(Kind::picture, "data", "cursor2.png");
+    ahead.plan(Kind::bytes, "data", "field.map");
+    ahead.plan(Kind::bytes, "data", "field.evt");
+    for (const char* sheet : {"damage.png", "magic_receive.png", "magic_receive.png", "punch.png", "bite.png",
+                              "special_attack.png", "special_attack2.png", "item_attack.png", "magic_attack.png",
+                              "magic_attack.png", "magic_receive.png", "magic_attack.png"})
+        ahead.plan(Kind::picture, "animation", sheet);
+    for (const char* picture : {"title.png", "oskelvane.png", "cursor2.png"})
+        ahead.plan(Kind::picture, "data", picture);
+}
+
 }  // namespace
 
 Main::Main() : wnd(kMessagePanel), wnd2(Rectangle(480, 0, 270, 600)) { construct(); }
 
-// The window opens first; what follows is mostly pictures decoded one after
-// another, each followed by a look for a close of the window, which ends the
-// game then and there (`media::quit_if_pending`), as in a frame.
+// The window opens first; what follows is mostly pictures, decoded ahead on
+// worker threads and taken one after another, each followed by a look for a
+// close of the window, which ends the game then and there
+// (`media::quit_if_pending`), as in a frame.
 void Main::construct() {
     media::start();
     screen = media::open_window(ALLSCR_SIZE.first, ALLSCR_SIZE.second, "Oskelvane");
+    ReadAhead ahead;
+    plan_start_up(ahead);
     media::set_icon(load_image("mapchip", "money.png"));
     load_world();
 

@@ -2,6 +2,7 @@
 #include "actors/player.hpp"
 #include "assets/archive.hpp"
 #include "assets/image.hpp"
+#include "assets/read_ahead.hpp"
 #include "assets/tables.hpp"
 #include "combat/animation.hpp"
 #include "combat/enemy_attack.hpp"
@@ -393,6 +394,24 @@ TEST(StartUp, AClosePendingEndsItAtOnceWithStatusZero) {
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+// While the main thread waits for a picture its workers decode (the largest
+// sheet), a close asked for meanwhile ends the game as promptly.
+TEST(StartUp, AClosePendingWhileTheWorkersDecodeEndsItAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            open_all_sources(OSK_SOURCE_ZIP);
+            ReadAhead ahead;
+            ahead.plan(ReadAhead::Kind::picture, "animation", "special_attack.png");
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            media::push_event(quit);
+            load_split_image("animation", "special_attack.png", ColorKey::none(), 1920, 1920, 480);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
