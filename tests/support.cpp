@@ -1,7 +1,6 @@
 #include "support.hpp"
 
 #include "assets/archive.hpp"
-#include "assets/passwords.hpp"
 
 #include <SDL_image.h>
 #include <algorithm>
@@ -59,14 +58,7 @@ void FixtureArchive::add(const std::string& key, const std::string& member, cons
 
 void FixtureArchive::add_sample_world() {
     open_all_sources(OSK_SOURCE_ZIP);
-    for (const auto& [key, material] : hashes()) {
-        if (key == "source") continue;
-        const auto inner = open_inner(key);
-        for (const std::string& name : inner->names()) {
-            const Bytes bytes = inner->read(name);
-            add(key, name, std::vector<unsigned char>(bytes.begin(), bytes.end()));
-        }
-    }
+    packer::unpack_tree(dir_ / "tree");
 }
 
 void FixtureArchive::open() {

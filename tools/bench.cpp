@@ -836,16 +836,7 @@ Measures builder() {
     if (!mkdtemp(work)) throw GameError("BenchError", "no folder for the worlds");
     const std::filesystem::path root = work;
     open_all_sources("source.zip");
-    for (const auto& [key, material] : hashes()) {
-        if (key == "source") continue;
-        const auto inner = open_inner(key);
-        std::filesystem::create_directories(root / "sample" / key);
-        for (const std::string& name : inner->names()) {
-            const Bytes bytes = inner->read(name);
-            std::ofstream(root / "sample" / key / name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-    }
+    packer::unpack_tree(root / "sample");
     const Bytes town = read_member("data", "field1.evt");
     const auto check = [&](int steps) {
         const std::filesystem::path chain = root / ("chain" + std::to_string(steps));

@@ -1,5 +1,6 @@
 #include "packer.hpp"
 
+#include "assets/archive.hpp"
 #include "assets/passwords.hpp"
 
 #include <algorithm>
@@ -61,6 +62,19 @@ void write_archive(const fs::path& path, const Members& members, const std::stri
         std::string text = zip_strerror(za);
         zip_discard(za);
         throw std::runtime_error("cannot write " + path.string() + ": " + text);
+    }
+}
+
+void unpack_tree(const fs::path& root) {
+    for (const auto& [key, material] : osk::hashes()) {
+        if (key == "source") continue;
+        const auto inner = osk::open_inner(key);
+        fs::create_directories(root / key);
+        for (const std::string& name : inner->names()) {
+            const osk::Bytes bytes = inner->read(name);
+            std::ofstream(root / key / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
     }
 }
 

@@ -22,4 +22,9 @@ void pack_tree(const std::filesystem::path& out, const std::vector<std::filesyst
 
 std::vector<unsigned char> read_file(const std::filesystem::path& p);
 
+// Writes every member of every inner archive of the outer archive open now
+// (`open_all_sources`) to ROOT/<key>/<member>: the tree pack_tree packs
+// again, for a world made from another.
+void unpack_tree(const std::filesystem::path& root);
+
 }  // namespace osk::packer

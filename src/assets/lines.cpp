@@ -144,6 +144,12 @@ int Row::integer(std::size_t i) const {
     return static_cast<int>(v);
 }
 
+std::optional<int> Row::integer_if(std::size_t i) const {
+    long long v = 0;
+    if (i >= fields.size() || !parse_integer(fields[i], v) || v < INT_MIN || v > INT_MAX) return std::nullopt;
+    return static_cast<int>(v);
+}
+
 double Row::real(std::size_t i) const {
     double v = 0;
     if (!parse_real(text(i), v))

@@ -5,6 +5,7 @@
 
 #include "core/media.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Row {
     const std::string& text(std::size_t i) const;
     // Field i as a decimal integer (sign, digits, blanks around).
     int integer(std::size_t i) const;
+    // The same, or none where the field is missing or no integer: for a
+    // reader that leaves that fault to the line's own check.
+    std::optional<int> integer_if(std::size_t i) const;
     // Field i as a decimal real (sign, digits, fraction, exponent, blanks around).
     double real(std::size_t i) const;
     // Field i as a direction, 0 to 7; with `negative_allowed` a number below

@@ -51,11 +51,9 @@ std::vector<Row> event_rows(const std::string& name, std::vector<std::optional<i
 // The cell in the fields `at` and `at` + 1 of a line, or none when they are
 // missing or no numbers: the line's own check names that fault.
 std::optional<std::pair<int, int>> cell_of(const Row& r, std::size_t at) {
-    try {
-        return std::pair{r.integer(at), r.integer(at + 1)};
-    } catch (const DataError&) {
-        return std::nullopt;
-    }
+    const auto x = r.integer_if(at), y = r.integer_if(at + 1);
+    if (!x || !y) return std::nullopt;
+    return std::pair{*x, *y};
 }
 
 // The destination of a MOVE line.
@@ -504,9 +502,11 @@ PlacesFound check_places(const std::vector<std::string>& towns, const std::vecto
             const PlaceView& view = search.view(name, read);
             const bool fixed = lines.kind == PlaceLines::Kind::fixed;
             if (arrival && lines.kind != PlaceLines::Kind::generated) {
-                for (const auto& t : view.things)
-                    if (t.cell == *arrival)
+                if (const auto there = view.on_cell.find(*arrival); there != view.on_cell.end())
+                    for (const std::size_t i : there->second) {
+                        const PlaceView::Thing& t = view.things[i];
                         check_arrival_object(line, *arrival, name + ".map", fixed, t.type, t.chip, t.line->where());
+                    }
                 if (fixed) check_arrival_free(lines.rows, lines.steps, step, arrival->first, arrival->second);
             }
             const WayOn way = find_way_on(view, arrival, lookup);

@@ -244,9 +244,7 @@ void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& 
 }
 
 void TalkEvent::check_not_again(const Travel& move, const Map& here) const {
-    if (count == 1 || !leads_back(move, here.name, here.is_town()) ||
-        std::pair{move.dest_x, move.dest_y} != std::pair{x, y})
-        return;
+    if (count == 1 || !leads_back(move, here.name, here.is_town(), {x, y})) return;
     // The place as the move reads it again, at this step.
     const std::string file = here.name + ".evt";
     std::vector<std::optional<int>> steps;

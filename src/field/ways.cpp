@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 
 namespace osk {
@@ -44,14 +43,6 @@ StoryWays story_ways(const std::vector<Row>& rows, bool in_dungeon) {
 
 namespace {
 
-// Field i of a row as a number, or none when it is missing or no number:
-// the line's own check names that fault.
-std::optional<int> number_of(const Row& r, std::size_t i) {
-    long long n = 0;
-    if (i >= r.fields.size() || !parse_integer(r.fields[i], n) || n < INT32_MIN || n > INT32_MAX) return std::nullopt;
-    return static_cast<int>(n);
-}
-
 std::string cell_words(std::pair<int, int> c) {
     return "(" + std::to_string(c.first) + "," + std::to_string(c.second) + ")";
 }
@@ -69,10 +60,10 @@ PlaceView place_view(const std::string& name, bool town, const std::vector<std::
         if (i < steps.size() && steps[i] && *steps[i] != read) continue;
         const Row& r = rows[i];
         const std::string& type = r.fields[0];
-        const auto x = number_of(r, type == "CHARA" ? 2 : 1), y = number_of(r, type == "CHARA" ? 3 : 2);
+        const auto x = r.integer_if(type == "CHARA" ? 2 : 1), y = r.integer_if(type == "CHARA" ? 3 : 2);
         if (!x || !y) continue;
         if (type == "CHARA") {
-            const auto movetype = number_of(r, 5);
+            const auto movetype = r.integer_if(5);
             if (r.fields.size() < 2 || !movetype) continue;
             view.figures.push_back({&r, r.fields[1], {*x, *y}, *movetype == MOVE});
             continue;
@@ -84,13 +75,13 @@ PlaceView place_view(const std::string& name, bool town, const std::vector<std::
         t.cell = {*x, *y};
         if (type == "SHOP") {
             t.chip = Shop::CHIP;
-        } else if (const auto chip = number_of(r, 3)) {
+        } else if (const auto chip = r.integer_if(3)) {
             t.chip = *chip;
         } else {
             continue;
         }
         if (type == "TALK") {
-            const auto story = number_of(r, 6), count = number_of(r, 8), vanish = number_of(r, 9);
+            const auto story = r.integer_if(6), count = r.integer_if(8), vanish = r.integer_if(9);
             if (!story || !count || !vanish) continue;
             if (*story >= 0 && *story < read) continue;  // a passed step: not made
             t.script = r.fields[4];
@@ -98,7 +89,7 @@ PlaceView place_view(const std::string& name, bool town, const std::vector<std::
             t.count = *count;
             t.vanish = *vanish;
         } else if (type == "MOVE") {
-            const auto dx = number_of(r, 5), dy = number_of(r, 6), kind = number_of(r, 7);
+            const auto dx = r.integer_if(5), dy = r.integer_if(6), kind = r.integer_if(7);
             if (!dx || !dy || !kind) continue;
             t.travel = {r.where(), r.fields[4], *dx, *dy, *kind, !town};
         }
@@ -116,8 +107,9 @@ PlaceView place_view(const std::string& name, bool town, const std::vector<std::
     return view;
 }
 
-bool leads_back(const Travel& move, const std::string& place, bool town) {
-    return move.dest_map == place && (town ? move.roglike == 0 : move.roglike == -1);
+bool leads_back(const Travel& move, const std::string& place, bool town, std::pair<int, int> cell) {
+    return move.dest_map == place && (town ? move.roglike == 0 : move.roglike == -1) &&
+           std::pair{move.dest_x, move.dest_y} == cell;
 }
 
 // ---- Reach ----
@@ -159,10 +151,9 @@ Reach::Reach(const PlaceView& view, std::optional<std::pair<int, int>> arrival, 
             holding.push_back(&f);
     // The same lines blocking give the same walk, whatever step the place
     // was read at.
-    std::string key = std::to_string(arrival->first) + "," + std::to_string(arrival->second) + ":";
-    for (const auto* t : blocking) key += std::to_string(reinterpret_cast<std::uintptr_t>(t->line)) + ",";
-    key += ":";
-    for (const auto* f : holding) key += std::to_string(reinterpret_cast<std::uintptr_t>(f->line)) + ",";
+    Walks::Lines key{*arrival, {}, {}};
+    for (const auto* t : blocking) std::get<1>(key).push_back(t->line);
+    for (const auto* f : holding) std::get<2>(key).push_back(f->line);
     if (walks)
         if (const auto known = walks->by_lines.find(key); known != walks->by_lines.end()) {
             walked_ = walks->by_view[std::move(by_view)] = known->second;
@@ -296,28 +287,27 @@ WayOn way_of(const PlaceView& view, const Reach& reach, std::optional<std::pair<
         if (!t.way || !reach.takeable(t, true)) continue;
         // Back onto the cell it was entered at, at the step it was read at:
         // the same place again.
-        if (arrival && leads_back(t.travel, view.name, view.town) &&
-            std::pair{t.travel.dest_x, t.travel.dest_y} == *arrival && reach.now() == view.read)
-            continue;
+        if (arrival && leads_back(t.travel, view.name, view.town, *arrival) && reach.now() == view.read) continue;
         const bool groping = !reach.takeable(t, false);
         if (!best.found || (best.groping && !groping)) best = {true, groping, t.line->where(), "", ""};
     }
     return best;
 }
 
-// Why the first MOVE the place makes at its step, if any, is no way on.
-std::string no_way_on(const PlaceView& view, const Reach& reach, std::optional<std::pair<int, int>> arrival) {
+// No way on: why the first MOVE the place makes at its step, if any, is
+// none, the fault of its line.
+WayOn no_way_on(const PlaceView& view, const Reach& reach, std::optional<std::pair<int, int>> arrival) {
+    WayOn none;
     const std::string at_step = "story step " + std::to_string(view.read);
-    const auto first = std::find_if(view.things.begin(), view.things.end(),
-                                    [](const PlaceView::Thing& t) { return t.type == "MOVE"; });
-    if (first == view.things.end())
-        return view.name + ".evt: no way on at " + at_step + " (a MOVE line the game creates at that step)";
-    const PlaceView::Thing& way = *first;
+    if (view.ways.empty()) {
+        none.why = view.name + ".evt: no way on at " + at_step + " (a MOVE line the game creates at that step)";
+        return none;
+    }
+    const PlaceView::Thing& way = view.things[view.ways.front()];
     const std::string head = way.line->where() + ": the MOVE at " + cell_words(way.cell);
     const std::string from = "the arrival " + (arrival ? cell_words(*arrival) : std::string("drawn for the player"));
     std::string why;
-    if (arrival && leads_back(way.travel, view.name, view.town) &&
-        std::pair{way.travel.dest_x, way.travel.dest_y} == *arrival) {
+    if (arrival && leads_back(way.travel, view.name, view.town, *arrival)) {
         why = " leads back to " + from + " at the same story step";
     } else if (const Row* chara = reach.holder(way.cell)) {
         why = " is held by the CHARA of " + chara->where() + ", which never moves off it";
@@ -328,7 +318,9 @@ std::string no_way_on(const PlaceView& view, const Reach& reach, std::optional<s
     } else {
         why = " cannot be walked or groped to, or faced, from " + from;
     }
-    return head + why + ", and the " + (view.town ? "town" : "floor") + " has no other way on at " + at_step;
+    none.line = way.line->where();
+    none.why = head + why + ", and the " + (view.town ? "town" : "floor") + " has no other way on at " + at_step;
+    return none;
 }
 
 }  // namespace
@@ -370,8 +362,7 @@ WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arri
             }
             const int then = t.count == 1 ? now + 1 : now;
             for (const Travel& move : s->moves)
-                if (!(arrival && leads_back(move, view.name, view.town) &&
-                      std::pair{move.dest_x, move.dest_y} == *arrival && then == view.read))
+                if (!(arrival && leads_back(move, view.name, view.town, *arrival) && then == view.read))
                     consider(found);
             if (t.count != 1 || now > last || now == INT32_MAX) continue;
             nows.push_back(now + 1);
@@ -381,19 +372,13 @@ WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arri
         }
     }
     if (best.found) return best;
-    best.why = no_way_on(view, Reach(view, arrival, view.read, killed), arrival);
-    if (const auto first =
-            std::find_if(view.things.begin(), view.things.end(), [](const PlaceView::Thing& t) { return t.way; });
-        first != view.things.end())
-        best.line = first->line->where();
-    return best;
+    return no_way_on(view, Reach(view, arrival, view.read, killed), arrival);
 }
 
 std::optional<DataError> story_starts_again(const PlaceView& view, const std::string& talk_line,
                                             std::pair<int, int> cell, const Travel& move, bool counted) {
     // A story that counts raises the step: the place may be read otherwise.
-    if (counted || !leads_back(move, view.name, view.town) || std::pair{move.dest_x, move.dest_y} != cell)
-        return std::nullopt;
+    if (counted || !leads_back(move, view.name, view.town, cell)) return std::nullopt;
     const Reach reach(view, std::nullopt, view.read);
     const PlaceView::Thing* there = reach.answer(cell);
     if (!there || !there->talk || there->line->where() != talk_line || !reach.due(*there)) return std::nullopt;

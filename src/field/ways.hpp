@@ -146,10 +146,12 @@ public:
         std::vector<char> open, shut;     // the cells stood on with the eyes open, shut
     };
     struct Walks {
-        // By the lines that block and the arrival, whatever step the place
-        // was read at; and by the view, the arrival and the story events
-        // that block at the step.
-        std::map<std::string, std::shared_ptr<const Walked>> by_lines;
+        // By the arrival and the lines of the objects that block and of the
+        // characters that hold their cells, whatever step the place was
+        // read at; and by the view, the arrival and the story events that
+        // block at the step.
+        using Lines = std::tuple<std::pair<int, int>, std::vector<const Row*>, std::vector<const Row*>>;
+        std::map<Lines, std::shared_ptr<const Walked>> by_lines;
         std::map<std::tuple<const PlaceView*, std::pair<int, int>, std::vector<std::size_t>>,
                  std::shared_ptr<const Walked>>
             by_view;
@@ -228,9 +230,9 @@ WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arri
 std::optional<DataError> story_starts_again(const PlaceView& view, const std::string& talk_line,
                                             std::pair<int, int> cell, const Travel& move, bool counted);
 
-// Whether the move leads to the named cell of the place `place`, as taken
-// from it: into the same town, or from a fixed floor onto its own grid
-// (kind -1; a larger kind first walks the floors of its dungeon).
-bool leads_back(const Travel& move, const std::string& place, bool town);
+// Whether the move, taken from the place `place`, puts the player on its
+// cell `cell` again: into the same town, or from a fixed floor onto its own
+// grid (kind -1; a larger kind first walks the floors of its dungeon).
+bool leads_back(const Travel& move, const std::string& place, bool town, std::pair<int, int> cell);
 
 }  // namespace osk

@@ -83,6 +83,22 @@ protected:
         return game_state == state;
     }
     bool at(std::pair<int, int> cell) const { return std::pair{player->x, player->y} == cell && !player->moving; }
+    // A room of `size` by `size` cells, rock (chip 1) all round.
+    static MapFile walled(int size) {
+        MapFile m = grid(size);
+        for (int i = 0; i < size; ++i) m.cells[0][i] = m.cells[size - 1][i] = m.cells[i][0] = m.cells[i][size - 1] = 1;
+        return m;
+    }
+    // Lines of objects that block (chip 1) on the eight cells round (x, y),
+    // each led by `gate` ("$,0," for step 0 alone).
+    static std::string ring_round(int x, int y, const std::string& gate = "") {
+        std::string lines;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx != 0 || dy != 0)
+                    lines += gate + "OBJECT," + std::to_string(x + dx) + "," + std::to_string(y + dy) + ",1\n";
+        return lines;
+    }
     // The game on the packed world, the player taking the town's way at
     // (2,1) down into the dungeon, frame by frame until the floor is in play
     // or the game ends: the line the program prints as it ends, else none.
@@ -294,10 +310,7 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
     // crates cannot.
     const std::vector<std::string> wide{"#########", "#.......#", "#.......#", "#.......#",
                                         "#.......#", "#.......#", "#########"};
-    std::string ring;
-    for (int y = 2; y <= 4; ++y)
-        for (int x = 4; x <= 6; ++x)
-            if (x != 5 || y != 3) ring += "OBJECT," + std::to_string(x) + "," + std::to_string(y) + ",1\n";
+    const std::string ring = ring_round(5, 3);
     const std::string at_0 = ", and the floor has no other way on at story step 0";
     const std::vector<Case> cases = {
         {"a generated floor whose floor chip is rock", "cave,0.45,1,1,10,30\n", "cave", stairs, "dungeon.dat"},
@@ -356,8 +369,7 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
          stairs + "$,0,ENEMY,elder,0,10,5,5,60,1,5,0,0,0,0\n" + "ENEMY,elder,0,10,5,5,60,1,5,0,0,0,0,x\n",
          "cave.evt line 3: ENEMY takes 12 field(s), found 13 (a comma inside a text?)"},
     };
-    MapFile room = grid(5);
-    for (int i = 0; i < 5; ++i) room.cells[0][i] = room.cells[4][i] = room.cells[i][0] = room.cells[i][4] = 1;
+    const MapFile room = walled(5);
     const auto hall_of = [&](const std::vector<std::string>& rows) {
         if (rows.empty()) return room;
         MapFile m = grid(static_cast<int>(rows.size()));
@@ -420,9 +432,8 @@ TEST_F(DamagedWorld, AMoveIsTakenAsTheBuilderCheckedIt) {
     // the town. The player takes a way of the town, then, where the case
     // goes on, the way on of the floor it came to: the game ends naming the
     // line that asked for the move, in the builder's words.
-    MapFile streets = grid(16), hall = grid(5);
+    MapFile streets = grid(16), hall = walled(5);
     streets.cells[5][5] = 1;
-    for (int i = 0; i < 5; ++i) hall.cells[0][i] = hall.cells[4][i] = hall.cells[i][0] = hall.cells[i][4] = 1;
     const std::map<std::string, std::string> sound = {
         {"field1.evt", "MOVE,2,1,0,hall,2,2,-1,降りますか？\nMOVE,3,1,0,cave,0,0,1,降りますか？\n"},
         {"hall.evt", "MOVE,1,1,0,field1,3,3,0,出ますか？\n"},
@@ -436,14 +447,6 @@ TEST_F(DamagedWorld, AMoveIsTakenAsTheBuilderCheckedIt) {
         std::string words;                         // what the game and the builder say
     };
     // Blocking objects on the eight cells round (x, y).
-    const auto ring_of = [](int x, int y) {
-        std::string lines;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (dx != 0 || dy != 0)
-                    lines += "OBJECT," + std::to_string(x + dx) + "," + std::to_string(y + dy) + ",1\n";
-        return lines;
-    };
     const std::string hall_words = "\"hall\" is a fixed floor (a row in dungeon.dat with a map file), and move kind ",
                       cave_words =
                           "\"cave\" is a dungeon of generated floors (a row in dungeon.dat without a map "
@@ -509,7 +512,8 @@ TEST_F(DamagedWorld, AMoveIsTakenAsTheBuilderCheckedIt) {
          2,
          "hall.evt line 1: arrival (6,6) of field1.map holds the OBJECT of field1.evt line 3, whose chip 1 blocks"},
         {"an arrival walled in by objects of the town",
-         {{"hall.evt", "MOVE,1,1,0,field1,8,8,0,出ますか？\n"}, {"field1.evt", sound.at("field1.evt") + ring_of(8, 8)}},
+         {{"hall.evt", "MOVE,1,1,0,field1,8,8,0,出ますか？\n"},
+          {"field1.evt", sound.at("field1.evt") + ring_round(8, 8)}},
          {2, 1},
          2,
          "field1.evt line 1: the MOVE at (2,1) cannot be walked to or faced from the arrival (8,8), and the town has "
@@ -557,8 +561,7 @@ TEST_F(DamagedWorld, WhatGoesWrongAsAMoveIsTakenIsTheFaultOfTheLineThatAskedForI
     // there. A line of the destination's own event file names itself.
     const Bytes cut = encode_map_file(grid(5));
     const std::vector<unsigned char> short_map(cut.begin(), cut.begin() + 12);
-    MapFile hall = grid(5);
-    for (int i = 0; i < 5; ++i) hall.cells[0][i] = hall.cells[4][i] = hall.cells[i][0] = hall.cells[i][4] = 1;
+    const MapFile hall = walled(5);
     struct Case {
         const char* name;
         const char* town_events;   // of field1, whose way at (2,1) is taken
@@ -597,8 +600,7 @@ TEST_F(DamagedWorld, AStoryThatMovesTheHeroBackOntoItselfIsRefusedAlike) {
     // puts the hero back on the event's own cell: the same story starts
     // again at once, for good. On the new game's start cell of the town, and
     // on a fixed floor's arrival; with a page of words before the move too.
-    MapFile hall = grid(5);
-    for (int i = 0; i < 5; ++i) hall.cells[0][i] = hall.cells[4][i] = hall.cells[i][0] = hall.cells[i][4] = 1;
+    const MapFile hall = walled(5);
     struct Case {
         const char* name;
         std::string field1, hall, script;
@@ -654,18 +656,15 @@ TEST_F(DamagedWorld, AStoryThatMovesTheHeroBackOntoItselfIsRefusedAlike) {
 TEST_F(DamagedWorld, WorldsThatPlayPassTheBuilderAndArePlayedThrough) {
     // Each world is played by its keys from the town to the floor and out
     // of it again, back in the town's field, and the builder passes it.
-    MapFile room = grid(5), wide = grid(9), thick = grid(7);
+    const MapFile room = walled(5);
+    MapFile wide = grid(9), thick = grid(7);
     wide.row = 7;
     wide.cells.resize(7);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x) wide.cells[y][x] = x == 0 || y == 0 || x == 8 || y == 6 ? 1 : 0;
-    for (int i = 0; i < 5; ++i) room.cells[0][i] = room.cells[4][i] = room.cells[i][0] = room.cells[i][4] = 1;
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x) thick.cells[y][x] = x >= 2 && x <= 4 && y >= 2 && y <= 4 ? 0 : 1;
-    std::string ring;  // crates round (5,3), at step 0 only
-    for (int y = 2; y <= 4; ++y)
-        for (int x = 4; x <= 6; ++x)
-            if (x != 5 || y != 3) ring += "$,0,OBJECT," + std::to_string(x) + "," + std::to_string(y) + ",1\n";
+    const std::string ring = ring_round(5, 3, "$,0,");  // crates round (5,3), at step 0 only
     const auto in_the_town = [&] { return game_state == FIELD && town->name == "field1"; };
     const auto asked = [&] { return game_state == DUNGEON_TALK || game_state == TALK; };
     // The hall's way out beyond its rock, groped to with the eyes shut.
