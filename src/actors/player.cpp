@@ -31,6 +31,8 @@ Player::Player(const std::string& n, std::pair<int, int> pos, int dir, Map& map,
     reset(n, pos, dir, map, bag, left, right);
 }
 
+Player::~Player() = default;
+
 void Player::reset(const std::string& n, std::pair<int, int> pos, int dir, Map&, ItemCommandWindow& bag,
                    CharacterWindow& left, CharacterWindow& right) {
     speed = 4;
@@ -49,6 +51,7 @@ void Player::reset(const std::string& n, std::pair<int, int> pos, int dir, Map&,
     chrwnd = &left;
     chrwnd2 = &right;
     z = true;
+    story_chain = std::make_unique<StoryChain>();
 }
 
 void Player::clear_buffs_and_conditions() {
@@ -66,6 +69,8 @@ void Player::update(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd,
     if (a_tern > 0) {
         a_tern -= 1;
     } else if (is_walking_state(game_state)) {
+        // The player's own keys: no story plays on from before.
+        story_chain->clear();
         if (condition.at(BIND) > 0 && is_dungeon_walking_state(game_state)) {
             if (auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon)) {
                 const auto present = dungeon->exist_charas;
@@ -140,20 +145,15 @@ void Player::cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool 
         vx = vy = 0;
         return;
     }
+    // A diagonal step cuts no corner of a wall, and may pass between two
+    // figures: the rule of every step tells it from a square one.
     if (!may_step(walker_steps(map_or_dungeon, *this), x, y, idx, idy)) return;
     start_step(map_or_dungeon, msgwnd, idx, idy);
 }
 
 void Player::diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool turn_only, int dir, int idx,
                                   int idy) {
-    direction = dir;
-    if (turn_only) {
-        vx = vy = 0;
-        return;
-    }
-    // No cutting the corner of a wall; passing between two figures is fine.
-    if (!may_step(walker_steps(map_or_dungeon, *this), x, y, idx, idy)) return;
-    start_step(map_or_dungeon, msgwnd, idx, idy);
+    cross_key_process(map_or_dungeon, msgwnd, turn_only, dir, idx, idy);
 }
 
 void Player::start_step(Map& map_or_dungeon, MessageWindow& msgwnd, int idx, int idy) {
@@ -356,6 +356,8 @@ void Player::footstep(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwn
     if (!event) return;
     auto* dungeon = dynamic_cast<Dungeon*>(&map_or_dungeon);
     if (auto* move = dynamic_cast<MoveEvent*>(event.get())) {
+        // A question: the player's answer is its own key.
+        story_chain->clear();
         const bool town = map_or_dungeon.is_town();
         set_game_state(town ? TALK : DUNGEON_TALK);
         msgwnd.set(move->message, town ? MOVE_SELECT : DUNGEON_MOVE_SELECT, event);
@@ -429,6 +431,13 @@ Occupant Player::talk(Map& map) {
 
 void Player::start_story(TalkEvent& event, Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd) {
     if (!(event.story == game_story || event.story < 0)) return;
+    story_chain->start({map_or_dungeon.name,
+                        {event.x, event.y},
+                        event.where,
+                        event.name,
+                        game_story,
+                        map_or_dungeon.highest_step,
+                        {}});
     if (event.direction >= 0) direction = event.direction;
     event.load_texts(map_or_dungeon);
     set_game_state(map_or_dungeon.is_town() ? TALK : DUNGEON_TALK);

@@ -7,6 +7,7 @@
 #include "core/globals.hpp"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -20,11 +21,13 @@ class EnemyTechnique;
 class ItemCommandWindow;
 class Map;
 class MessageWindow;
+class StoryChain;
 
 class Player : public Character {
 public:
     Player(const std::string& name, std::pair<int, int> pos, int dir, Map& map, ItemCommandWindow& itemcmdwnd,
            CharacterWindow& chrwnd, CharacterWindow& chrwnd2);
+    ~Player() override;
     // The frames a walk image of the player is shown for, standing or at an
     // unhurried pace.
     static constexpr int START_ANIMCYCLE = 24;
@@ -43,7 +46,8 @@ public:
     // fainting; the parts of the player that the later subsystems fill in.
     // One frame of walking: a slide under way, or the held arrow keys.
     void move(Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd);
-    // The step choices: turn, test the cell(s), start the slide.
+    // The step choices: turn, test the cell(s), start the slide. A square
+    // step and a diagonal one are one step by one rule (`may_step`).
     void cross_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool turn_only, int dir, int idx, int idy);
     void diagonal_key_process(Map& map_or_dungeon, MessageWindow& msgwnd, bool turn_only, int dir, int idx, int idy);
     // Starts the slide of a step that the cell tests allowed.
@@ -76,7 +80,8 @@ public:
     // On a town map: what the talk key addresses, reaching across a counter;
     // a townsperson addressed turns to face the player.
     Occupant talk(Map& map);
-    // Runs a story event's script when its story is due.
+    // Runs a story event's script when its story is due, as a link of the
+    // chain of stories played since the player last had a key of its own.
     void start_story(TalkEvent& event, Map& map_or_dungeon, Map& next_world, MessageWindow& msgwnd);
 
     std::pair<int, int> next_pos{0, 0};
@@ -97,6 +102,10 @@ public:
     // there). The sequence lowers both at its end.
     bool revival = false;
     bool transform_in_town = false;
+    // The stories played since the player last had a key of its own (it
+    // walked, talked or was asked a question): one that comes back to where
+    // it was would play for ever, and is refused.
+    std::unique_ptr<StoryChain> story_chain;
 };
 
 }  // namespace osk

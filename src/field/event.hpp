@@ -20,7 +20,6 @@ class Map;
 class Player;
 class TransEffect;
 struct StoryCommand;
-struct Travel;
 
 class Event : public std::enable_shared_from_this<Event> {
 public:
@@ -101,10 +100,6 @@ public:
     void story_wait(const Command& text, MessageWindow& msgwnd, Map& map_or_dungeon);
     void story_move(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon, Map& next_world);
     void story_move2(const Command& text, MessageWindow& msgwnd, Player& player, Map& map_or_dungeon, Map& next_world);
-    // A story's move `move` from `here` that would put the hero back on
-    // this event's own cell, where the same line's event starts the same
-    // story at the same step, again and again, is refused, naming the move.
-    void check_not_again(const Travel& move, const Map& here) const;
 
     std::string name;
     int direction = -1;

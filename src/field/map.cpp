@@ -162,7 +162,8 @@ void Map::check_way_on(const std::vector<Row>& rows, const std::vector<std::opti
         }
         return it->second ? &*it->second : nullptr;
     };
-    if (const WayOn way = find_way_on(view, arrival, stories); !way.found) throw way.fault();
+    if (const WayOn way = find_way_on(view, arrival, arrival ? arrival_line : std::string(), stories); !way.found)
+        throw way.fault();
 }
 
 int Map::chip_at(int x, int y) const {
@@ -281,11 +282,15 @@ void Map::take_grid(MapFile&& grid) {
 void Map::load_event() { load_event(read_member("data", name + ".evt")); }
 
 void Map::load_event(const Bytes& bytes) {
-    std::vector<Row> rows;  // every line, a "$" line as its inner line, whatever its step
+    std::vector<Row> rows;                  // every line, a "$" line as its inner line, whatever its step
+    std::vector<std::optional<int>> steps;  // the step of each "$" line
     for (const Row& data : event_file_lines(bytes, name + ".evt")) {
         rows.push_back(data);
-        if (rows.back().fields[0] == "$")
+        steps.push_back(std::nullopt);
+        if (rows.back().fields[0] == "$") {
+            steps.back() = data.integer_if(1);
             rows.back().fields.erase(rows.back().fields.begin(), rows.back().fields.begin() + 2);
+        }
         const std::size_t before = events.size();
         // What goes wrong with what the line makes (a name no table holds, a
         // tune the music archive lacks) is the line's fault.
@@ -293,6 +298,7 @@ void Map::load_event(const Bytes& bytes) {
         // What the line made keeps its line, for the messages about it.
         for (std::size_t i = before; i < events.size(); ++i) events[i]->where = data.where();
     }
+    highest_step = highest_named_step(rows, steps);
     // Enemies placed on a fixed floor stand on open ground of their own.
     if (const Ground g = ground(); g.dungeon && !g.generated)
         check_enemy_cells(

@@ -181,6 +181,9 @@ public:
 
     // Step counter while the map is being built.
     int num = 0;
+    // The highest story step a line of its event file names, -1 for none
+    // (`highest_named_step`).
+    int highest_step = -1;
     // The line whose move is being taken into this map ("file line N"):
     // what goes wrong with its arrival is told as that line's fault. Empty
     // when no line asked for it.

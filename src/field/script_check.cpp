@@ -213,12 +213,18 @@ public:
     }
     // The first step of a class.
     int first_step(int c) const { return named_[static_cast<std::size_t>(c / 2)] + c % 2; }
+    // The class of any step from 0 on.
+    int containing(int step) const {
+        const auto after = std::upper_bound(named_.begin(), named_.end(), step);
+        const int i = static_cast<int>(after - named_.begin()) - 1;
+        return 2 * i + (named_[static_cast<std::size_t>(i)] == step ? 0 : 1);
+    }
     // The classes a story that counts takes class c to: from a run, a step
     // further in it or the named step after it.
     std::vector<int> after(int c) const {
         const std::size_t i = static_cast<std::size_t>(c / 2);
         const bool last = i + 1 == named_.size();
-        if (c % 2 == 1) return last ? std::vector{c} : std::vector{c, c + 2};
+        if (c % 2 == 1) return last ? std::vector{c} : std::vector{c, c + 1};
         if (named_[i] == std::numeric_limits<int>::max()) return {c};  // no step beyond
         if (!last && named_[i + 1] == named_[i] + 1) return {c + 2};
         return {c + 1};
@@ -249,11 +255,13 @@ public:
     StepSearch(const std::map<std::string, PlaceLines>& places, const StoriesWays& stories,
                const std::map<std::string, MapFile>& grids)
         : places_(places), stories_(stories), grids_(grids), classes_(named_steps()) {
-        for (const auto& [name, lines] : places_)
+        for (const auto& [name, lines] : places_) {
+            highest_[name] = highest_named_step(lines.rows, lines.steps);
             for (const Row& r : lines.rows)
                 if (r.fields[0] == "TALK" && r.fields.size() > 4)
                     if (const auto story = stories_.find(r.fields[4]); story != stories_.end())
                         killed_[name].insert(story->second.killed.begin(), story->second.killed.end());
+        }
     }
 
     // From the town `start` at step 0, on `cell`, or, when it is not one of
@@ -333,10 +341,14 @@ private:
         if (!places_.count(place)) return;
         if (!visits_[place].emplace(std::pair{read, arrival}, line).second) return;
         if (arrival) {
-            // The story event on the arrival starts before the player moves.
-            const Reach here(view(place, read), std::nullopt, classes_.first_step(read));
-            if (const PlaceView::Thing* t = here.answer(*arrival); t && t->type == "TALK" && here.due(*t)) {
-                start(t->script, t->count, {place, read, read, arrival}, t);
+            // The story event on the arrival starts before the player moves,
+            // and the stories it leads to after it, as long as the player has
+            // no key of its own.
+            const int step = classes_.first_step(read);
+            const Reach here(view(place, read), std::nullopt, step);
+            if (const PlaceView::Thing* t = here.answer(*arrival); t && t->talk && here.due(*t)) {
+                follow_chain(place, step, *arrival);
+                start(t->script, t->count, {place, read, read, arrival});
                 return;
             }
         }
@@ -353,25 +365,48 @@ private:
         if (way.roglike > 0 && !from_dungeon) visit(way.dest_map, now, std::nullopt, way.where);
         else visit(way.dest_map, now, cell, way.where);
     }
+    // The stories that play one after another from the arrival `cell` of
+    // `place`, read at the step `step`, before the player has a key of its
+    // own, as the game plays them: the story event the arrival answers with
+    // starts its story, whose move lands the hero on a named cell, where the
+    // next one starts, and so on; refused as the game refuses it when the
+    // chain comes back to where it was (`StoryChain`). A move into generated
+    // floors, or one that may first walk the floors of its dungeon, lands
+    // the hero on a drawn cell, where the chain is not followed.
+    void follow_chain(std::string place, int step, std::pair<int, int> cell) {
+        StoryChain chain;
+        for (;;) {
+            const auto lines = places_.find(place);
+            if (lines == places_.end()) return;
+            const Reach here(view(place, classes_.containing(step)), std::nullopt, step);
+            const PlaceView::Thing* t = here.answer(cell);
+            if (!t || !t->talk || !here.due(*t)) return;
+            chain.start({place, cell, t->line->where(), t->script, step, highest_.at(place), {}});
+            // Followed from here before, to its end.
+            if (!chained_.insert({t->line, step}).second) return;
+            const auto story = stories_.find(t->script);
+            if (story == stories_.end() || story->second.moves.empty()) return;
+            const Travel& move = story->second.moves.front();
+            chain.moved(move.where);
+            const bool from_dungeon = lines->second.kind != PlaceLines::Kind::town;
+            if ((from_dungeon && std::abs(move.roglike) > 1) || (!from_dungeon && move.roglike > 0)) return;
+            if (t->count == 1 && step == std::numeric_limits<int>::max()) return;
+            step += t->count == 1 ? 1 : 0;
+            place = move.dest_map;
+            cell = {move.dest_x, move.dest_y};
+        }
+    }
     // The story `script` starts at the state `at`, raising the step when it
     // counts; its move follows at the step it ends in, or else the player
-    // plays on there, with what it put on the map. `talk` is the story
-    // event of the place's own lines that started it, if it was one.
-    void start(const std::string& script, int count, const State& at, const PlaceView::Thing* talk) {
+    // plays on there, with what it put on the map.
+    void start(const std::string& script, int count, const State& at) {
         const auto story = stories_.find(script);
         for (const int then : count == 1 ? classes_.after(at.now) : std::vector{at.now}) {
             if (story == stories_.end()) {
                 reach({at.place, at.read, then, at.arrival});
                 continue;
             }
-            for (const Travel& move : story->second.moves) {
-                // The move reads the place again at this step.
-                if (talk)
-                    if (auto again =
-                            story_starts_again(view(at.place, then), talk->line->where(), talk->cell, move, count == 1))
-                        throw *again;
-                take(move, at.place, then);
-            }
+            for (const Travel& move : story->second.moves) take(move, at.place, then);
             for (const Travel& way : story->second.ways) put(at, {nullptr, &way, then});
             for (const auto& added : story->second.added) put(at, {&added, nullptr, then});
             // A move takes the player away, and the end of the game to the title.
@@ -392,7 +427,7 @@ private:
     void apply(const Put& p, const State& state) {
         if (p.way) take(*p.way, state.place, state.now);
         else if (p.talk->story < 0 || p.talk->story == classes_.first_step(state.now))
-            start(p.talk->script, p.talk->count, state, nullptr);
+            start(p.talk->script, p.talk->count, state);
     }
 
     void follow(const State& state) {
@@ -404,7 +439,7 @@ private:
                 const PlaceView::Thing& t = v.things[i];
                 if (!reach.takeable(t, true)) continue;
                 if (t.way) take(t.travel, state.place, state.now);
-                else start(t.script, t.count, state, &t);
+                else start(t.script, t.count, state);
             }
         };
         take_all(v.ways);
@@ -427,6 +462,8 @@ private:
     const std::map<std::string, MapFile>& grids_;
     StepClasses classes_;
     std::map<std::string, std::set<std::string>> killed_;
+    std::map<std::string, int> highest_;            // the highest step each place's event file names
+    std::set<std::pair<const Row*, int>> chained_;  // the story events and steps chains were followed from
     std::map<std::pair<std::string, int>, PlaceView> views_;
     std::map<std::string, Reach::Walks> walks_;  // of each place
     std::set<State> reached_;
@@ -509,7 +546,7 @@ PlacesFound check_places(const std::vector<std::string>& towns, const std::vecto
                     }
                 if (fixed) check_arrival_free(lines.rows, lines.steps, step, arrival->first, arrival->second);
             }
-            const WayOn way = find_way_on(view, arrival, lookup);
+            const WayOn way = find_way_on(view, arrival, line, lookup);
             if (!way.found) throw way.fault();
             if (!way.groping) continue;
             const std::string note = way.where + ": the way on from " +

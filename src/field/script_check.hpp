@@ -92,9 +92,11 @@ void check_arrival_free(const std::vector<Row>& rows, const std::vector<std::opt
 // - every place, at every story step and arrival at which a search of where
 //   play goes finds it entered, holds no map object on its arrival that
 //   keeps the player off it (`check_arrival_object`; on a fixed floor no
-//   ENEMY2 line either), and has a way on (`find_way_on`);
-// - no story's move puts the hero back onto its own story event, which would
-//   start it again at the same step without end (`story_starts_again`).
+//   ENEMY2 line either), and has a way on (`find_way_on`; where it has
+//   none, the refusal names first the move that lands the hero there);
+// - from every named arrival the search finds, the stories that play one
+//   after another with no key of the player's between them never come back
+//   to where they were (`StoryChain`).
 // The search starts from the town `start` (one of `towns`, where a new game
 // begins; when it is none of them, from every town) at step 0, on the cell
 // `start_cell` (none: anywhere), where a story event starts its story before

@@ -8,7 +8,6 @@
 #include "field/event.hpp"
 #include "field/line_bounds.hpp"
 #include "field/map.hpp"
-#include "field/script_check.hpp"
 #include "field/story_commands.hpp"
 #include "field/story_waiting.hpp"
 #include "field/ways.hpp"
@@ -212,7 +211,7 @@ void TalkEvent::story_move(const Command& text, MessageWindow& msgwnd, Player& p
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
     const int dir = kind == 0 ? text.direction(5) : DOWN;  // the facing counts only on the town entered
     const int se = text.integer(6);
-    check_not_again({text.where(), dest, dx, dy, kind, false}, map_or_dungeon);
+    player.story_chain->moved(text.where());
     if (se == 1) sound("step").play();
     if (kind != 0) {
         dynamic_cast<Dungeon&>(next_world).begin(dest, kind, {dx, dy}, player, text.where());
@@ -231,7 +230,7 @@ void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& 
     const std::string& dest = text.text(1);
     const int dx = text.integer(2), dy = text.integer(3), kind = text.integer(4);
     const int se = text.integer(6);  // field 5, the facing, has no effect: the town is entered facing down
-    if (dungeon.floor >= std::abs(kind)) check_not_again({text.where(), dest, dx, dy, kind, true}, map_or_dungeon);
+    player.story_chain->moved(text.where());
     if (se == 1) sound("step").play();
     if (dungeon.floor < std::abs(kind)) {
         dungeon.next_floor(player, text.where());
@@ -241,18 +240,6 @@ void TalkEvent::story_move2(const Command& text, MessageWindow& msgwnd, Player& 
         dungeon.return_to_town(next_world, player, dest, dx, dy, text.where());
     }
     msgwnd.event = nullptr;
-}
-
-void TalkEvent::check_not_again(const Travel& move, const Map& here) const {
-    if (count == 1 || !leads_back(move, here.name, here.is_town(), {x, y})) return;
-    // The place as the move reads it again, at this step.
-    const std::string file = here.name + ".evt";
-    std::vector<std::optional<int>> steps;
-    const std::vector<Row> rows = event_file_rows(read_member("data", file), file, &steps);
-    const Ground g = here.ground();
-    const PlaceView view =
-        place_view(here.name, here.is_town(), g.generated ? nullptr : &here.map, rows, steps, game_story);
-    if (auto again = story_starts_again(view, where, {x, y}, move, false)) throw *again;
 }
 
 void StoryWaiting::update(Map& map_or_dungeon, Map& next_world) {

@@ -325,7 +325,8 @@ WayOn no_way_on(const PlaceView& view, const Reach& reach, std::optional<std::pa
 
 }  // namespace
 
-WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arrival, const StoryLookup& stories) {
+WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arrival, const std::string& arrived_by,
+                  const StoryLookup& stories) {
     const Reach at_read(view, arrival, view.read);
     if (WayOn w = way_of(view, at_read, arrival); w.found && !w.groping) return w;
     // The stories the player can start: what they kill, and the steps they
@@ -372,20 +373,72 @@ WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arri
         }
     }
     if (best.found) return best;
-    return no_way_on(view, Reach(view, arrival, view.read, killed), arrival);
+    WayOn none = no_way_on(view, Reach(view, arrival, view.read, killed), arrival);
+    // The move that lands the hero there is the line to look at first.
+    if (arrival && !arrived_by.empty()) {
+        none.why = arrived_by + ": arrival " + cell_words(*arrival) + " of " + view.name + ".map: " + none.why;
+        none.line = arrived_by;
+    }
+    return none;
 }
 
-std::optional<DataError> story_starts_again(const PlaceView& view, const std::string& talk_line,
-                                            std::pair<int, int> cell, const Travel& move, bool counted) {
-    // A story that counts raises the step: the place may be read otherwise.
-    if (counted || !leads_back(move, view.name, view.town, cell)) return std::nullopt;
-    const Reach reach(view, std::nullopt, view.read);
-    const PlaceView::Thing* there = reach.answer(cell);
-    if (!there || !there->talk || there->line->where() != talk_line || !reach.due(*there)) return std::nullopt;
-    return DataError(move.where, ": the move puts the hero back on " + cell_words(cell) + " of " + view.name +
-                                     ".map, where the story event of " + talk_line + " starts the story \"" +
-                                     there->script + "\" again at story step " + std::to_string(view.read) +
-                                     ", without end");
+int highest_named_step(const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps) {
+    int highest = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i < steps.size() && steps[i]) highest = std::max(highest, *steps[i]);
+        if (rows[i].fields[0] == "TALK")
+            if (const auto story = rows[i].integer_if(6)) highest = std::max(highest, *story);
+    }
+    return highest;
+}
+
+namespace {
+
+// A line "file line N" as its file and number, for the order of lines.
+std::pair<std::string, long long> line_order(const std::string& where) {
+    const std::size_t at = where.rfind(" line ");
+    long long number = 0;
+    if (at == std::string::npos || !parse_integer(where.substr(at + 6), number)) return {where, 0};
+    return {where.substr(0, at), number};
+}
+
+std::string on_words(const StoryChain::Link& l) { return cell_words(l.cell) + " of " + l.place + ".map"; }
+
+}  // namespace
+
+void StoryChain::start(Link link) {
+    // A story that ended without a move handed the player back its keys.
+    if (!links_.empty() && links_.back().move.empty()) links_.clear();
+    int highest = link.highest;
+    for (const Link& l : links_) highest = std::max(highest, l.highest);
+    // Above the highest step its places name, every step reads alike.
+    const auto alike = [highest](int step) { return step > highest ? highest + 1 : step; };
+    const auto again = std::find_if(links_.begin(), links_.end(), [&](const Link& l) {
+        return l.place == link.place && l.cell == link.cell && l.line == link.line && alike(l.step) == alike(link.step);
+    });
+    if (again == links_.end()) {
+        links_.push_back(std::move(link));
+        return;
+    }
+    // The stories that come round, told from the first of their lines,
+    // whichever the chain came in by.
+    std::vector<Link> round(again, links_.end());
+    std::rotate(round.begin(),
+                std::min_element(round.begin(), round.end(),
+                                 [](const Link& a, const Link& b) { return line_order(a.line) < line_order(b.line); }),
+                round.end());
+    std::string words = ": a chain of stories without end, with no key of the player's between them: ";
+    for (std::size_t i = 0; i < round.size(); ++i) {
+        const Link& l = round[i];
+        words += l.line + " starts \"" + l.script + "\"" + (i == 0 ? " on " + on_words(l) : "") + "; its " + l.move +
+                 " moves the hero to " + on_words(round[(i + 1) % round.size()]) + ", where ";
+    }
+    words += round.front().line + " starts \"" + round.front().script + "\" again";
+    throw DataError(round.front().line, words);
+}
+
+void StoryChain::moved(const std::string& move) {
+    if (!links_.empty()) links_.back().move = move;
 }
 
 }  // namespace osk

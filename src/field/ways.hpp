@@ -217,18 +217,51 @@ struct WayOn {
 // groping) that does not lead back to the same place, cell and step, or a
 // story event it can start whose story moves the player, ends the game, puts
 // a way or a story event on the map, or counts to a step with a way on. The
-// stories come from `stories`, asked only when no MOVE is found.
-WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arrival, const StoryLookup& stories);
+// stories come from `stories`, asked only when no MOVE is found. With none,
+// the fault is that of `arrived_by`, the line of the move that lands the
+// hero on its arrival, when there is one.
+WayOn find_way_on(const PlaceView& view, std::optional<std::pair<int, int>> arrival, const std::string& arrived_by,
+                  const StoryLookup& stories);
 
-// The error, the fault of the move's line, when the move `move` of the
-// story of a story event (made by the line `talk_line`, on the cell `cell`
-// of the place `view`, read at the step the move is taken at) puts the hero
-// back on that cell, where the same story event answers and starts the
-// story again at the same step, without end; none when it does not. A story
-// that counts (`counted`) raises the step, and the place read again may hold
-// otherwise: it is left alone.
-std::optional<DataError> story_starts_again(const PlaceView& view, const std::string& talk_line,
-                                            std::pair<int, int> cell, const Travel& move, bool counted);
+// The highest story step the lines of an event file name (`rows` and their
+// `steps`, from `event_file_rows`): a "$" line's, a story event's; -1 when
+// they name none. Above it, the file makes the same things at every step.
+int highest_named_step(const std::vector<Row>& rows, const std::vector<std::optional<int>>& steps);
+
+// The stories that play one after another with no key of the player's
+// between them: a story event starts its story, whose move lands the hero
+// on a cell where the next story event starts at once, and so on, while the
+// player can neither walk, talk nor answer a question (pages of words and
+// pauses only wait for it). A chain that comes back to where it was, the
+// same story event on the same cell of the same place at the same step,
+// plays for ever; steps above the highest step the event files of its
+// places name read those files alike, so a chain that only raises the step
+// comes back too. The game keeps the chain as it plays it; the builder
+// follows one from every arrival its search finds. Both refuse one that
+// comes back in the same words, naming its lines from the first of them.
+class StoryChain {
+public:
+    struct Link {
+        std::string place;         // the map's name
+        std::pair<int, int> cell;  // of the story event
+        std::string line;          // that made the story event ("file line N")
+        std::string script;
+        int step = 0;      // the story step it starts at
+        int highest = 0;   // the highest step the place's event file names
+        std::string move;  // the line of the move its story takes, once taken
+    };
+    // The player has a key of its own again: what played before is done.
+    void clear() { links_.clear(); }
+    // The story event of `link` starts its story. Refused, the fault of the
+    // chain's first line, when the chain comes back to where it was.
+    void start(Link link);
+    // The story started last moves the hero, by the line `move`.
+    void moved(const std::string& move);
+    const std::vector<Link>& links() const { return links_; }
+
+private:
+    std::vector<Link> links_;
+};
 
 // Whether the move, taken from the place `place`, puts the player on its
 // cell `cell` again: into the same town, or from a fixed floor onto its own

@@ -326,11 +326,11 @@ TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
         {"a town without a way on at the step the floor's way out leads back at",
          {{"town.evt", "$,0," + down}, {"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,wait,-1,0,2,1,1\n"}},
          {},
-         "town.evt" + none_at + "1" + made},
+         "hall.evt line 1: arrival (1,1) of town.map: town.evt" + none_at + "1" + made},
         {"a floor read again at the step its story counted to",
          {{"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,wait,-1,0,2,1,1\n"}},
          {},
-         "hall.evt" + none_at + "1" + made},
+         "deep.evt line 2: arrival (2,2) of hall.map: hall.evt" + none_at + "1" + made},
         {"a way of the step a floor was read at, taken after its story counted",
          {{"town.evt", "$,0," + down + "$,1,MOVE,1,2,0,deep,0,0,2,?\n"},
           {"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\nTALK,3,1,0,wait,-1,0,2,1,1\n"},
@@ -356,7 +356,7 @@ TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
         {"a story's move into the fixed floor",
          {{"town.evt", down + "TALK,2,2,0,go,-1,0,1,1,1\n"}, {"hall.evt", "$,0,MOVE,1,3,0,town,1,1,0,?\n"}},
          {},
-         "hall.evt" + none_at + "1" + made},
+         "go.dat line 1: arrival (2,2) of hall.map: hall.evt" + none_at + "1" + made},
         {"a step that is no number",
          {{"deep.evt", "$,x," + stairs + stairs}},
          {},
@@ -391,18 +391,19 @@ TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
         {"a way out inside a ring of blocking objects",
          {{"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n" + ring("OBJECT,4,3,1\n", {4, 3})}},
          ringed,
-         "hall.evt line 1: the MOVE at (5,3) cannot be walked or groped to, or faced, from the arrival (2,2), and the "
-         "floor has no other way on at story step 0"},
+         "deep.evt line 2: arrival (2,2) of hall.map: hall.evt line 1: the MOVE at (5,3) cannot be walked or groped "
+         "to, or faced, from the arrival (2,2), and the floor has no other way on at story step 0"},
         {"a way of another step outside the ring",
          {{"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n$,4,MOVE,1,1,0,town,1,1,0,?\n" + ring("OBJECT,4,3,1\n", {4, 3})}},
          ringed,
-         "hall.evt line 1: the MOVE at (5,3) cannot be walked or groped to"},
+         "deep.evt line 2: arrival (2,2) of hall.map: hall.evt line 1: the MOVE at (5,3) cannot be walked or groped "
+         "to"},
         {"a way out out of reach of another arrival inside a ring",
          {{"town.evt", down + "TALK,2,2,0,go5,-1,0,1,1,1\n"},
           {"hall.evt", "MOVE,1,1,0,town,1,1,0,?\n" + ring("", {5, 2}, {5, 2})}},
          ringed,
-         "hall.evt line 1: the MOVE at (1,1) cannot be walked or groped to, or faced, from the arrival (5,2), and "
-         "the floor has no other way on at story step 1"},
+         "go5.dat line 1: arrival (5,2) of hall.map: hall.evt line 1: the MOVE at (1,1) cannot be walked or groped "
+         "to, or faced, from the arrival (5,2), and the floor has no other way on at story step 1"},
         // A story event of a step passed when the floor is read is not made,
         // and keeps nobody off its cell.
         {"the ring opened by a story event of a passed step",
@@ -414,8 +415,8 @@ TEST_F(Places, EveryFloorHasAWayOnAtEveryStepItCanBeReadAt) {
          {{"town.evt", wait + "$,0,MOVE,1,2,0,town,3,3,0,?\n$,1," + down},
           {"hall.evt", "MOVE,5,3,0,town,1,1,0,?\n" + ring("TALK,4,3,1,wait,-1,1,2,1,0\n", {4, 3})}},
          ringed,
-         "hall.evt line 1: the MOVE at (5,3) cannot be walked or groped to, or faced, from the arrival (2,2), and the "
-         "floor has no other way on at story step 1"},
+         "deep.evt line 2: arrival (2,2) of hall.map: hall.evt line 1: the MOVE at (5,3) cannot be walked or groped "
+         "to, or faced, from the arrival (2,2), and the floor has no other way on at story step 1"},
     };
     const auto base = files_;
     for (const auto& c : cases) {
@@ -482,6 +483,53 @@ TEST_F(Places, ArrivalsAreCellsThePlayerCanStandOnAtEveryStep) {
     check("\"hall\", checked as a dungeon of generated floors, is a fixed floor (a row in dungeon.dat with a map file)",
           {"town"}, {"deep", "hall"}, {});
     check("\"deep\", checked as a town, is a dungeon of generated floors", {"town", "deep"}, {}, {"hall"});
+}
+
+TEST_F(Places, TheSearchFollowsPlayIntoEveryStateItReaches) {
+    // Each world is refused only at a state play can come to by a way the
+    // search must follow; or passed only because play never comes to the
+    // state that would be refused. The town is open ground; chip 1 blocks.
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        const char* error;
+        std::vector<std::string> floors = {"deep"};
+    };
+    const std::string into_town = "MOVE,1,1,0,deep,0,0,2,?\n";
+    const std::vector<Case> cases = {
+        // The hall's arrival (2,2) holds a story event of step 0 that counts:
+        // it starts before the player can take the way made at step 0 to
+        // the town's (2,2), so that way leads there at step 1, past the
+        // crate of step 0.
+        {"the story on an arrival before the player's first step",
+         {{"hall.evt", "MOVE,1,3,0,town,1,1,0,?\nTALK,2,2,0,wait,-1,0,2,1,1\n$,0,MOVE,3,3,0,town,2,2,0,?\n"},
+          {"town.evt", into_town + "$,0,OBJECT,2,2,1\n"}},
+         ""},
+        // The town's story puts a story event on the map, whose story puts
+        // a way into the hall there, onto the hall's way out: the one way
+        // into the hall, taken in the same state of the town.
+        {"a way put by a story that a story put",
+         {{"town.evt", "TALK,2,2,0,addf,-1,-1,1,0,0\n"},
+          {"addf.dat", "ADD,3,3,0,wayw,-1,-1,1,0,1\n"},
+          {"wayw.dat", "WAY,3,2,0,hall,1,3,-1,?\n"},
+          {"dungeon.dat", "roguelike,0.45,0,1,20,40\nhall,0.45,0,1,20,40\n"}},
+         "wayw.dat line 1: arrival (1,3) of hall.map holds the MOVE of hall.evt line 1",
+         {}},
+        // A story of every step that counts takes the town through the steps
+        // no line names to step 3, where a crate of that step stands on the
+        // arrival of the hall's way out.
+        {"a step reached by counting through steps no line names",
+         {{"town.evt", into_town + "TALK,2,2,0,wait,-1,-1,1,1,0\n$,3,OBJECT,1,1,1\n"}},
+         "hall.evt line 1: arrival (1,1) of town.map holds the OBJECT of town.evt line 3, whose chip 1 blocks"},
+    };
+    const auto base = files_;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files_ = base;
+        files_["deep.evt"] = "BGM,tune\nMOVE,0,0,0,hall,2,2,-2,?\n";
+        for (const auto& [file, text] : c.files) files_[file] = text;
+        check(c.error, {"town"}, c.floors);
+    }
 }
 
 TEST_F(Places, EnemyLinesOutsideTheBoundsAreRejected) {

@@ -312,6 +312,8 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
                                         "#.......#", "#.......#", "#########"};
     const std::string ring = ring_round(5, 3);
     const std::string at_0 = ", and the floor has no other way on at story step 0";
+    // The move the hero comes down by, named first where the hall's arrival has no way on.
+    const std::string landed = "field1.evt line 1: arrival (2,2) of hall.map: ";
     const std::vector<Case> cases = {
         {"a generated floor whose floor chip is rock", "cave,0.45,1,1,10,30\n", "cave", stairs, "dungeon.dat"},
         {"more ENEMY lines than a generated floor holds", "cave,0.45,0,1,10,30\n", "cave", stairs + times(enemy, 201),
@@ -331,17 +333,21 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
          "cave.evt: no way on at story step 0 (a MOVE line the game creates at that step)"},
         {"a townsperson standing on a fixed floor's only way out", "hall,0.45,0,1,10,30\n", "hall",
          hall_exit + "CHARA,elder,1,1,0,0,やあ\n",
-         "hall.evt line 1: the MOVE at (1,1) is held by the CHARA of hall.evt line 2, which never moves off it" + at_0},
+         landed +
+             "hall.evt line 1: the MOVE at (1,1) is held by the CHARA of hall.evt line 2, which never moves off it" +
+             at_0},
         {"an object before the only way out on its cell", "hall,0.45,0,1,10,30\n", "hall", "OBJECT,1,1,0\n" + hall_exit,
-         "hall.evt line 2: the MOVE at (1,1) lies under the OBJECT of hall.evt line 1, which the cell answers with "
-         "first" +
+         landed +
+             "hall.evt line 2: the MOVE at (1,1) lies under the OBJECT of hall.evt line 1, which the cell answers with "
+             "first" +
              at_0},
         {"the only way out back onto the floor's own arrival", "hall,0.45,0,1,10,30\n", "hall",
          "MOVE,1,1,0,hall,2,2,-1,出口\n",
-         "hall.evt line 1: the MOVE at (1,1) leads back to the arrival (2,2) at the same story step" + at_0},
+         landed + "hall.evt line 1: the MOVE at (1,1) leads back to the arrival (2,2) at the same story step" + at_0},
         {"the only way out inside a ring of crates", "hall,0.45,0,1,10,30\n", "hall",
          "MOVE,5,3,0,field1,3,3,0,出口\n" + ring,
-         "hall.evt line 1: the MOVE at (5,3) cannot be walked or groped to, or faced, from the arrival (2,2)" + at_0,
+         landed + "hall.evt line 1: the MOVE at (5,3) cannot be walked or groped to, or faced, from the arrival (2,2)" +
+             at_0,
          wide},
         // At a step the builder finds and the game, at step 0, is not at.
         {"stairs made only at the step before the player comes down again",
@@ -355,8 +361,9 @@ TEST_F(DamagedWorld, AFloorThatCanNeverBeBuiltOrLeftEndsTheGameAsTheBuilderRefus
          "hall,0.45,0,1,10,30\n",
          "hall",
          "$,0," + hall_exit + "$,1,MOVE,3,3,0,field1,3,3,0,出口\n$,1,CHARA,elder,3,3,0,0,やあ\n",
-         "hall.evt line 2: the MOVE at (3,3) is held by the CHARA of hall.evt line 3, which never moves off it, and "
-         "the floor has no other way on at story step 1",
+         landed +
+             "hall.evt line 2: the MOVE at (3,3) is held by the CHARA of hall.evt line 3, which never moves off it, "
+             "and the floor has no other way on at story step 1",
          {},
          up},
         {"a story on the arrival ending in the floor's building", "hall,0.45,0,1,10,30\n", "hall",
@@ -516,9 +523,8 @@ TEST_F(DamagedWorld, AMoveIsTakenAsTheBuilderCheckedIt) {
           {"field1.evt", sound.at("field1.evt") + ring_round(8, 8)}},
          {2, 1},
          2,
-         "field1.evt line 1: the MOVE at (2,1) cannot be walked to or faced from the arrival (8,8), and the town has "
-         "no "
-         "other way on at story step 0"},
+         "hall.evt line 1: arrival (8,8) of field1.map: field1.evt line 1: the MOVE at (2,1) cannot be walked to or "
+         "faced from the arrival (8,8), and the town has no other way on at story step 0"},
         {"generated stairs out onto the town's rock",
          {{"cave.evt", "MOVE,0,0,0,field1,5,5,1,出ますか？\n"}},
          {3, 1},
@@ -595,35 +601,71 @@ TEST_F(DamagedWorld, WhatGoesWrongAsAMoveIsTakenIsTheFaultOfTheLineThatAskedForI
     }
 }
 
-TEST_F(DamagedWorld, AStoryThatMovesTheHeroBackOntoItselfIsRefusedAlike) {
-    // A story event of every step that does not count, whose story's move
-    // puts the hero back on the event's own cell: the same story starts
-    // again at once, for good. On the new game's start cell of the town, and
-    // on a fixed floor's arrival; with a page of words before the move too.
+TEST_F(DamagedWorld, AChainOfStoriesWithoutEndIsRefusedAlike) {
+    // Stories whose moves land the hero where a story event starts the next
+    // at once, with no key of the player's between them, until one comes
+    // back to where the chain was: the same story event at the same step,
+    // or at steps above those the town names, which read it alike. Met by
+    // a new game on its start cell (14,10) of the town, or going down onto
+    // the fixed floor's arrival (2,2).
     const MapFile hall = walled(5);
+    const std::string down = "MOVE,2,1,0,hall,2,2,-1,降りますか？\n", out = "MOVE,1,1,0,field1,3,3,0,出口\n";
+    const std::string head = ": a chain of stories without end, with no key of the player's between them: ";
+    const std::string one = "field1.evt line 1" + head +
+                            "field1.evt line 1 starts \"loop\" on (14,10) of field1.map; its loop.dat line 1 moves the "
+                            "hero to (14,10) of field1.map, where field1.evt line 1 starts \"loop\" again";
+    const std::string two = "field1.evt line 1" + head +
+                            "field1.evt line 1 starts \"loopa\" on (14,10) of field1.map; its loopa.dat line 1 moves "
+                            "the hero to (15,10) of field1.map, where field1.evt line 2 starts \"loopb\"; its "
+                            "loopb.dat line 1 moves the hero to (14,10) of field1.map, where field1.evt line 1 starts "
+                            "\"loopa\" again";
     struct Case {
         const char* name;
-        std::string field1, hall, script;
-        bool down;  // the floor's story, met going down; else the town's, met by a new game
+        std::string field1, hall;
+        std::map<std::string, std::string> scripts;
+        bool down;  // met going down; else by a new game
         std::string words;
     };
-    const std::string again = " again at story step 0, without end";
+    const std::string to_a = "MOVE,field1,14,10,0,0,1\n", to_b = "MOVE,field1,15,10,0,0,1\n";
     const std::vector<Case> cases = {
-        {"the town's, at the start", "TALK,14,10,0,loop,-1,-1,1,0,0\nMOVE,2,1,0,hall,2,2,-1,降りますか？\n",
-         "MOVE,1,1,0,field1,3,3,0,出口\n", "MOVE,field1,14,10,0,0,1\n", false,
-         "loop.dat line 1: the move puts the hero back on (14,10) of field1.map, where the story event of field1.evt "
-         "line 1 starts the story \"loop\"" +
-             again},
-        {"the town's, after its words", "TALK,14,10,0,loop,-1,-1,1,0,0\nMOVE,2,1,0,hall,2,2,-1,降りますか？\n",
-         "MOVE,1,1,0,field1,3,3,0,出口\n", "TALK,elder,1,また来たのか\nMOVE,field1,14,10,0,0,1\n", false,
-         "loop.dat line 2: the move puts the hero back on (14,10) of field1.map, where the story event of field1.evt "
-         "line 1 starts the story \"loop\"" +
-             again},
-        {"the floor's, on its arrival", "MOVE,2,1,0,hall,2,2,-1,降りますか？\nTALK,15,15,0,end,-1,-1,1,0,0\n",
-         "MOVE,1,1,0,field1,3,3,0,出口\nTALK,2,2,0,loop,-1,-1,2,0,0\n", "MOVE2,hall,2,2,-1,0,1\n", true,
-         "loop.dat line 1: the move puts the hero back on (2,2) of hall.map, where the story event of hall.evt line 2 "
-         "starts the story \"loop\"" +
-             again},
+        {"one story back onto itself", "TALK,14,10,0,loop,-1,-1,1,0,0\n" + down, out, {{"loop.dat", to_a}}, false, one},
+        {"one story back onto itself after its words",
+         "TALK,14,10,0,loop,-1,-1,1,0,0\n" + down,
+         out,
+         {{"loop.dat", "TALK,elder,1,また来たのか\n" + to_a}},
+         false,
+         "field1.evt line 1" + head +
+             "field1.evt line 1 starts \"loop\" on (14,10) of field1.map; its loop.dat line 2 moves the hero to "
+             "(14,10) of field1.map, where field1.evt line 1 starts \"loop\" again"},
+        {"one story that counts, back onto itself",
+         "TALK,14,10,0,loop,-1,-1,1,1,0\n" + down,
+         out,
+         {{"loop.dat", to_a}},
+         false,
+         one},
+        {"two stories onto each other",
+         "TALK,14,10,0,loopa,-1,-1,1,0,0\nTALK,15,10,0,loopb,-1,-1,1,0,0\n" + down,
+         out,
+         {{"loopa.dat", to_b}, {"loopb.dat", to_a}},
+         false,
+         two},
+        // The town names step 3: the chain counts past it, and comes back
+        // from the first story at step 4 to the same at step 6.
+        {"two stories that count, onto each other",
+         "TALK,14,10,0,loopa,-1,-1,1,1,0\nTALK,15,10,0,loopb,-1,-1,1,1,0\n" + down + "$,3,OBJECT,0,0,0\n",
+         out,
+         {{"loopa.dat", to_b}, {"loopb.dat", to_a}},
+         false,
+         two},
+        {"two stories of a fixed floor onto each other",
+         "TALK,15,15,0,end,-1,-1,1,0,0\n" + down,
+         out + "TALK,3,3,0,loopb,-1,-1,2,0,0\nTALK,2,2,0,loopa,-1,-1,2,0,0\n",
+         {{"loopa.dat", "MOVE2,hall,3,3,-1,0,1\n"}, {"loopb.dat", "MOVE2,hall,2,2,-1,0,1\n"}},
+         true,
+         "hall.evt line 2" + head +
+             "hall.evt line 2 starts \"loopb\" on (3,3) of hall.map; its loopb.dat line 1 moves the hero to (2,2) of "
+             "hall.map, where hall.evt line 3 starts \"loopa\"; its loopa.dat line 1 moves the hero to (3,3) of "
+             "hall.map, where hall.evt line 2 starts \"loopb\" again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -631,25 +673,84 @@ TEST_F(DamagedWorld, AStoryThatMovesTheHeroBackOntoItselfIsRefusedAlike) {
         world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\nhall,0.45,0,1,10,30\n");
         add_town("field1", grid(16), c.field1);
         add_town("hall", hall, c.hall);
-        world.add("data", "loop.dat", c.script);
+        for (const auto& [file, text] : c.scripts) world.add("data", file, text);
         const test::RunResult builder = check({"--", "--", "hall"});
         EXPECT_EQ(builder.err, "check_world: " + c.words + "\n");
         std::string game_line;
         try {
             if (c.down) {
                 game_line = go_down();
-                if (game_line.empty()) answer_until(TITLE);  // the floor's story runs on its arrival
+                if (game_line.empty()) answer_until(TITLE, 2000);  // the floor's stories run on its arrival
             } else {
                 game.reset();
                 world.open();
                 game = std::make_unique<Main>();
                 press(SDLK_z);  // the title's new game
-                answer_until(TITLE);
+                answer_until(TITLE, 2000);
             }
         } catch (const GameError& e) {
             game_line = e.kind() + ": " + e.what();
         }
         EXPECT_EQ(game_line, "DataError: " + c.words);
+    }
+}
+
+TEST_F(DamagedWorld, AChainOfStoriesThatEndsOrAsksPlaysOn) {
+    // The story on the new game's start cell (14,10) counts and moves the
+    // hero back onto it: at step 1 a story event of that step answers there
+    // first, whose story ends. Or it moves the hero onto a way, whose
+    // question the player answers: yes, and it is back on the story.
+    struct Case {
+        const char* name;
+        std::string field1, script;
+        int answers;  // of the way's question, yes before the last, which is no
+        std::pair<int, int> cell;
+        int step;
+    };
+    const std::string down = "MOVE,2,1,0,hall,2,2,-1,降りますか？\n";
+    const std::vector<Case> cases = {
+        {"back once, at a raised step, onto another story",
+         "$,1,TALK,14,10,0,rest,-1,-1,1,0,0\nTALK,14,10,0,loop,-1,-1,1,1,0\n" + down,
+         "MOVE,field1,14,10,0,0,1\n",
+         0,
+         {14, 10},
+         1},
+        {"onto a way's question, answered yes three times",
+         "TALK,14,10,0,loop,-1,-1,1,0,0\nMOVE,15,10,0,field1,14,10,0,戻りますか？\n" + down,
+         "MOVE,field1,15,10,0,0,1\n",
+         4,
+         {15, 10},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        world.add("data", "dungeon.dat", "roguelike,0.45,0,1,10,30\nhall,0.45,0,1,10,30\n");
+        add_town("field1", grid(16), c.field1);
+        add_town("hall", walled(5), "MOVE,1,1,0,field1,3,3,0,出口\n");
+        world.add("data", "loop.dat", c.script);
+        world.add("data", "rest.dat", "WAIT,1\n");
+        const test::RunResult builder = check({"--", "--", "hall"});
+        EXPECT_EQ(builder.status, 0) << builder.err;
+        game.reset();
+        world.open();
+        game = std::make_unique<Main>();
+        player = game->player;
+        press(SDLK_z);  // the title's new game
+        for (int asked = 0; asked < c.answers; ++asked) {
+            for (int frame = 0; frame < 600 && game_state != MOVE_SELECT; ++frame) {
+                if (game_state == TALK && frame % 2 == 0) key(SDLK_z);
+                game->frame(clock);
+            }
+            ASSERT_EQ(game_state, MOVE_SELECT);
+            if (asked + 1 == c.answers) press(SDLK_DOWN);  // no
+            press(SDLK_z);
+        }
+        EXPECT_TRUE(answer_until(FIELD));
+        for (int frame = 0; frame < 5; ++frame) game->frame(clock);
+        EXPECT_EQ(game_state, FIELD);
+        EXPECT_TRUE(at(c.cell));
+        EXPECT_EQ(game_story, c.step);
     }
 }
 
@@ -739,6 +840,29 @@ TEST_F(DamagedWorld, WorldsThatPlayPassTheBuilderAndArePlayedThrough) {
         EXPECT_TRUE(answer_until(FIELD));
         EXPECT_TRUE(in_the_town() && at({3, 3}));
     }
+}
+
+TEST_F(DamagedWorld, TheSampleWorldWithACrateOfAStepCountedToIsRefused) {
+    // A story of every step that counts on (15,10) of Oskel takes play
+    // through steps no line names to step 8, where a crate stands on the
+    // cell that the way back from Milea lands on.
+    test::FixtureArchive sample;
+    sample.add_sample_world();
+    const Bytes read = read_member("data", "field1.evt");
+    std::string oskel(read.begin(), read.end());
+    oskel += "TALK,15,10,69,up,-1,-1,1,1,0\n$,8,OBJECT,43,17,40\n";
+    sample.add("data", "field1.evt", oskel);
+    sample.add("data", "up.dat", "WAIT,1\n");
+    sample.open();
+    const test::RunResult builder = test::run({OSK_CHECK_WORLD_BINARY, sample.zip_path().string(), "field", "field1",
+                                               "village", "--", "cave", "--", "cave_altar"},
+                                              sample.dir().path());
+    EXPECT_EQ(builder.status, 1);
+    EXPECT_EQ(builder.err.rfind("check_world: village.evt line 4: arrival (43,17) of field1.map holds the OBJECT of "
+                                "field1.evt line 89",
+                                0),
+              0u)
+        << builder.err;
 }
 
 TEST_F(DamagedWorld, TheSampleHallsStairsMovedIntoItsRockCornerAreGropedTo) {
