@@ -17,8 +17,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/real_window_lib.sh"
 ulimit -c 0
 
 # The game on the X server of the moment, its standard error kept.
+game_err="$work/err"
 start_game() {
-  (cd "$build" && exec "$program") 2>"$work/err" &
+  (cd "$build" && exec "$program") 2>"$game_err" &
   game_pid=$!
 }
 # The game, its display lost by what $1 says, ends within ten seconds with
@@ -30,11 +31,11 @@ expect_lost() {
   wait "$game_pid"
   status=$?
   game_pid=
-  [ "$status" -gt 128 ] && fail "$what: the game died by signal $((status - 128)): $(head -c 600 "$work/err")"
+  [ "$status" -gt 128 ] && fail "$what: the game died by signal $((status - 128)): $(head -c 600 "$game_err")"
   [ "$status" -eq 1 ] || fail "$what: the game ended with status $status"
-  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^MediaError: the display was lost: ' "$work/err" ||
-    fail "$what: its standard error held: $(head -c 600 "$work/err")"
-  echo "$what: $(cat "$work/err")"
+  [ "$(wc -l <"$game_err")" -eq 1 ] && grep -q '^MediaError: the display was lost: ' "$game_err" ||
+    fail "$what: its standard error held: $(head -c 600 "$game_err")"
+  echo "$what: $(cat "$game_err")"
 }
 
 for run in $(seq "$runs"); do

@@ -8,6 +8,7 @@ lib_dir=$(dirname "${BASH_SOURCE[0]}")
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=
+game_err=
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -16,10 +17,12 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Starts a private X server and points DISPLAY at it, once it answers.
+# Starts a private X server and points DISPLAY at it, once it answers. It
+# never resets: an X server resets as its last client goes (the check that
+# it answers, say), refusing those that connect meanwhile.
 start_x() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.02; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -41,13 +44,16 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
-# Waits for the game's window, looking every 20 ms, and sets wid.
+# Waits for the game's window, looking every 20 ms, and sets wid; a program
+# that ends first is a failure, told with what it printed into $game_err,
+# where a script keeps its standard error.
 wait_window() {
   wid=
   for _ in $(seq 3000); do
     wid=$(xdotool search --name '^Oskelvane$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && return 0
-    [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null && fail "the program ended before its window appeared"
+    [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null &&
+      fail "the program ended before its window appeared${game_err:+: $(head -c 600 "$game_err")}"
     sleep 0.02
   done
   fail "no window appeared"
