@@ -1,6 +1,7 @@
 #include "support.hpp"
 
 #include "assets/archive.hpp"
+#include "assets/passwords.hpp"
 
 #include <SDL_image.h>
 #include <algorithm>
@@ -61,8 +62,44 @@ void FixtureArchive::add_sample_world() {
     packer::unpack_tree(dir_ / "tree");
 }
 
+void FixtureArchive::damage(const std::string& key, const std::string& member) { damaged_.emplace_back(key, member); }
+
+namespace {
+
+// Flips the last stored byte of `member` in an archive the packer wrote,
+// found by its local header.
+void flip_last_stored_byte(std::vector<unsigned char>& zip, const std::string& member) {
+    const auto le = [&](std::size_t at, int bytes) {
+        std::size_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | zip.at(at + static_cast<std::size_t>(i));
+        return v;
+    };
+    for (std::size_t at = 0; at + 30 <= zip.size() && le(at, 4) == 0x04034b50;) {
+        const std::size_t stored = le(at + 18, 4), name_size = le(at + 26, 2);
+        const std::size_t data = at + 30 + name_size + le(at + 28, 2);
+        const auto name = zip.begin() + static_cast<std::ptrdiff_t>(at + 30);
+        if (std::string(name, name + static_cast<std::ptrdiff_t>(name_size)) == member && stored > 0) {
+            zip.at(data + stored - 1) ^= 0x01;
+            return;
+        }
+        at = data + stored;
+    }
+    throw std::runtime_error("no member " + member + " to damage");
+}
+
+}  // namespace
+
 void FixtureArchive::open() {
     packer::pack_tree(zip_path(), {dir_ / "tree"});
+    if (!damaged_.empty()) {
+        packer::Members inner;
+        {
+            const auto packed = ArchiveReader::open_file(zip_path().string(), "source");
+            for (const std::string& name : packed->names()) inner[name] = packed->read(name);
+        }
+        for (const auto& [key, member] : damaged_) flip_last_stored_byte(inner.at(key + ".zip"), member);
+        packer::write_archive(zip_path(), inner, member_password("source"));
+    }
     open_all_sources(zip_path().string());
 }
 

@@ -40,6 +40,11 @@ public:
     // Every member of the sample world that the build packs, for the test
     // to change some of them after.
     void add_sample_world();
+    // Seals a member added so that it is damaged: one byte of its stored
+    // bytes flipped as it is packed, the last of its authentication code,
+    // so that it is found and taken out whole and fails only as it is
+    // opened ("damaged: wrong authentication code").
+    void damage(const std::string& key, const std::string& member);
     // Packs what was added and opens it as all_sources.
     void open();
     std::filesystem::path zip_path() const { return dir_ / "source.zip"; }
@@ -47,6 +52,7 @@ public:
 
 private:
     TempDir dir_;
+    std::vector<std::pair<std::string, std::string>> damaged_;
 };
 
 // A 16-bit mono 22050 Hz WAV of `samples` silent samples.

@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 #include <X11/Xlib.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,28 +31,53 @@ std::unordered_set<SDL_Keycode> g_held;
 
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
+// Where standard error really goes while it is sent elsewhere (into a
+// decode's keeping or into the sink): the copy of it made as it was first
+// sent away, or -1 while it goes there itself. What must reach the player
+// whatever is in force, the loss of the display, is written there.
+int g_real_stderr = -1;
+
+// Sends standard error to `fd`; a copy of where it went, or -1 where none
+// could be made (it is left as it is then).
+int send_stderr_to(int fd) {
+    std::fflush(stderr);
+    const int saved = dup(2);
+    if (saved < 0) return -1;
+    dup2(fd, 2);
+    if (g_real_stderr < 0) g_real_stderr = saved;
+    return saved;
+}
+
+// Standard error back where `saved` says, once.
+void give_stderr_back(int& saved) {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    if (g_real_stderr == saved) g_real_stderr = -1;
+    close(saved);
+    saved = -1;
+}
+
 // While it lives, what the decoding libraries write on standard error (libpng
 // prints its complaint there before it gives up) is kept, so that a failed
 // decode is told on one line, by the game.
 class KeptStderr {
 public:
     KeptStderr() {
-        std::fflush(stderr);
         file_ = std::tmpfile();
-        saved_ = file_ ? dup(2) : -1;
-        if (saved_ >= 0) dup2(fileno(file_), 2);
+        if (file_) saved_ = send_stderr_to(fileno(file_));
     }
     // Keeping nothing: standard error is left where it goes.
     explicit KeptStderr(OnWorker) {}
     ~KeptStderr() {
-        restore();
+        give_stderr_back(saved_);
         if (file_) std::fclose(file_);
     }
     KeptStderr(const KeptStderr&) = delete;
     KeptStderr& operator=(const KeptStderr&) = delete;
     // The decoder's error followed by what was kept, all on one line.
     std::string with_kept(const std::string& error) {
-        restore();
+        give_stderr_back(saved_);
         std::string kept;
         if (file_) {
             std::rewind(file_);
@@ -62,14 +88,6 @@ public:
     }
 
 private:
-    void restore() {
-        if (saved_ >= 0) {
-            std::fflush(stderr);
-            dup2(saved_, 2);
-            close(saved_);
-            saved_ = -1;
-        }
-    }
     std::FILE* file_ = nullptr;
     int saved_ = -1;
 };
@@ -238,6 +256,58 @@ void settle_presentation() {
     if (!hardware) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// The display gone under the game: its X server stopped or the connection
+// to it broke (Xlib's fatal I/O error), or a request refused, as every
+// request on the game's window is once something destroyed it. Xlib's own
+// handlers print their lines and call exit, whose handlers would run while
+// start-up's workers still decode. The game says what happened in one line
+// of its own, on the real standard error whatever is in force, and ends at
+// once with status 1, as a close ends it with 0. Called on the thread that
+// met the loss in an Xlib call, which never returns to it.
+[[noreturn]] void display_lost(const std::string& what) {
+    // The presentation's question, in its child: no answer, and no word.
+    if (g_probe == 0) _exit(NO_GL);
+    const std::string line = "MediaError: " + what + "\n";
+    std::fflush(stdout);
+    const int fd = g_real_stderr >= 0 ? g_real_stderr : 2;
+    for (std::size_t at = 0; at < line.size();) {
+        const ssize_t n = ::write(fd, line.data() + at, line.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+    }
+    std::_Exit(1);
+}
+
+std::string x_server_of(Display* display) {
+    const char* name = display ? DisplayString(display) : nullptr;
+    return "X server " + std::string(name && name[0] ? name : "(unnamed)");
+}
+
+int on_x_connection_broken(Display* display) {
+    display_lost("the display was lost: the connection to " + x_server_of(display) + " broke");
+}
+
+int on_x_request_refused(Display* display, XErrorEvent* error) {
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    // A window or a drawable unknown, in the core protocol's words or an
+    // extension's (GLXBadDrawable): the game has only the one.
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || std::strstr(text, "BadWindow") ||
+        std::strstr(text, "BadDrawable"))
+        display_lost("the display was lost: the game's window on " + x_server_of(display) + " is gone (" + text + ")");
+    display_lost(x_server_of(display) + " refused a request of the game: " + text + " (request " +
+                 std::to_string(error->request_code) + "." + std::to_string(error->minor_code) + ")");
+}
+
+// The game's own handlers of a lost display, set before anything connects
+// to an X server: SDL's handler of refused requests, set as it starts its
+// X11 driver, hands them on to the one it found, this one.
+void hear_display_loss() {
+    XSetIOErrorHandler(on_x_connection_broken);
+    XSetErrorHandler(on_x_request_refused);
+}
+
 }  // namespace
 
 Surface own(SDL_Surface* s) {
@@ -261,6 +331,7 @@ void start_headless() {
 
 void start() {
     if (g_running) return;
+    hear_display_loss();
     // Before the presentation's question, whose child starts SDL too.
     const bool own_list = leave_out_wayland();
     start_presentation_probe();
@@ -407,11 +478,11 @@ void quit() {
 
 StderrSink::StderrSink(std::function<void()> end_writers) : end_writers_(std::move(end_writers)) {
     if (g_sink) throw MediaError("standard error already goes to a sink");
-    std::fflush(stderr);
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    saved_ = nowhere >= 0 ? dup(2) : -1;
-    if (saved_ >= 0) dup2(nowhere, 2);
-    if (nowhere >= 0) close(nowhere);
+    if (nowhere >= 0) {
+        saved_ = send_stderr_to(nowhere);
+        close(nowhere);
+    }
     in_force_ = true;
     g_sink = this;
 }
@@ -420,12 +491,7 @@ void StderrSink::end() {
     if (!in_force_) return;
     in_force_ = false;
     if (end_writers_) end_writers_();
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-        dup2(saved_, 2);
-        close(saved_);
-        saved_ = -1;
-    }
+    give_stderr_back(saved_);
     g_sink = nullptr;
 }
 

@@ -1,9 +1,36 @@
 #include "core/worker_pool.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <openssl/crypto.h>
 #include <system_error>
 
 namespace osk {
+
+namespace {
+
+// The pools alive, for exit's handler; once it has run, no pool starts a
+// thread.
+std::mutex g_pools_mutex;
+std::vector<WorkerPool*> g_pools;
+bool g_exiting = false;
+
+void end_every_pool() {
+    std::lock_guard lock(g_pools_mutex);
+    g_exiting = true;
+    for (WorkerPool* pool : g_pools) pool->end();
+}
+
+// Before a pool's threads start: the libraries its tasks use that register
+// a cleanup at exit as they start, then the end of every pool, after them.
+// (OpenSSL asked for nothing does nothing: the ciphers and digests the
+// seals are opened with start it.)
+void end_before_exit_handlers() {
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+    std::atexit(end_every_pool);
+}
+
+}  // namespace
 
 bool WorkerPool::Task::hold(std::size_t bytes) {
     WorkerPool& p = pool_;
@@ -15,15 +42,26 @@ bool WorkerPool::Task::hold(std::size_t bytes) {
 }
 
 WorkerPool::WorkerPool(unsigned threads, std::size_t budget) : budget_(budget) {
+    end_before_exit_handlers();
+    std::lock_guard lock(g_pools_mutex);
+    if (g_exiting) return;
     threads_.reserve(threads);
     try {
         for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { run(); });
     } catch (const std::system_error&) {
         // Fewer threads, or none: the taker makes up for them.
     }
+    started_ = threads_.size();
+    g_pools.push_back(this);
 }
 
-WorkerPool::~WorkerPool() { end(); }
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(g_pools_mutex);
+        g_pools.erase(std::remove(g_pools.begin(), g_pools.end(), this), g_pools.end());
+    }
+    end();
+}
 
 std::size_t WorkerPool::add(std::function<void(Task&)> work) {
     std::lock_guard lock(mutex_);
@@ -61,7 +99,7 @@ void WorkerPool::run() {
 WorkerPool::State WorkerPool::wait_for(std::size_t number, std::chrono::microseconds wait) {
     std::unique_lock lock(mutex_);
     const auto done = [&] { return number < tasks_.size() && tasks_[number].done; };
-    if (threads_.empty())
+    if (started_ == 0)
         while (!ending_ && !done() && next_ < tasks_.size() && next_ <= number) run_next(lock);
     if (done()) return State::done;
     if (ending_ && number >= next_) return State::dropped;
@@ -77,12 +115,15 @@ void WorkerPool::give_back(std::size_t bytes) {
 void WorkerPool::end() {
     {
         std::lock_guard lock(mutex_);
-        if (ending_ && threads_.empty()) return;
         ending_ = true;
         begin_.notify_all();
         room_.notify_all();
     }
-    for (std::thread& t : threads_) t.join();
+    std::lock_guard joining(joining_);
+    for (std::thread& t : threads_) {
+        if (t.get_id() == std::this_thread::get_id()) t.detach();
+        else t.join();
+    }
     threads_.clear();
 }
 

@@ -5,6 +5,15 @@
 // (`Task::hold`), and the tasks together hold at most the pool's budget,
 // beyond which only the first task not yet done goes on, so that the taker
 // is never kept waiting for ever.
+//
+// No pool's thread runs while the process's exit handlers do, whoever calls
+// exit: handlers run in the reverse order of their registering, and each
+// pool, before its threads start, registers one that ends every pool alive,
+// so that it runs before the cleanups of whatever was started before it.
+// A library that registers its cleanup as it is first used would register
+// it after the pool's, from a worker, and have it run first: the one the
+// tasks use, OpenSSL (the archives' seals), is started before the pool's is
+// registered. A pool made once exit has begun gets no threads.
 #pragma once
 
 #include <chrono>
@@ -35,8 +44,9 @@ public:
         std::size_t number_;
     };
 
-    // Up to `threads` threads (fewer where the system gives fewer; with
-    // none, the taker runs each task itself when it waits for it).
+    // Up to `threads` threads (fewer where the system gives fewer, or exit
+    // has begun; with none, the taker runs each task itself when it waits
+    // for it).
     WorkerPool(unsigned threads, std::size_t budget);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -53,11 +63,13 @@ public:
     // What a done task held, given back by its taker.
     void give_back(std::size_t bytes);
     // The tasks running are let finish (their holds answer false), the
-    // others dropped, the threads joined. Only the taker ends a pool.
+    // others dropped, the threads joined (a thread of its own that ends it,
+    // a task calling exit, is let go on instead). Only the taker ends a
+    // pool, and exit's handler.
     void end();
     bool ended() const;
-    // The threads it runs on.
-    std::size_t threads() const { return threads_.size(); }
+    // The threads it started with.
+    std::size_t threads() const { return started_; }
 
 private:
     struct Slot {
@@ -76,6 +88,9 @@ private:
     std::size_t held_ = 0;
     const std::size_t budget_;
     bool ending_ = false;
+    std::size_t started_ = 0;
+    // The threads, joined by one ending at a time.
+    std::mutex joining_;
     std::vector<std::thread> threads_;
 };
 

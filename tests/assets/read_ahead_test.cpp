@@ -18,9 +18,12 @@
 #include "core/defs.hpp"
 #include "core/error.hpp"
 #include "core/globals.hpp"
+#include "field/line_bounds.hpp"
 #include "field/map.hpp"
+#include "field/map_file.hpp"
 #include "game_fixture.hpp"
 #include "support.hpp"
+#include "ui/message_engine.hpp"
 #include "ui/title.hpp"
 #include "ui/window.hpp"
 
@@ -128,7 +131,10 @@ TEST_F(StartUpReads, EachMemberIsReadOnceAndTheGameHoldsWhatItHoldsReadingAlone)
 // A member that fails fails where and as it fails without a read-ahead,
 // whether its read was planned (its worker failed) or not (the main thread
 // read it while the workers ran): the same words, the libraries' among them,
-// and the same line on standard output. What follows is still loaded.
+// and the same line on standard output. What follows is still loaded. A
+// picture or a sound whose worker failed is decoded again by its taker; the
+// bytes of a table, a map file, an event file or the font whose seal does
+// not open are no bytes at all, never an empty file.
 TEST(ReadAhead, AFailingMemberFailsAsItDoesWithoutOne) {
     test::FixtureArchive world;
     const auto dot = test::png(4, 4, [](int x, int) { return SDL_Color{uint8_t(60 * x), 20, 30, 255}; });
@@ -137,6 +143,11 @@ TEST(ReadAhead, AFailingMemberFailsAsItDoesWithoutOne) {
     world.add("data", "empty.png", std::vector<unsigned char>{});
     world.add("data", "sound.dat", "pi,noise.wav\n");
     world.add("se", "noise.wav", std::string(64, 'x'));
+    world.add("data", "item.dat", "FOOD,21,姫りんご,0,15,おなかが少しだけ回復する\n");
+    world.add("data", "town.map", encode_map_file(MapFile{2, 2, 0, {{0, 0}, {0, 0}}}));
+    world.add("data", "town.evt", "# nothing here\n");
+    world.add("data", "ipag.ttf", std::string(256, 'f'));
+    for (const char* member : {"item.dat", "town.map", "town.evt", "ipag.ttf"}) world.damage("data", member);
     world.open();
     // The error's words and what was printed on standard output.
     const auto failure = [](const std::function<void()>& load) {
@@ -162,6 +173,12 @@ TEST(ReadAhead, AFailingMemberFailsAsItDoesWithoutOne) {
         {"a missing picture", Kind::picture, "data", "gone.png", [] { load_image("data", "gone.png"); }},
         {"a sound that is none", Kind::sound, "se", "noise.wav",
          [] { load_sounds_from(read_member("data", "sound.dat")); }},
+        {"a damaged table", Kind::bytes, "data", "item.dat", [] { load_items(*open_inner("data")); }},
+        {"a damaged map file", Kind::bytes, "data", "town.map",
+         [] { decode_map_file(read_member("data", "town.map"), "town.map"); }},
+        {"a damaged event file", Kind::bytes, "data", "town.evt",
+         [] { event_file_lines(read_member("data", "town.evt"), "town.evt"); }},
+        {"a damaged font", Kind::bytes, "data", "ipag.ttf", [] { MessageEngine engine; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

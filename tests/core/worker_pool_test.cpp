@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <stdexcept>
 
 namespace osk {
@@ -104,6 +109,57 @@ TEST(WorkerPool, EndingFinishesWhatIsBegunAndDropsTheRest) {
     EXPECT_EQ(dropped, 6);
     pool.add([](WorkerPool::Task&) { ADD_FAILURE() << "a task ran after the end"; });
     EXPECT_EQ(pool.wait_for(8, 10ms), WorkerPool::State::dropped);
+}
+
+// Whoever calls exit while tasks run (Xlib's handler of a lost display, a
+// library giving up), the pools end before any other exit handler runs:
+// one registered before the pool was made, as a library's cleanup is, and
+// OpenSSL's, which it registers as it is first used, here by the workers.
+// A task that runs on past a cleanup ends the process with status 9 (or a
+// signal, where the library it used is gone).
+TEST(WorkerPool, NoTaskRunsWhileTheExitHandlersDo) {
+    // Threads run in the process: each death test starts afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static std::atomic<bool> cleaned{false};
+    const auto spin = [](const std::function<bool()>& step) {
+        for (const auto until = std::chrono::steady_clock::now() + 150ms; std::chrono::steady_clock::now() < until;)
+            if (!step()) {
+                std::fputs("a task ran on past an exit handler\n", stderr);
+                std::_Exit(9);
+            }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // before the pool is made
+        std::function<bool()> step;    // a task's step: false when it finds itself past a cleanup
+    };
+    const Case cases[] = {
+        {"a cleanup registered before the pool", [] { std::atexit([] { cleaned = true; }); }, [] { return !cleaned; }},
+        {"OpenSSL first used by a worker", [] {},
+         [] {
+             const unsigned char key[20] = {1}, data[64] = {2};
+             unsigned char mac[EVP_MAX_MD_SIZE];
+             unsigned int size = 0;
+             return HMAC(EVP_sha1(), key, sizeof key, data, sizeof data, mac, &size) != nullptr && size == 20;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                c.before();
+                WorkerPool pool(3, 0);
+                std::atomic<int> began{0};
+                for (int i = 0; i < 6; ++i)
+                    pool.add([&](WorkerPool::Task&) {
+                        ++began;
+                        spin(c.step);
+                    });
+                while (began < 3) std::this_thread::sleep_for(1ms);
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(3), "");
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 # What the real-window tests and the README's screenshots share: a private X
-# server, the clean-up of what they started, pixels of a screenshot, the
-# wait for the game's window, for its title screen and for the town of a new
-# game, and the shots of the real-window fight's program. Sourced by a
-# script, which sets build first.
+# server (stopped and started afresh at will), the clean-up of what they
+# started, pixels of a screenshot, the wait for the game's window, for its
+# title screen and for the town of a new game, its close, and the shots of
+# the real-window fight's program. Sourced by a script, which sets build
+# first.
 lib_dir=$(dirname "${BASH_SOURCE[0]}")
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=
+game_err=
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -15,11 +17,26 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+# Starts a private X server and points DISPLAY at it, once it answers. It
+# never resets: an X server resets as its last client goes (the check that
+# it answers, say), refusing those that connect meanwhile.
+start_x() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.02; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.02; done
+  fail "Xvfb does not answer on $DISPLAY"
+}
+# Stops it, as a session ends: every connection to it breaks.
+stop_x() {
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+}
+start_x
 # The game shows its window on this X server, whatever driver the caller's
 # environment names (a caller that runs the other tests headless, say).
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
@@ -27,13 +44,16 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
-# Waits for the game's window, looking every 20 ms, and sets wid.
+# Waits for the game's window, looking every 20 ms, and sets wid; a program
+# that ends first is a failure, told with what it printed into $game_err,
+# where a script keeps its standard error.
 wait_window() {
   wid=
   for _ in $(seq 3000); do
     wid=$(xdotool search --name '^Oskelvane$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && return 0
-    [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null && fail "the program ended before its window appeared"
+    [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null &&
+      fail "the program ended before its window appeared${game_err:+: $(head -c 600 "$game_err")}"
     sleep 0.02
   done
   fail "no window appeared"
@@ -104,13 +124,20 @@ catch_avoid() {
   fail "no shot shows the avoid window: $reason"
 }
 
-# Closes the window (SDL turns SIGTERM into the same quit event) and expects
-# the program to end with status 0 within half a second, whatever it was
-# doing; prints how long it took.
+# Closes the window and expects the program to end with status 0 within
+# half a second, whatever it was doing; prints how long it took. The close
+# is SIGTERM, which SDL turns into the same quit event, or with `message`,
+# the window manager's own, WM_DELETE_WINDOW (close_window.py), timed from
+# its sending.
 close_game() {
   local start end
-  start=$(date +%s%N)
-  kill -TERM "$game_pid"
+  if [ "${1:-}" = message ]; then
+    python3 "$lib_dir/close_window.py" "$wid" || fail "the close could not be sent"
+    start=$(date +%s%N)
+  else
+    start=$(date +%s%N)
+    kill -TERM "$game_pid"
+  fi
   for _ in $(seq 1000); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.01; done
   end=$(date +%s%N)
   kill -0 "$game_pid" 2>/dev/null && fail "closing did not end the program"
