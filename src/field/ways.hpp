@@ -257,7 +257,6 @@ public:
     void start(Link link);
     // The story started last moves the hero, by the line `move`.
     void moved(const std::string& move);
-    const std::vector<Link>& links() const { return links_; }
 
 private:
     std::vector<Link> links_;
